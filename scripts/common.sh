@@ -1,0 +1,42 @@
+# Shared by ./test.sh and ./run.sh: install what is missing, then configure and build.
+# Sourced, not run.
+
+TESSALY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TESSALY_BUILD="${TESSALY_BUILD:-$TESSALY_ROOT/build}"
+
+TESSALY_PACKAGES=(
+    build-essential cmake pkg-config
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+    libpugixml-dev libzip-dev libgtest-dev
+    wine wine64
+    postgresql
+    clang libclang-rt-14-dev
+    xdg-utils
+)
+
+tessaly_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "${TESSALY_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ "${#missing[@]}" -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tessaly_build() {
+    local jobs
+    jobs="$(nproc 2>/dev/null || echo 2)"
+    cmake -S "$TESSALY_ROOT" -B "$TESSALY_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$TESSALY_BUILD" -j "$jobs"
+}
