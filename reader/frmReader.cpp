@@ -1,6 +1,6 @@
 #include "frmReader.h"
 
-#include "LoadedForm.h"
+
 
 #include <QLabel>
 #include <QPixmap>
