@@ -1,0 +1,304 @@
+#include "FileRegistry.h"
+#include "TempProfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using platform::FileRegistry;
+using platform::Hive;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Tessaly\\Reader");
+
+// Text the way the programs store it: with its terminating NUL.
+QByteArray sz(const char *text) { return QByteArray(text) + '\0'; }
+
+// Every byte of a literal, inner NULs too, but not the one the compiler adds.
+template <std::size_t N>
+QByteArray raw(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray dataOf(const platform::Registry &registry, Hive hive, const QString &key, const QString &name)
+{
+    const auto value = registry.read(hive, key, name);
+    return value ? value->data : QByteArray("<missing>");
+}
+
+QString writerProgram()
+{
+    const QString built = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
+    if (!built.isEmpty())
+        return built + QStringLiteral("/tests/fixtures/registrywriter/registrywriter");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../fixtures/registrywriter/registrywriter");
+}
+
+class FileRegistryTest : public ::testing::Test {
+protected:
+    TempProfile profile;
+    FileRegistry registry;
+    QString userFile() const { return registry.hiveFile(Hive::CurrentUser); }
+};
+
+} // namespace
+
+TEST_F(FileRegistryTest, HivesLieWhereTheEnvironmentSays)
+{
+    EXPECT_EQ(userFile(), profile.configHome() + QStringLiteral("/tessaly/user-hive.txt"));
+    EXPECT_EQ(registry.hiveFile(Hive::Machine), profile.machineHive() + QStringLiteral("/machine-hive.txt"));
+}
+
+TEST_F(FileRegistryTest, MissingHiveKeyOrValueReadsAsNothing)
+{
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")));
+    EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, kKey).isEmpty());
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("x")));
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary")));
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey + QStringLiteral("\\Trust"), QStringLiteral("FormsPath")));
+    EXPECT_FALSE(registry.remove(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary")));
+}
+
+TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
+{
+    struct Case {
+        QString name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {QString(), raw("1.2.3\0")},
+        {QStringLiteral("Publisher/With\\Slashes_Form"), raw("Trusted\0")},
+        {QStringLiteral("a=b \"quoted\" [bracketed]"), raw("=\"[x]\"\0")},
+        {QStringLiteral("line\nbreak\r\tand tab"), raw("two\nlines\r\n\0")},
+        {QStringLiteral("# not a comment"), QByteArray("no terminating NUL")},
+        {QStringLiteral("; nor this"), QByteArray()},
+        {QStringLiteral("  spaces around  "), raw("\0")},
+        {QStringLiteral("Zürich €"), sz("Zürich €")},
+        {QStringLiteral("bytes"), raw("\xff\xfe\0inner NUL\x01\x7f\\")},
+        {QStringLiteral("bytes:\"trap\""), raw("\\0\\x41\0")},
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, c.name, c.data)) << qPrintable(c.name);
+
+    FileRegistry fresh;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, c.name), c.data);
+    }
+    QStringList names;
+    for (const Case &c : cases)
+        names << c.name;
+    EXPECT_EQ(fresh.valueNames(Hive::CurrentUser, kKey), names);
+
+    // One line a value, and a text that any editor opens.
+    const QByteArray text = fileBytes(userFile());
+    EXPECT_EQ(text.count("\n\""), qsizetype(std::size(cases)));
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+}
+
+TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
+{
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Reader\\Trust"),
+                               QStringLiteral("Acme_Invoice"), sz("Trusted")));
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, QStringLiteral("SOFTWARE\\tessaly\\READER\\trust"),
+                               QStringLiteral("ACME_invoice"), raw("Again\0")));
+
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, QStringLiteral("software\\Tessaly\\Reader\\TRUST"),
+                     QStringLiteral("acme_INVOICE")),
+              raw("Again\0"));
+    EXPECT_EQ(registry.valueNames(Hive::CurrentUser, QStringLiteral("software\\tessaly\\reader\\trust")),
+              QStringList{QStringLiteral("Acme_Invoice")});
+    const QByteArray text = fileBytes(userFile());
+    EXPECT_TRUE(text.contains("[Software\\Tessaly\\Reader\\Trust]\n\"Acme_Invoice\"=\"Again\"\n")) << text.data();
+
+    EXPECT_TRUE(registry.remove(Hive::CurrentUser, QStringLiteral("software\\tessaly\\reader\\trust"),
+                                QStringLiteral("acme_invoice")));
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Reader\\Trust"),
+                               QStringLiteral("Acme_Invoice")));
+}
+
+TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
+{
+    const QByteArray edited = "\xEF\xBB\xBF# my own notes\r\n"
+                              "\"Orphan\"=\"before any key\"\n"
+                              "[Software\\Tessaly\\Reader]\r\n"
+                              "  \"FormsPath\" =  \"/srv/forms/\"  \r\n"
+                              "\"Unterminated\"=\"no end\n"
+                              "\"BadEscape\"=\"\\q\"\n"
+                              "\"ShortHex\"=\"\\x4\"\n"
+                              "\"Trailing\"=\"x\" junk\n"
+                              "\"NoEquals\" \"x\"\n"
+                              "just some words\n"
+                              "\"NoNul\"=bytes:\"abc\"\n"
+                              "\"Empty\"=bytes:\"\"\n"
+                              "\"Hex\"=bytes:\"\\x00\\xFf\"\n"
+                              "[\n"
+                              "[software\\TESSALY\\reader]\n"
+                              "\"Second\"=\"in a repeated key\"\n"
+                              "\"formspath\"=\"/a duplicate/\"\n";
+    writeFile(userFile(), edited);
+
+    struct Expect {
+        const char *name;
+        QByteArray data;
+    };
+    const Expect expected[] = {
+        {"FormsPath", raw("/srv/forms/\0")},
+        {"NoNul", QByteArray("abc")},
+        {"Empty", QByteArray()},
+        {"Hex", raw("\0\xff")},
+        {"Second", raw("in a repeated key\0")},
+    };
+    for (const Expect &e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QString::fromLatin1(e.name)), e.data);
+    }
+    for (const char *skipped : {"Orphan", "Unterminated", "BadEscape", "ShortHex", "Trailing", "NoEquals"}) {
+        SCOPED_TRACE(skipped);
+        EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QString::fromLatin1(skipped)));
+    }
+    EXPECT_EQ(registry.valueNames(Hive::CurrentUser, kKey).size(), qsizetype(std::size(expected)));
+
+    // A change keeps the person's notes and the lines that could not be read.
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary"), sz("/srv/library/")));
+    const QByteArray after = fileBytes(userFile());
+    for (const char *kept : {"# my own notes", "\"Orphan\"=\"before any key\"", "\"Unterminated\"=\"no end",
+                             "\"Trailing\"=\"x\" junk", "just some words", "\n[\n"}) {
+        EXPECT_TRUE(after.contains(kept)) << kept;
+    }
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/srv/forms/\0"));
+
+    // Writing a duplicated name keeps a single value, so removing it cannot revive the old one.
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FORMSPATH"), sz("/new/")));
+    EXPECT_FALSE(fileBytes(userFile()).contains("/a duplicate/"));
+    ASSERT_TRUE(registry.remove(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")));
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")));
+}
+
+TEST_F(FileRegistryTest, MachineHiveIsReadOnlyForThePrograms)
+{
+    EXPECT_FALSE(registry.write(Hive::Machine, kKey, QString(), sz("1.0")));
+    EXPECT_FALSE(QFile::exists(registry.hiveFile(Hive::Machine)));
+
+    FileRegistry setup(FileRegistry::MachineAccess::Writable);
+    ASSERT_TRUE(setup.write(Hive::Machine, kKey, QString(), sz("1.0")));
+    EXPECT_EQ(dataOf(registry, Hive::Machine, kKey, QString()), raw("1.0\0"));
+    EXPECT_FALSE(registry.remove(Hive::Machine, kKey, QString()));
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QString()));
+}
+
+TEST_F(FileRegistryTest, UserHiveIsForItsOwnerOnlyAndAChangeElsewhereIsSeen)
+{
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/one/")));
+    EXPECT_EQ(QFileInfo(userFile()).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    FileRegistry otherProcess;
+    ASSERT_TRUE(otherProcess.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/two/")));
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/two/\0"));
+
+    // An editor that rewrites the file in place, same size.
+    writeFile(userFile(), "[Software\\Tessaly\\Reader]\n\"FormsPath\"=\"/six/\"\n");
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/six/\0"));
+}
+
+TEST_F(FileRegistryTest, FailedWriteLeavesTheOldFileWhole)
+{
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/kept/")));
+    const QByteArray before = fileBytes(userFile());
+    const QString folder = QFileInfo(userFile()).absolutePath();
+    const QByteArray big(1 << 20, 'x');
+
+    {
+        SCOPED_TRACE("the disk fills up during the write");
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = registry.write(Hive::CurrentUser, kKey, QStringLiteral("Big"), big);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+    }
+    if (geteuid() != 0) {
+        SCOPED_TRACE("the folder is read-only");
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Big"), sz("x")));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(fileBytes(userFile()), before);
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/kept/\0"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(userFile()).fileName()});
+}
+
+TEST_F(FileRegistryTest, UnreadableHiveReadsEmptyAndIsNotOverwritten)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/kept/")));
+    const QByteArray before = fileBytes(userFile());
+    QFile::setPermissions(userFile(), QFileDevice::WriteOwner);
+    EXPECT_FALSE(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")));
+    EXPECT_FALSE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary"), sz("/x/")));
+    QFile::setPermissions(userFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(fileBytes(userFile()), before);
+}
+
+TEST_F(FileRegistryTest, ProcessesWritingAtOnceLoseNoUpdate)
+{
+    const QString program = writerProgram();
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << qPrintable(program);
+    constexpr int kWriters = 4;
+    constexpr int kEach = 40;
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        auto process = std::make_unique<QProcess>();
+        process->start(program, {userFile(), kKey, QStringLiteral("writer%1").arg(w), QString::number(kEach)});
+        writers.push_back(std::move(process));
+    }
+    // This process takes part too.
+    for (int i = 0; i < kEach; ++i)
+        ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("parent-%1").arg(i), sz("p")));
+    for (auto &process : writers) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
+    }
+
+    FileRegistry fresh;
+    EXPECT_EQ(fresh.valueNames(Hive::CurrentUser, kKey).size(), (kWriters + 1) * kEach);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < kEach; ++i) {
+            const QString name = QStringLiteral("writer%1-%2").arg(w).arg(i);
+            EXPECT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, name), name.toUtf8() + '\0');
+        }
+    }
+}
