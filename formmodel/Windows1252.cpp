@@ -1,0 +1,132 @@
+#include "Windows1252.h"
+
+#include <array>
+#include <cstring>
+
+namespace windows1252 {
+namespace {
+
+// 0x80..0x9F; the rest of the page is Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Each byte's UTF-8 sequence, so the transcoder copies instead of computing.
+struct Utf8Table {
+    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<unsigned char, 256> length{};
+
+    constexpr Utf8Table()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char32_t u = (b >= 0x80 && b < 0xA0) ? kHighControls[size_t(b - 0x80)] : char32_t(b);
+            if (u < 0x80) {
+                bytes[size_t(b)] = {char(u), 0, 0};
+                length[size_t(b)] = 1;
+            } else if (u < 0x800) {
+                bytes[size_t(b)] = {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0};
+                length[size_t(b)] = 2;
+            } else {
+                bytes[size_t(b)] = {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))};
+                length[size_t(b)] = 3;
+            }
+        }
+    }
+};
+constexpr Utf8Table kUtf8;
+
+qsizetype firstHighByte(const unsigned char *p, qsizetype n)
+{
+    // Eight bytes at a time: form text is mostly ASCII (markup and base64).
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (p[i] & 0x80)
+            return i;
+    }
+    return n;
+}
+
+} // namespace
+
+char16_t toUnicode(unsigned char byte)
+{
+    return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t(byte);
+}
+
+std::optional<unsigned char> fromUnicode(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == ch)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = toUnicode(in[i]);
+    return text;
+}
+
+std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = fromUnicode(text.at(i).unicode());
+        if (!byte) {
+            if (badIndex)
+                *badIndex = i;
+            return std::nullopt;
+        }
+        bytes[i] = char(*byte);
+    }
+    return bytes;
+}
+
+QByteArray toUtf8(QByteArray bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const qsizetype first = firstHighByte(in, n);
+    if (first == n)
+        return bytes;
+
+    qsizetype size = first;
+    for (qsizetype i = first; i < n; ++i)
+        size += kUtf8.length[in[i]];
+    QByteArray out(size, Qt::Uninitialized);
+    char *o = out.data();
+    std::memcpy(o, in, size_t(first));
+    o += first;
+    for (qsizetype i = first; i < n; ++i) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *o++ = char(b);
+        } else {
+            const auto &seq = kUtf8.bytes[b];
+            const int len = kUtf8.length[b];
+            o[0] = seq[0];
+            o[1] = seq[1];
+            if (len == 3)
+                o[2] = seq[2];
+            o += len;
+        }
+    }
+    return out;
+}
+
+} // namespace windows1252

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The one code page of deciphered form text. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no
+// character of their own; they map to the C1 control of the same number, as Windows does, so
+// every byte has a character and the mapping can be reversed.
+namespace windows1252 {
+
+// The Unicode character of one byte.
+char16_t toUnicode(unsigned char byte);
+
+// The byte of one character, or nothing when the code page lacks it.
+std::optional<unsigned char> fromUnicode(char16_t ch);
+
+QString decode(const QByteArray &bytes);
+
+// Every character as its byte; nothing when any character lacks one (its index in *badIndex).
+std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex = nullptr);
+
+// The same text as UTF-8. Text that is all ASCII is handed back as it is, without a copy.
+QByteArray toUtf8(QByteArray bytes);
+
+} // namespace windows1252

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Cipher.h"
+#include "KTAction.h"
+#include "KTControl.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// Writes form files for tests: form XML in, an enciphered .ktf out, the way the form tools
+// make them (Windows-1252 text, enciphered, two trailing characters).
+
+// Writes `xml` as a form file; false with a reason in *error when the text has a character
+// the code page lacks or the file cannot be written.
+bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key = kFormFileKey,
+                   QString *error = nullptr);
+
+// One action of a FormSpec; a Word or RTF action's template goes in `templateBytes`.
+struct FormSpecAction {
+    KTAction action;
+    std::optional<QByteArray> templateBytes;
+};
+
+// A form in a few lines: header elements in the order given ({"Name", "Invoice"}, ...),
+// whole control and action records, carried files and an optional logo.
+struct FormSpec {
+    QList<std::pair<QString, QString>> header;
+    QList<KTControl> controls;
+    QList<FormSpecAction> actions;
+    QList<std::pair<QString, QByteArray>> depends;
+    std::optional<QByteArray> logo;
+};
+
+// The form document of a spec; binary content is base64 typed with dt:dt.
+QString formXml(const FormSpec &spec);
+
+// Text with the five XML special characters escaped.
+QString xmlEscaped(const QString &text);
