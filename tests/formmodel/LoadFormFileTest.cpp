@@ -309,3 +309,21 @@ TEST_F(LoadFormFileTest, ADifferentKeyReadsNothing)
     EXPECT_EQ(LoadFormFile(path, QStringLiteral("/forms"), m_form, "Lunarbeck"), 0);
     EXPECT_EQ(m_form.Name, QStringLiteral("K"));
 }
+
+TEST(ExampleForms, SampleInvoiceLoads)
+{
+    const QString binary = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
+    const QString path = binary + QStringLiteral("/examples/Sample.ktf");
+    if (binary.isEmpty() || !QFile::exists(path))
+        GTEST_SKIP() << "the built examples are not at hand";
+    LoadedForm form;
+    ASSERT_EQ(LoadFormFile(path, QStringLiteral("/forms"), form), 0);
+    EXPECT_EQ(form.Name, QStringLiteral("Sample Invoice"));
+    EXPECT_EQ(form.Publisher, QStringLiteral("Tessaly Samples"));
+    EXPECT_EQ(form.History, QStringLiteral("Customer"));
+    EXPECT_EQ(form.FormControls.Count(), 8);
+    EXPECT_EQ(form.FormControls.Item(QStringLiteral("cmdNext"))->KT_Binding, QStringLiteral("Glintel.GlintCtl"));
+    EXPECT_EQ(form.FormControls.Item(QStringLiteral("Terms"))->KT_Tab, QStringLiteral("2"));
+    ASSERT_EQ(form.FormActions.Count(), 1);
+    EXPECT_EQ(form.FormActions.Item(1)->KT_ActionType, QStringLiteral("Custom"));
+}
