@@ -1,0 +1,94 @@
+#include "ControlFactory.h"
+
+#include "ControlLibraries.h"
+#include "ControlLibraryInterface.h"
+#include "VBCheckBox.h"
+#include "VBComboBox.h"
+#include "VBLabel.h"
+#include "VBOptionButton.h"
+#include "VBTextBox.h"
+
+#include <QPluginLoader>
+
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+struct Intrinsic {
+    QLatin1String progId;
+    std::function<QWidget *(QWidget *)> make;
+};
+
+const Intrinsic *findIntrinsic(const QString &progId)
+{
+    static const Intrinsic intrinsics[] = {
+        {QLatin1String("VB.Label"), [](QWidget *p) { return new VBLabel(p); }},
+        {QLatin1String("VB.TextBox"), [](QWidget *p) { return new VBTextBox(p); }},
+        {QLatin1String("VB.CheckBox"), [](QWidget *p) { return new VBCheckBox(p); }},
+        {QLatin1String("VB.ComboBox"), [](QWidget *p) { return new VBComboBox(p); }},
+        {QLatin1String("VB.OptionButton"), [](QWidget *p) { return new VBOptionButton(p); }},
+    };
+    for (const auto &intrinsic : intrinsics) {
+        if (progId.compare(intrinsic.progId, Qt::CaseInsensitive) == 0)
+            return &intrinsic;
+    }
+    return nullptr;
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+bool ControlFactory::isIntrinsic(const QString &progId)
+{
+    return findIntrinsic(progId) != nullptr;
+}
+
+QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString *error) const
+{
+    QWidget *control = nullptr;
+    if (const Intrinsic *intrinsic = findIntrinsic(progId)) {
+        control = intrinsic->make(parent);
+    } else {
+        const QString path = registeredControlLibrary(m_registry, progId);
+        if (path.isEmpty()) {
+            setError(error, QStringLiteral("No control is registered for the ProgID \"%1\".").arg(progId));
+            return nullptr;
+        }
+        // The file may have been replaced since it was registered: take the ProgID's spelling
+        // from what it declares now, and load nothing that no longer declares it.
+        const auto info = readControlLibrary(path);
+        const auto declared = info ? std::find_if(info->controls.cbegin(), info->controls.cend(),
+                                                  [&](const DeclaredControl &c) {
+                                                      return c.progId.compare(progId, Qt::CaseInsensitive) == 0;
+                                                  })
+                                   : QList<DeclaredControl>::const_iterator();
+        if (!info || declared == info->controls.cend()) {
+            setError(error, QStringLiteral("The control library %1 no longer provides \"%2\".").arg(path, progId));
+            return nullptr;
+        }
+        QPluginLoader loader(info->path);
+        auto *library = qobject_cast<ControlLibraryInterface *>(loader.instance());
+        if (!library) {
+            setError(error, QStringLiteral("The control library %1 cannot be loaded: %2").arg(path, loader.errorString()));
+            return nullptr;
+        }
+        control = library->createControl(declared->progId, parent);
+        if (!control) {
+            setError(error, QStringLiteral("The control library %1 made no \"%2\".").arg(path, progId));
+            return nullptr;
+        }
+        if (control->parentWidget() != parent)
+            control->setParent(parent);
+    }
+    control->hide();
+    return control;
+}
+
+} // namespace platform

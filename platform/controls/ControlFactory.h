@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+class Registry;
+
+// Creates controls from their ProgIDs, without regard to letter case: the intrinsic "VB.*"
+// controls are built in; every other ProgID comes from the control library registered for it,
+// which is loaded when its first control is created and stays loaded.
+class ControlFactory {
+public:
+    explicit ControlFactory(const Registry &registry) : m_registry(registry) { }
+
+    // A new, hidden control inside parent, or nullptr with the reason in error when the ProgID
+    // is not registered, its library cannot be loaded, or the library makes no such control.
+    QWidget *create(const QString &progId, QWidget *parent, QString *error = nullptr) const;
+
+    static bool isIntrinsic(const QString &progId);
+
+private:
+    const Registry &m_registry;
+};
+
+} // namespace platform

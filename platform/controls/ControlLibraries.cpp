@@ -1,0 +1,159 @@
+#include "ControlLibraries.h"
+
+#include "ControlLibraryInterface.h"
+#include "Registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+
+namespace platform {
+
+namespace {
+
+const QString kProgIdKey = QStringLiteral("Software\\Tessaly\\Controls\\ProgID");
+const QString kClassIdKey = QStringLiteral("Software\\Tessaly\\Controls\\ClassID");
+
+QByteArray storedText(const QString &text)
+{
+    return text.toUtf8() + '\0';
+}
+
+QString readText(const Registry &registry, const QString &key, const QString &name)
+{
+    const auto value = registry.read(Hive::CurrentUser, key, name);
+    if (!value)
+        return {};
+    QByteArray data = value->data;
+    while (data.endsWith('\0'))
+        data.chop(1);
+    return QString::fromUtf8(data);
+}
+
+// A ProgID becomes a value name and reaches a library's createControl: keep it to printable text.
+bool isUsableName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 255)
+        return false;
+    for (QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString canonicalPath(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+std::optional<ControlLibraryInfo> readControlLibrary(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+        return std::nullopt;
+    // metaData() reads the plugin's metadata section from the file; it does not load the library.
+    const QJsonObject meta = QPluginLoader(canonical).metaData();
+    if (meta.value(QLatin1String("IID")).toString() != QLatin1String(ControlLibraryInterface_iid))
+        return std::nullopt;
+
+    ControlLibraryInfo info;
+    info.path = canonical;
+    const QJsonArray controls =
+        meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Controls")).toArray();
+    for (const auto &entry : controls) {
+        const QJsonObject control = entry.toObject();
+        DeclaredControl declared{control.value(QLatin1String("ProgID")).toString(),
+                                 control.value(QLatin1String("ClassID")).toString()};
+        if (!isUsableName(declared.progId))
+            continue;
+        if (!declared.classId.isEmpty() && !isUsableName(declared.classId))
+            declared.classId.clear();
+        info.controls.append(declared);
+    }
+    if (info.controls.isEmpty())
+        return std::nullopt;
+    return info;
+}
+
+bool registerControlLibrary(Registry &registry, const QString &path)
+{
+    const auto info = readControlLibrary(path);
+    if (!info)
+        return false;
+    bool ok = true;
+    for (const auto &control : info->controls) {
+        ok = registry.write(Hive::CurrentUser, kProgIdKey, control.progId, storedText(info->path)) && ok;
+        if (!control.classId.isEmpty())
+            ok = registry.write(Hive::CurrentUser, kClassIdKey, control.classId, storedText(control.progId)) && ok;
+    }
+    return ok;
+}
+
+bool unregisterControlLibrary(Registry &registry, const QString &path)
+{
+    const auto info = readControlLibrary(path);
+    if (!info)
+        return false;
+    bool ok = true;
+    for (const auto &control : info->controls) {
+        // Another library may have taken the ProgID over since; its record stays.
+        if (registeredControlLibrary(registry, control.progId) != info->path)
+            continue;
+        ok = registry.remove(Hive::CurrentUser, kProgIdKey, control.progId) && ok;
+        if (!control.classId.isEmpty()
+            && registeredProgIdForClassId(registry, control.classId).compare(control.progId, Qt::CaseInsensitive) == 0)
+            ok = registry.remove(Hive::CurrentUser, kClassIdKey, control.classId) && ok;
+    }
+    return ok;
+}
+
+QString registeredControlLibrary(const Registry &registry, const QString &progId)
+{
+    if (!isUsableName(progId))
+        return {};
+    return readText(registry, kProgIdKey, progId);
+}
+
+QString registeredProgIdForClassId(const Registry &registry, const QString &classId)
+{
+    if (!isUsableName(classId))
+        return {};
+    return readText(registry, kClassIdKey, classId);
+}
+
+QString bundledControlLibrariesDir()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TESSALY_CONTROLS_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../controls"));
+}
+
+int registerBundledControlLibraries(Registry &registry)
+{
+    const QDir dir(bundledControlLibrariesDir());
+    int registered = 0;
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        if (!QLibrary::isLibrary(file.fileName()))
+            continue;
+        const auto info = readControlLibrary(file.filePath());
+        if (!info)
+            continue;
+        const bool current = std::all_of(info->controls.cbegin(), info->controls.cend(), [&](const auto &control) {
+            const QString recorded = registeredControlLibrary(registry, control.progId);
+            return !recorded.isEmpty() && QFileInfo::exists(recorded);
+        });
+        if (!current && registerControlLibrary(registry, info->path))
+            ++registered;
+    }
+    return registered;
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+class Registry;
+
+// One control a library declares in its plugin metadata.
+struct DeclaredControl {
+    QString progId;
+    QString classId; // may be empty
+};
+
+// What a control library file declares, read from its plugin metadata without loading it.
+struct ControlLibraryInfo {
+    QString path; // canonical absolute path of the file
+    QList<DeclaredControl> controls;
+};
+
+// The metadata of a control library, or nothing when the file is missing or is not a plugin of
+// ControlLibraryInterface that declares at least one ProgID. The library's code never runs.
+std::optional<ControlLibraryInfo> readControlLibrary(const QString &path);
+
+// Records every ProgID (and class id) of the library with the library's path in the user hive,
+// in the way self-registration does. False when the file is no control library or a value could
+// not be written; as with a silent registration, callers may ignore the outcome.
+bool registerControlLibrary(Registry &registry, const QString &path);
+// Removes the records of the library's ProgIDs (and class ids) that still point at this file.
+bool unregisterControlLibrary(Registry &registry, const QString &path);
+
+// The library file registered for a ProgID (letter case ignored), or an empty string.
+QString registeredControlLibrary(const Registry &registry, const QString &progId);
+// The ProgID registered for a class id (letter case ignored, braces as written), or empty.
+QString registeredProgIdForClassId(const Registry &registry, const QString &classId);
+
+// The folder of the libraries that ship with the programs: TESSALY_CONTROLS_DIR when set, else
+// "controls" beside the program's folder.
+QString bundledControlLibrariesDir();
+// Registers each bundled library of which some ProgID is not registered yet, or is registered to
+// a file that no longer exists. Returns how many libraries were registered.
+int registerBundledControlLibraries(Registry &registry);
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+class ControlFactory;
+class ControlSite;
+
+// The controls a window created for its form, by name. Lookups see only these controls, never
+// the window's own widgets, so a form control named like a widget of the window cannot reach
+// that widget. Names compare without regard to letter case; a control that was destroyed is
+// no longer found.
+class ControlSites {
+public:
+    explicit ControlSites(const ControlFactory &factory) : m_factory(factory) { }
+
+    // Creates a hidden control of the ProgID named name inside container and returns its site;
+    // nullptr (and the reason in error) for an empty or already used name or a ProgID that
+    // cannot be created.
+    ControlSite *add(const QString &progId, const QString &name, QWidget *container, QString *error = nullptr);
+    ControlSite *find(const QString &name) const;
+    QList<ControlSite *> sites() const;
+
+private:
+    const ControlFactory &m_factory;
+    QList<QPointer<ControlSite>> m_sites;
+};
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#include "Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+double logicalDpi(Qt::Orientation orientation, const QWidget *context)
+{
+    if (context)
+        return orientation == Qt::Horizontal ? context->logicalDpiX() : context->logicalDpiY();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return orientation == Qt::Horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+    return 96.0;
+}
+
+} // namespace
+
+int twipsToPixels(double twips, Qt::Orientation orientation, const QWidget *context)
+{
+    return int(std::lround(twips * logicalDpi(orientation, context) / kTwipsPerInch));
+}
+
+double pixelsToTwips(int pixels, Qt::Orientation orientation, const QWidget *context)
+{
+    return pixels * kTwipsPerInch / logicalDpi(orientation, context);
+}
+
+} // namespace platform
