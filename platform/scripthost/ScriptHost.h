@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace platform {
+
+// How one run of the script host ended.
+enum class ScriptRunOutcome {
+    NotStarted, // no host found, or the host could not be started
+    Finished,   // the host ended by itself (whatever the script did)
+    TimedOut,   // the host ran past the limit and was killed
+};
+
+// Runs form scripts (VBScript files) through a cscript-compatible host. The wait keeps windows
+// painted but takes no user input, and ends a host that runs past the limit.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+
+    virtual ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds timeout) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,238 @@
+#include "ScriptRunner.h"
+
+#include "Text.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+const QString kFormPrefix = QStringLiteral("Form.");
+
+// Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page leaves undefined map to the C1
+// control of the same number, as the system's conversion does.
+constexpr std::array<char16_t, 32> kHighTable = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::optional<char> toWindows1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (size_t i = 0; i < kHighTable.size(); ++i) {
+        if (kHighTable[i] == c)
+            return char(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+// A value's character that cannot stand as itself inside a VBScript string literal in the
+// script file: control characters, and what the file's code page cannot hold.
+bool needsChrW(char16_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || !toWindows1252(c);
+}
+
+// The value as a VBScript expression: quoted runs joined by " & " with the line-break constants
+// and ChrW(n) for everything that cannot sit in a literal.
+QString vbLiteral(const QString &value)
+{
+    QStringList parts;
+    QString run;
+    auto flushRun = [&] {
+        if (!run.isEmpty())
+            parts << u'"' + run + u'"';
+        run.clear();
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n') {
+            flushRun();
+            parts << QStringLiteral("vbCrLf");
+            ++i;
+        } else if (c == u'\r') {
+            flushRun();
+            parts << QStringLiteral("vbCr");
+        } else if (c == u'\n') {
+            flushRun();
+            parts << QStringLiteral("vbLf");
+        } else if (needsChrW(c)) {
+            flushRun();
+            parts << QStringLiteral("ChrW(%1)").arg(int(c));
+        } else if (c == u'"') {
+            run += QStringLiteral("\"\"");
+        } else {
+            run += QChar(c);
+        }
+    }
+    flushRun();
+    return parts.isEmpty() ? QStringLiteral("\"\"") : parts.join(QStringLiteral(" & "));
+}
+
+struct Directive {
+    QString word;
+    bool DirectiveFlags::*flag;
+};
+
+const std::array<Directive, 6> &directives()
+{
+    static const std::array<Directive, 6> list = {{
+        {QStringLiteral("EndForm"), &DirectiveFlags::EndForm},
+        {QStringLiteral("NextTab"), &DirectiveFlags::NextTab},
+        {QStringLiteral("PreviousTab"), &DirectiveFlags::PreviousTab},
+        {QStringLiteral("ClearFields"), &DirectiveFlags::ClearFields},
+        {QStringLiteral("LoadState"), &DirectiveFlags::LoadState},
+        {QStringLiteral("SaveState"), &DirectiveFlags::SaveState},
+    }};
+    return list;
+}
+
+// Every line end (CR LF, lone CR, lone LF) as CR LF, and one CR LF at the end.
+QString withCrLf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else if (c == u'\n') {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    out += QStringLiteral("\r\n");
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes += toWindows1252(c.unicode()).value_or('?');
+    return bytes;
+}
+
+// A name that stays one folder or file below its parent.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
+        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
+                           std::chrono::seconds timeout, std::function<void()> nextTab)
+    : m_host(host), m_programExit(std::move(programExit)), m_formsFolder(std::move(formsFolder)),
+      m_timeout(timeout), m_nextTab(std::move(nextTab))
+{
+}
+
+QString ScriptRunner::PrepareScript(const QString &script, const KTFields *fields, DirectiveFlags &flags)
+{
+    if (isBlank(script))
+        return QString();
+
+    QString out;
+    out.reserve(script.size());
+    qsizetype pos = 0;
+    while (pos < script.size()) {
+        const qsizetype at = script.indexOf(kFormPrefix, pos);
+        if (at < 0) {
+            out += QStringView(script).mid(pos);
+            break;
+        }
+        out += QStringView(script).mid(pos, at - pos);
+        const QStringView rest = QStringView(script).mid(at + kFormPrefix.size());
+
+        const KTField *best = nullptr;
+        if (fields) {
+            for (const KTField &field : *fields) {
+                if (!field.KT_FieldName.isEmpty() && rest.startsWith(field.KT_FieldName)
+                    && (!best || field.KT_FieldName.size() > best->KT_FieldName.size()))
+                    best = &field;
+            }
+        }
+        if (best) {
+            out += vbLiteral(best->KT_FieldValue);
+            pos = at + kFormPrefix.size() + best->KT_FieldName.size();
+            continue;
+        }
+
+        const Directive *directive = nullptr;
+        for (const Directive &d : directives()) {
+            if (rest.startsWith(d.word)) {
+                directive = &d;
+                break;
+            }
+        }
+        if (directive) {
+            flags.*(directive->flag) = true;
+            pos = at + kFormPrefix.size() + directive->word.size();
+            continue;
+        }
+
+        out += kFormPrefix;
+        pos = at + kFormPrefix.size();
+    }
+    return out;
+}
+
+void ScriptRunner::RunScript(const QString &script, const QString &folderName, const QString &eventName,
+                             const KTFields *fields)
+{
+    if (isBlank(script))
+        return;
+
+    const QString prepared = PrepareScript(script, fields, m_flags);
+
+    // A form's name comes from its file: it must not lead the script file out of the forms folder.
+    std::unique_ptr<QTemporaryFile> file;
+    if (isPlainName(folderName) && isPlainName(eventName)) {
+        QString folder = m_formsFolder;
+        while (folder.endsWith(u'/'))
+            folder.chop(1);
+        folder += u'/' + folderName;
+        if (QDir().mkpath(folder)) {
+            // A new name each time: the file holds field values, is the user's alone and is
+            // never one that someone else prepared.
+            file = std::make_unique<QTemporaryFile>(folder + u'/' + eventName + QStringLiteral("-XXXXXX.vbs"));
+            const QByteArray bytes = encodeWindows1252(withCrLf(prepared));
+            if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
+                file.reset();
+            } else {
+                file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                file->close();
+            }
+        }
+    }
+
+    // Like the system's own run, the directives act whether or not the script could run.
+    if (file)
+        m_host.run(file->fileName(), m_timeout);
+
+    if (m_flags.EndForm) {
+        if (file)
+            file->remove();
+        m_flags = DirectiveFlags();
+        m_programExit.now(0);
+        return;
+    }
+    if (m_flags.NextTab) {
+        m_flags.NextTab = false;
+        if (m_nextTab)
+            m_nextTab();
+    }
+    m_flags = DirectiveFlags();
+    // The temporary file is deleted as it goes out of scope.
+}

@@ -1,0 +1,181 @@
+#include "CscriptHost.h"
+#include "MemoryRegistry.h"
+#include "TempProfile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using platform::CscriptHost;
+using platform::Hive;
+using platform::ScriptRunOutcome;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Tessaly\\Reader");
+
+// Points PATH at the given folder while it lives.
+class PathGuard {
+public:
+    explicit PathGuard(const QString &path) : m_old(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
+    ~PathGuard() { qputenv("PATH", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+void writeExecutable(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CscriptHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("form"));
+        m_script = m_dir.path() + QStringLiteral("/form/ControlClick-abc.vbs");
+        QFile script(m_script);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("WScript.Echo 1\r\n");
+    }
+    QString bin() const { return m_dir.path() + QStringLiteral("/bin"); }
+
+    TempProfile m_profile;
+    QTemporaryDir m_dir;
+    MemoryRegistry m_registry;
+    QString m_script;
+};
+
+} // namespace
+
+TEST_F(CscriptHostTest, ResolvesHiveValueThenCscriptThenWine)
+{
+    PathGuard path(bin());
+    CscriptHost host(m_registry);
+
+    EXPECT_FALSE(host.resolveCommand()) << "nothing configured and nothing on PATH";
+    EXPECT_EQ(host.run(m_script, 5s), ScriptRunOutcome::NotStarted);
+
+    writeExecutable(bin() + QStringLiteral("/wine"), "#!/bin/sh\n");
+    auto command = host.resolveCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, bin() + QStringLiteral("/wine"));
+    EXPECT_EQ(command->arguments, (QStringList{QStringLiteral("cscript.exe"), QStringLiteral("//nologo")}));
+    if (qEnvironmentVariableIsEmpty("WINEPREFIX")) {
+        EXPECT_EQ(command->environment.value(QStringLiteral("WINEPREFIX")),
+                  m_profile.dataHome() + QStringLiteral("/tessaly/wine"));
+    }
+
+    writeExecutable(bin() + QStringLiteral("/cscript"), "#!/bin/sh\n");
+    command = host.resolveCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, bin() + QStringLiteral("/cscript"));
+    EXPECT_TRUE(command->arguments.isEmpty());
+
+    // A blank value counts as unset.
+    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"), QStringLiteral("   "));
+    command = host.resolveCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, bin() + QStringLiteral("/cscript"));
+
+    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
+                       QStringLiteral("\"/opt/my host/run\" //B \"a b\""));
+    command = host.resolveCommand();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, QStringLiteral("/opt/my host/run"));
+    EXPECT_EQ(command->arguments, (QStringList{QStringLiteral("//B"), QStringLiteral("a b")}));
+}
+
+TEST_F(CscriptHostTest, MissingConfiguredProgramIsNotStarted)
+{
+    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
+                       m_dir.path() + QStringLiteral("/no-such-host"));
+    CscriptHost host(m_registry);
+    EXPECT_EQ(host.run(m_script, 5s), ScriptRunOutcome::NotStarted);
+}
+
+TEST_F(CscriptHostTest, RunsHostInScriptFolderAndKeepsEventsFlowing)
+{
+    // The fake host records its arguments and working folder, and takes a moment.
+    const QString record = m_dir.path() + QStringLiteral("/record.txt");
+    writeExecutable(bin() + QStringLiteral("/fakehost"),
+                    "#!/bin/sh\nsleep 0.3\nprintf '%s|%s\\n' \"$*\" \"$(pwd)\" > \"$RECORD\"\n");
+    qputenv("RECORD", QFile::encodeName(record));
+    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
+                       bin() + QStringLiteral("/fakehost //nologo"));
+
+    int timerFired = 0;
+    QTimer::singleShot(50, [&] { ++timerFired; });
+    CscriptHost host(m_registry);
+    EXPECT_EQ(host.run(m_script, 10s), ScriptRunOutcome::Finished);
+    qunsetenv("RECORD");
+
+    EXPECT_EQ(timerFired, 1) << "the wait must keep processing events";
+    EXPECT_EQ(readAll(record), "//nologo ControlClick-abc.vbs|" + QFile::encodeName(m_dir.path()) + "/form\n");
+}
+
+TEST_F(CscriptHostTest, TimeOutKillsHostAndWhatItStarted)
+{
+    const QString pidFile = m_dir.path() + QStringLiteral("/child.pid");
+    writeExecutable(bin() + QStringLiteral("/slowhost"), "#!/bin/sh\nsleep 30 &\necho $! > \"$PIDFILE\"\nwait\n");
+    qputenv("PIDFILE", QFile::encodeName(pidFile));
+    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"), bin() + QStringLiteral("/slowhost"));
+
+    CscriptHost host(m_registry);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(host.run(m_script, 700ms), ScriptRunOutcome::TimedOut);
+    qunsetenv("PIDFILE");
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    const int childPid = readAll(pidFile).trimmed().toInt();
+    ASSERT_GT(childPid, 0);
+    // Gone, or at most a zombie waiting for its new parent to reap it.
+    bool alive = true;
+    for (int i = 0; i < 50 && alive; ++i) {
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(childPid));
+        const qsizetype close = stat.lastIndexOf(')');
+        alive = !stat.isEmpty() && close >= 0 && stat.mid(close + 2, 1) != "Z";
+        if (alive)
+            QThread::msleep(20);
+    }
+    EXPECT_FALSE(alive) << "the host's own child must be ended too";
+}
+
+TEST(CscriptHostTimeout, ReadsSettingWithDefault)
+{
+    const struct {
+        const char *value; // nullptr: unset
+        long long seconds;
+    } cases[] = {
+        {nullptr, 600}, {"30", 30}, {" 45 ", 45}, {"abc", 600}, {"0", 600}, {"-5", 600}, {"", 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        MemoryRegistry registry;
+        if (c.value)
+            registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptTimeout"), QString::fromUtf8(c.value));
+        EXPECT_EQ(CscriptHost::timeoutSetting(registry).count(), c.seconds);
+    }
+}

@@ -1,0 +1,309 @@
+#include "CscriptHost.h"
+#include "MemoryRegistry.h"
+#include "ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+using platform::ScriptRunOutcome;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct FieldValue {
+    const char *name;
+    QString value;
+};
+
+KTFields makeFields(const std::vector<FieldValue> &list)
+{
+    KTFields fields;
+    for (const auto &f : list)
+        (void)fields.Add(QString::fromUtf8(f.name), f.value, QString::fromUtf8(f.name));
+    return fields;
+}
+
+// ---- PrepareScript ---------------------------------------------------------------------------
+
+struct PrepareCase {
+    const char *label;
+    QString script;
+    bool withFields;
+    std::vector<FieldValue> fields;
+    QString expected;
+    DirectiveFlags flags;
+};
+
+DirectiveFlags only(bool DirectiveFlags::*flag)
+{
+    DirectiveFlags f;
+    f.*flag = true;
+    return f;
+}
+
+void PrintTo(const PrepareCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class PrepareScriptTest : public ::testing::TestWithParam<PrepareCase> { };
+
+TEST_P(PrepareScriptTest, SubstitutesOnceAndTakesOutDirectives)
+{
+    const PrepareCase &c = GetParam();
+    const KTFields fields = makeFields(c.fields);
+    DirectiveFlags flags;
+    const QString out = ScriptRunner::PrepareScript(c.script, c.withFields ? &fields : nullptr, flags);
+    EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+    EXPECT_EQ(flags.EndForm, c.flags.EndForm);
+    EXPECT_EQ(flags.NextTab, c.flags.NextTab);
+    EXPECT_EQ(flags.PreviousTab, c.flags.PreviousTab);
+    EXPECT_EQ(flags.ClearFields, c.flags.ClearFields);
+    EXPECT_EQ(flags.LoadState, c.flags.LoadState);
+    EXPECT_EQ(flags.SaveState, c.flags.SaveState);
+}
+
+const QString Q = QStringLiteral("\"");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrepareScriptTest,
+    ::testing::Values(
+        PrepareCase{"Plain", "MsgBox Form.City", true, {{"City", "Rome"}}, "MsgBox \"Rome\"", {}},
+        PrepareCase{"QuoteDoubled", "x = Form.Name", true, {{"Name", "Ann \"Nan\" Lee"}},
+                    "x = \"Ann \"\"Nan\"\" Lee\"", {}},
+        PrepareCase{"CrLf", "x = Form.A", true, {{"A", "Ann\r\nRome"}}, "x = \"Ann\" & vbCrLf & \"Rome\"", {}},
+        PrepareCase{"LoneLfAndCr", "x = Form.A", true, {{"A", "a\nb\rc"}},
+                    "x = \"a\" & vbLf & \"b\" & vbCr & \"c\"", {}},
+        PrepareCase{"LeadingAndTrailingBreaks", "x = Form.A", true, {{"A", "\r\n\n"}}, "x = vbCrLf & vbLf", {}},
+        PrepareCase{"OtherControls", "x = Form.A", true, {{"A", QStringLiteral("a\tb") + QChar(0) + u'\x7f'}},
+                    "x = \"a\" & ChrW(9) & \"b\" & ChrW(0) & ChrW(127)", {}},
+        PrepareCase{"OutsideCodePage", "x = Form.A", true, {{"A", QStringLiteral("\u00e9\u20ac\u0141")}},
+                    QStringLiteral("x = \"\u00e9\u20ac\" & ChrW(321)"), {}},
+        PrepareCase{"EmptyValue", "x = Form.A", true, {{"A", ""}}, "x = \"\"", {}},
+        PrepareCase{"LongestNameWins", "a = Form.DateDue : b = Form.Date", true,
+                    {{"Date", "1"}, {"DateDue", "2"}}, "a = \"2\" : b = \"1\"", {}},
+        PrepareCase{"NameCaseMatters", "x = Form.city", true, {{"City", "Rome"}}, "x = Form.city", {}},
+        PrepareCase{"UnknownFieldStays", "x = Form.Other", true, {{"City", "Rome"}}, "x = Form.Other", {}},
+        PrepareCase{"ValueIsNotCode", "x = Form.A : y = Form.B", true,
+                    {{"A", "Form.B"}, {"B", "Form.EndForm"}}, "x = \"Form.B\" : y = \"Form.EndForm\"", {}},
+        PrepareCase{"EndForm", "a\r\nForm.EndForm\r\nb", false, {}, "a\r\n\r\nb", only(&DirectiveFlags::EndForm)},
+        PrepareCase{"NextTab", "Form.NextTab", true, {}, "", only(&DirectiveFlags::NextTab)},
+        PrepareCase{"PreviousTab", "x Form.PreviousTab", false, {}, "x ", only(&DirectiveFlags::PreviousTab)},
+        PrepareCase{"ClearFields", "Form.ClearFields'", false, {}, "'", only(&DirectiveFlags::ClearFields)},
+        PrepareCase{"LoadState", "Form.LoadStateForm.LoadState", false, {}, "", only(&DirectiveFlags::LoadState)},
+        PrepareCase{"SaveState", "Form.SaveState", false, {}, "", only(&DirectiveFlags::SaveState)},
+        PrepareCase{"FieldBeforeDirective", "Form.EndForm", true, {{"EndForm", "v"}}, "\"v\"", {}},
+        PrepareCase{"LoadScriptKeepsReferences", "MsgBox Form.City & Form.Form.", false, {},
+                    "MsgBox Form.City & Form.Form.", {}},
+        PrepareCase{"Blank", "   ", true, {{"A", "v"}}, "", {}},
+        PrepareCase{"TabsAreContent", "\t", true, {}, "\t", {}}),
+    [](const ::testing::TestParamInfo<PrepareCase> &info) { return std::string(info.param.label); });
+
+// ---- RunScript with a fake host --------------------------------------------------------------
+
+// Records each script file as the host saw it.
+class FakeHost : public platform::ScriptHost {
+public:
+    struct Seen {
+        QString path;
+        QByteArray content;
+        std::filesystem::perms permissions;
+        std::chrono::milliseconds timeout;
+    };
+    ScriptRunOutcome outcome = ScriptRunOutcome::Finished;
+    std::vector<Seen> seen;
+
+    ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds timeout) override
+    {
+        QFile file(scriptPath);
+        Seen s{scriptPath, {}, std::filesystem::status(scriptPath.toStdString()).permissions(), timeout};
+        if (file.open(QIODevice::ReadOnly))
+            s.content = file.readAll();
+        seen.push_back(s);
+        return outcome;
+    }
+};
+
+class RunScriptTest : public ::testing::Test {
+protected:
+    QString formsFolder() const { return m_dir.path() + QStringLiteral("/Forms"); }
+    QString formFolder() const { return formsFolder() + QStringLiteral("/Invoice"); }
+    QStringList scriptFiles() const
+    {
+        return QDir(formFolder()).entryList({QStringLiteral("*.vbs")}, QDir::Files | QDir::Hidden);
+    }
+    ScriptRunner runner(FakeHost &host)
+    {
+        return ScriptRunner(host, ProgramExit([this](int) { ++m_exits; }), formsFolder(), 42s,
+                            [this] { ++m_nextTabs; });
+    }
+
+    QTemporaryDir m_dir;
+    int m_exits = 0;
+    int m_nextTabs = 0;
+};
+
+TEST_F(RunScriptTest, WritesPrivateCp1252FileWithCrLfAndDeletesIt)
+{
+    FakeHost host;
+    ScriptRunner r = runner(host);
+    const KTFields fields = makeFields({{"City", QStringLiteral("Z\u00fcrich")}});
+    r.RunScript(QStringLiteral("a\nb\r\nc\rd = Form.City ' \u20ac"), QStringLiteral("Invoice"),
+                QStringLiteral("ControlClick"), &fields);
+
+    ASSERT_EQ(host.seen.size(), 1u);
+    const auto &seen = host.seen[0];
+    EXPECT_EQ(seen.content, QByteArray("a\r\nb\r\nc\r\nd = \"Z\xfcrich\" ' \x80\r\n"));
+    EXPECT_EQ(seen.permissions, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(seen.timeout, 42s);
+    const QFileInfo info(seen.path);
+    EXPECT_EQ(info.absolutePath(), formFolder());
+    EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("ControlClick")));
+    EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".vbs")));
+    EXPECT_TRUE(scriptFiles().isEmpty());
+    EXPECT_EQ(m_exits, 0);
+    EXPECT_EQ(m_nextTabs, 0);
+}
+
+TEST_F(RunScriptTest, DeletesFileWhateverTheHostDid)
+{
+    for (auto outcome : {ScriptRunOutcome::Finished, ScriptRunOutcome::NotStarted, ScriptRunOutcome::TimedOut}) {
+        SCOPED_TRACE(int(outcome));
+        FakeHost host;
+        host.outcome = outcome;
+        runner(host).RunScript(QStringLiteral("WScript.Quit 1"), QStringLiteral("Invoice"),
+                               QStringLiteral("BeforeAction"), nullptr);
+        ASSERT_EQ(host.seen.size(), 1u);
+        EXPECT_FALSE(host.seen[0].content.isEmpty());
+        EXPECT_TRUE(scriptFiles().isEmpty());
+    }
+}
+
+TEST_F(RunScriptTest, EachRunGetsItsOwnFileName)
+{
+    // A file under the old fixed name is neither used nor touched.
+    QDir().mkpath(formFolder());
+    QFile planted(formFolder() + QStringLiteral("/ControlClick.vbs"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("planted");
+    planted.close();
+
+    FakeHost host;
+    ScriptRunner r = runner(host);
+    r.RunScript(QStringLiteral("x"), QStringLiteral("Invoice"), QStringLiteral("ControlClick"), nullptr);
+    r.RunScript(QStringLiteral("x"), QStringLiteral("Invoice"), QStringLiteral("ControlClick"), nullptr);
+    ASSERT_EQ(host.seen.size(), 2u);
+    EXPECT_NE(host.seen[0].path, host.seen[1].path);
+    EXPECT_NE(host.seen[0].path, planted.fileName());
+    EXPECT_EQ(scriptFiles(), QStringList{QStringLiteral("ControlClick.vbs")});
+}
+
+TEST_F(RunScriptTest, BlankScriptDoesNothing)
+{
+    FakeHost host;
+    runner(host).RunScript(QStringLiteral("    "), QStringLiteral("Invoice"), QStringLiteral("ControlLoad"), nullptr);
+    EXPECT_TRUE(host.seen.empty());
+    EXPECT_FALSE(QFileInfo::exists(formFolder()));
+}
+
+TEST_F(RunScriptTest, NextTabCalledOnceAndOtherDirectivesCleared)
+{
+    FakeHost host;
+    ScriptRunner r = runner(host);
+    r.RunScript(QStringLiteral("Form.NextTab\nForm.NextTab\nForm.PreviousTab Form.LoadState Form.SaveState "
+                               "Form.ClearFields"),
+                QStringLiteral("Invoice"), QStringLiteral("ControlClick"), nullptr);
+    EXPECT_EQ(m_nextTabs, 1);
+    EXPECT_EQ(m_exits, 0);
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].content, "\r\n\r\n   \r\n");
+    const DirectiveFlags &f = r.flags();
+    EXPECT_FALSE(f.EndForm || f.NextTab || f.PreviousTab || f.LoadState || f.SaveState || f.ClearFields);
+
+    r.RunScript(QStringLiteral("x"), QStringLiteral("Invoice"), QStringLiteral("ControlClick"), nullptr);
+    EXPECT_EQ(m_nextTabs, 1) << "flags do not carry over to the next script";
+}
+
+TEST_F(RunScriptTest, FolderNameCannotLeaveFormsFolder)
+{
+    for (const char *name : {"..", "../Elsewhere", "a/b", "a\\b", "", "."}) {
+        SCOPED_TRACE(name);
+        FakeHost host;
+        runner(host).RunScript(QStringLiteral("x\nForm.NextTab"), QString::fromUtf8(name),
+                               QStringLiteral("ControlClick"), nullptr);
+        EXPECT_TRUE(host.seen.empty());
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    // The directive still acts, as it does when the file cannot be written.
+    EXPECT_EQ(m_nextTabs, 6);
+}
+
+TEST_F(RunScriptTest, EndFormDeletesFileAndEndsProcess)
+{
+    // The host reports the file it saw on stderr, so the parent can check the run happened.
+    class ReportingHost : public platform::ScriptHost {
+    public:
+        ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds) override
+        {
+            std::fprintf(stderr, "host saw %s\n", QFileInfo::exists(scriptPath) ? "file" : "nothing");
+            return ScriptRunOutcome::Finished;
+        }
+    };
+    EXPECT_EXIT(
+        {
+            ReportingHost host;
+            ScriptRunner r(host, ProgramExit(), formsFolder(), 5s, [] { std::fprintf(stderr, "next tab\n"); });
+            r.RunScript(QStringLiteral("Form.NextTab\r\nForm.EndForm"), QStringLiteral("Invoice"),
+                        QStringLiteral("ControlLoad"), nullptr);
+            std::fprintf(stderr, "still running\n");
+            std::fflush(stderr);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "host saw file");
+    EXPECT_TRUE(QFileInfo::exists(formFolder()));
+    EXPECT_TRUE(scriptFiles().isEmpty());
+}
+
+// ---- The real host ---------------------------------------------------------------------------
+
+TEST(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
+{
+    MemoryRegistry registry;
+    platform::CscriptHost host(registry);
+    const auto command = host.resolveCommand();
+    if (!command)
+        GTEST_SKIP() << "no script host (cscript or Wine) on this machine";
+
+    // One Wine prefix for the whole test run; making a new one takes several seconds.
+    const bool setPrefix = qEnvironmentVariableIsEmpty("WINEPREFIX");
+    if (setPrefix) {
+        const QString buildDir = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR", QDir::tempPath());
+        qputenv("WINEPREFIX", QFile::encodeName(buildDir + QStringLiteral("/test-wine-prefix")));
+    }
+
+    QTemporaryDir dir;
+    const KTFields fields = makeFields({{"Name", QStringLiteral("He said \"hi\"\r\nLine 2\nend")}});
+    ScriptRunner runner(host, ProgramExit([](int) { }), dir.path(), 180s, nullptr);
+    runner.RunScript(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
+                                    "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
+                                    "f.Write Form.Name\n"
+                                    "f.Close\n"),
+                     QStringLiteral("Invoice"), QStringLiteral("ControlClick"), &fields);
+    if (setPrefix)
+        qunsetenv("WINEPREFIX");
+
+    QFile out(dir.path() + QStringLiteral("/Invoice/out.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the script did not write its file";
+    EXPECT_EQ(out.readAll(), QByteArray("He said \"hi\"\r\nLine 2\nend"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/Invoice")).entryList({QStringLiteral("*.vbs")}).isEmpty());
+}
+
+} // namespace
