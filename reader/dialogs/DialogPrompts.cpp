@@ -1,0 +1,61 @@
+#include "DialogPrompts.h"
+
+#include "LoadedForm.h"
+#include "Skin.h"
+#include "frmDigital.h"
+#include "frmLocked.h"
+#include "frmMsgbox.h"
+
+#include <QPointer>
+#include <QTimer>
+
+DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_settings(settings), m_version(version)
+{
+}
+
+int DialogPrompts::runModal(QDialog &dialog)
+{
+    if (m_hook) {
+        QPointer<QDialog> shown(&dialog);
+        QTimer::singleShot(0, &dialog, [this, shown] {
+            if (shown)
+                m_hook(*shown);
+        });
+    }
+    return dialog.exec();
+}
+
+void DialogPrompts::showMessage(QWidget *owner, const QString &text, MessageIcon icon, bool centreOnScreen)
+{
+    frmMsgbox box(owner);
+    if (icon == MessageIcon::Critical)
+        box.showCriticalIcon();
+    box.setMessage(text);
+    Skin::centre(&box, centreOnScreen ? nullptr : owner);
+    runModal(box);
+}
+
+bool DialogPrompts::askTrust(const LoadedForm &form)
+{
+    frmDigital dialog(form, m_settings);
+    if (form.FormSigned)
+        dialog.applySignedLook();
+    Skin::centre(&dialog, nullptr);
+    runModal(dialog);
+    return dialog.runChosen();
+}
+
+bool DialogPrompts::askPassword(QWidget *owner, const LoadedForm &form)
+{
+    frmLocked dialog(form, *this, owner);
+    Skin::centre(&dialog, owner);
+    runModal(dialog);
+    return dialog.unlocked();
+}
+
+void DialogPrompts::showAbout(QWidget *owner)
+{
+    frmAbout about(owner, m_version);
+    Skin::centre(&about, owner);
+    runModal(about);
+}

@@ -1,0 +1,69 @@
+#include "EventLabel.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+short buttonBits(Qt::MouseButtons buttons)
+{
+    short bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= 1;
+    if (buttons & Qt::RightButton)
+        bits |= 2;
+    if (buttons & Qt::MiddleButton)
+        bits |= 4;
+    return bits;
+}
+
+short shiftBits(Qt::KeyboardModifiers modifiers)
+{
+    short bits = 0;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= 1;
+    if (modifiers & Qt::ControlModifier)
+        bits |= 2;
+    if (modifiers & Qt::AltModifier)
+        bits |= 4;
+    return bits;
+}
+
+} // namespace
+
+EventLabel::EventLabel(QWidget *parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+}
+
+EventLabel::EventLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setMouseTracking(true);
+}
+
+void EventLabel::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit MouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), toTwipsX(at.x()), toTwipsY(at.y()));
+}
+
+void EventLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit MouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), toTwipsX(at.x()), toTwipsY(at.y()));
+}
+
+void EventLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+float EventLabel::toTwipsX(qreal pixels) const
+{
+    return float(pixels * 1440.0 / logicalDpiX());
+}
+
+float EventLabel::toTwipsY(qreal pixels) const
+{
+    return float(pixels * 1440.0 / logicalDpiY());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+// A label or picture that reports its mouse the way the skinned windows use it: Click on a
+// left-button release inside it, and MouseDown and MouseMove with the pressed buttons
+// (1 left, 2 right, 4 middle), the shift state (1 Shift, 2 Ctrl, 4 Alt) and the position in
+// twips. A caption lying on an image button passes these on to the button.
+class EventLabel : public QLabel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EventLabel)
+
+public:
+    explicit EventLabel(QWidget *parent = nullptr);
+    EventLabel(const QString &text, QWidget *parent = nullptr);
+
+signals:
+    void Click();
+    void MouseDown(short button, short shift, float x, float y);
+    void MouseMove(short button, short shift, float x, float y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    float toTwipsX(qreal pixels) const;
+    float toTwipsY(qreal pixels) const;
+};

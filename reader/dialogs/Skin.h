@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+class QRect;
+class QWidget;
+
+// The look every window of the reader shares, drawn in code: the font, the dialog background
+// with its title band, the close and minimise pictures with their hover forms, and the message
+// icons. The main window reuses these.
+namespace Skin {
+
+// Verdana where the system has it; Qt falls back to a sans-serif face otherwise.
+QFont font(qreal pointSize = 8, bool bold = false);
+
+// Height of the title band the background draws at the top of a window.
+constexpr int titleHeight = 24;
+
+// A window's background: a light body framed in the system's blue, with a title band.
+void paintBackground(QPainter &painter, const QRect &rect);
+
+// 16 x 16 pictures for the title band; the hover form is lit.
+QPixmap closePicture(bool hover);
+QPixmap minimisePicture(bool hover);
+
+// 48 x 48 message icons.
+QPixmap informationIcon();
+QPixmap criticalIcon();
+
+// Decorative pictures of the dialogs (a padlock, a certificate seal, a plain shield).
+QPixmap lockPicture();
+QPixmap sealPicture();
+QPixmap shieldPicture();
+
+// The band colour and the light body colour of the skin.
+QColor bandColour();
+QColor bodyColour();
+
+// Puts a top-level window at the centre of another window, or of the screen when `over` is
+// null or not shown.
+void centre(QWidget *window, const QWidget *over);
+
+} // namespace Skin

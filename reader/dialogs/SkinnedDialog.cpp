@@ -1,0 +1,44 @@
+#include "SkinnedDialog.h"
+
+#include "EventLabel.h"
+#include "Skin.h"
+
+#include <QPainter>
+
+SkinnedDialog::SkinnedDialog(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setMouseTracking(true);
+    setFont(Skin::font());
+}
+
+EventLabel *SkinnedDialog::addClosePicture()
+{
+    m_btnClose = new EventLabel(this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setPixmap(Skin::closePicture(false));
+    m_btnClose->setFixedSize(16, 16);
+    m_btnClose->move(width() - 16 - 4, (Skin::titleHeight - 16) / 2);
+    m_btnClose->setCursor(Qt::PointingHandCursor);
+    connect(m_btnClose, &EventLabel::MouseMove, this,
+            [this] { m_btnClose->setPixmap(Skin::closePicture(true)); });
+    connect(m_btnClose, &EventLabel::Click, this, &QDialog::reject);
+    return m_btnClose;
+}
+
+void SkinnedDialog::backgroundMoved()
+{
+    if (m_btnClose)
+        m_btnClose->setPixmap(Skin::closePicture(false));
+}
+
+void SkinnedDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Skin::paintBackground(painter, rect());
+}
+
+void SkinnedDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    backgroundMoved();
+    QDialog::mouseMoveEvent(event);
+}

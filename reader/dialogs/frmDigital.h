@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SkinnedDialog.h"
+
+class EventLabel;
+class QCheckBox;
+class QLabel;
+class Settings;
+struct LoadedForm;
+namespace Glintel {
+class GlintCtl;
+}
+
+// The publisher trust question asked before a form of an untrusted publisher is written or run.
+// "Run Form" records the choice (and the trust, when the box is ticked) and closes the dialog;
+// the close picture, Escape or any other close leaves runChosen() false and writes nothing.
+class frmDigital : public SkinnedDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmDigital)
+
+public:
+    static constexpr auto SignedDescription =
+        "This form is digitally signed by a valid signature approved by Tessaly Solutions Inc.  To always "
+        "trust forms from this publisher check the box below.";
+    static constexpr auto TrustPublisherCaption = "Trust this publisher";
+
+    frmDigital(const LoadedForm &form, Settings &settings, QWidget *owner = nullptr);
+
+    // The look for a signed form: the certificate picture, its text, and a box that trusts the
+    // publisher rather than the one form.
+    void applySignedLook();
+
+    // True once the user chose "Run Form".
+    bool runChosen() const { return m_runChosen; }
+
+protected:
+    void backgroundMoved() override;
+
+private:
+    void runForm();
+
+    const LoadedForm &m_form;
+    Settings &m_settings;
+    bool m_runChosen = false;
+
+    QLabel *m_imgDigi;
+    QLabel *m_imgDigitalCert;
+    QLabel *m_lblDesc;
+    QCheckBox *m_chkAlways;
+    Glintel::GlintCtl *m_cmbUnlock;
+};
