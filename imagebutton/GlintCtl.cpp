@@ -1,0 +1,542 @@
+#include "GlintCtl.h"
+
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+
+#include <algorithm>
+
+#ifdef GLINTCTL_PELLUCID
+namespace Pellucid {
+#else
+namespace Glintel {
+#endif
+
+namespace {
+
+#ifdef GLINTCTL_PELLUCID
+constexpr bool kTabVariant = true;
+#else
+constexpr bool kTabVariant = false;
+#endif
+
+using Layer = GlintCtl::Layer;
+
+constexpr double kTwipsPerInch = 1440.0;
+
+// Design sizes in twips.
+constexpr QSizeF kDesignSize(1335, 975);
+constexpr QPointF kIconPos(75, 35);
+constexpr QSizeF kIconDesignSize(240, 240);
+constexpr double kTopThickness = 20;
+constexpr double kStripThickness = 15;
+constexpr double kStripInset = 10;
+
+const QString kShowBorder = QStringLiteral("ShowBorder");
+const QString kHideBorder = QStringLiteral("HideBorder");
+
+// The strips that the border logic shows and hides; the tab build never shows its bottom strip.
+constexpr std::array<Layer, 4> kFrameStrips = {Layer::imgBottom, Layer::imgLeft, Layer::imgRight, Layer::imgTop};
+constexpr std::array<Layer, 3> kTabStrips = {Layer::imgLeft, Layer::imgRight, Layer::imgTop};
+
+// The face pictures: 27 x 21 vertical gradients, one colour a row, top to bottom.
+constexpr std::array<QRgb, 21> kPressedRows = {
+    qRgb(52, 89, 159),   qRgb(55, 92, 163),   qRgb(57, 96, 171),   qRgb(60, 99, 178),   qRgb(61, 104, 183),
+    qRgb(65, 106, 186),  qRgb(71, 112, 191),  qRgb(74, 116, 192),  qRgb(83, 121, 192),  qRgb(85, 124, 193),
+    qRgb(90, 127, 195),  qRgb(96, 133, 201),  qRgb(102, 136, 200), qRgb(104, 138, 201), qRgb(108, 142, 203),
+    qRgb(114, 146, 207), qRgb(119, 150, 207), qRgb(122, 153, 210), qRgb(126, 155, 211), qRgb(128, 158, 212),
+    qRgb(135, 161, 210),
+};
+constexpr std::array<QRgb, 21> kHoverRows = {
+    qRgb(226, 232, 244), qRgb(226, 232, 244), qRgb(224, 232, 245), qRgb(223, 231, 244), qRgb(220, 229, 244),
+    qRgb(219, 228, 243), qRgb(217, 226, 243), qRgb(216, 224, 243), qRgb(215, 223, 242), qRgb(212, 223, 241),
+    qRgb(210, 221, 239), qRgb(205, 218, 237), qRgb(204, 216, 240), qRgb(200, 215, 238), qRgb(197, 211, 237),
+    qRgb(194, 210, 236), qRgb(191, 206, 235), qRgb(188, 203, 232), qRgb(185, 202, 230), qRgb(182, 199, 229),
+    qRgb(181, 197, 230),
+};
+
+QPixmap gradientFace(const std::array<QRgb, 21> &rows)
+{
+    QImage image(27, int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), rows[y]);
+    return QPixmap::fromImage(image);
+}
+
+QPixmap onePixel(QColor colour)
+{
+    QPixmap pixmap(1, 1);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+// Qt's buttons and modifiers as the bit sets hosts receive.
+short vbButton(Qt::MouseButtons buttons)
+{
+    short value = 0;
+    if (buttons & Qt::LeftButton)
+        value |= 1;
+    if (buttons & Qt::RightButton)
+        value |= 2;
+    if (buttons & Qt::MiddleButton)
+        value |= 4;
+    return value;
+}
+
+short vbShift(Qt::KeyboardModifiers modifiers)
+{
+    short value = 0;
+    if (modifiers & Qt::ShiftModifier)
+        value |= 1;
+    if (modifiers & Qt::ControlModifier)
+        value |= 2;
+    if (modifiers & Qt::AltModifier)
+        value |= 4;
+    return value;
+}
+
+// Focus that moves with window activation or a popup menu stays on the button as far as the
+// form is concerned: the button keeps its look and the host hears nothing.
+bool isWindowFocusChange(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+GlintCtl::GlintCtl(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const QColor frame = kTabVariant ? QColor(0, 0, 0) : QColor(74, 116, 192);
+    layer(Layer::imgIcon) = {QPixmap(), false, true, QString()};
+    layer(Layer::imgBottom) = {onePixel(QColor(74, 116, 192)), true, !kTabVariant, QString()};
+    layer(Layer::imgLeft) = {onePixel(frame), true, true, QString()};
+    layer(Layer::imgTop) = {onePixel(frame), true, true, QString()};
+    layer(Layer::imgRight) = {onePixel(frame), true, true, QString()};
+    layer(Layer::imgClick) = {gradientFace(kPressedRows), true, false, QString()};
+    layer(Layer::imgOver) = {gradientFace(kHoverRows), true, false, QString()};
+    layer(Layer::imgBackGround) = {QPixmap(), true, true, QString()};
+
+    resize(qRound(kDesignSize.width() * logicalDpiX() / kTwipsPerInch),
+           qRound(kDesignSize.height() * logicalDpiY() / kTwipsPerInch));
+    // No designer places buttons here: every instance starts as one loaded without saved values,
+    // so its strips and border mark follow ShowBorder from the start.
+    loadBorder();
+}
+
+GlintCtl::~GlintCtl() = default;
+
+#ifndef GLINTCTL_PELLUCID
+void GlintCtl::setNeverBorder(bool bNever)
+{
+    m_neverBorder = bNever;
+}
+#endif
+
+void GlintCtl::setShowBorder(bool bShow)
+{
+    // Only the flag: the strips follow at the next paint, click or clear.
+    m_showBorder = bShow;
+}
+
+QPixmap GlintCtl::picture() const
+{
+    return m_layers[index(Layer::imgIcon)].picture;
+}
+
+void GlintCtl::setPicture(const QPixmap &New_Picture)
+{
+    layer(Layer::imgIcon).picture = New_Picture;
+    update();
+}
+
+QPixmap GlintCtl::backgroundImage() const
+{
+    return m_layers[index(Layer::imgBackGround)].picture;
+}
+
+void GlintCtl::setBackgroundImage(const QPixmap &New_Background)
+{
+    layer(Layer::imgBackGround).picture = New_Background;
+    update();
+}
+
+void GlintCtl::setBackColor(const QColor &New_BackColor)
+{
+    m_backColor = New_BackColor;
+    update();
+}
+
+QString GlintCtl::fullToolTip() const
+{
+    return m_layers[index(Layer::imgIcon)].toolTip;
+}
+
+void GlintCtl::setFullToolTip(const QString &New_FullToolTip)
+{
+    for (Layer l : {Layer::imgIcon, Layer::imgOver, Layer::imgClick})
+        layer(l).toolTip = New_FullToolTip;
+}
+
+void GlintCtl::Refresh() { }
+
+void GlintCtl::ClearButton()
+{
+    clearLogic();
+}
+
+void GlintCtl::EventRaiseMouseDown(short Button, short, float, float)
+{
+    pressLogic(Button);
+}
+
+void GlintCtl::EventRaiseMouseMove(short Button, short Shift, float X, float Y)
+{
+    moveLogic(Button, Shift, X, Y);
+}
+
+void GlintCtl::EventRaiseClick()
+{
+    clickLogic();
+}
+
+void GlintCtl::InitProperties()
+{
+    m_showBorder = false;
+}
+
+void GlintCtl::ReadProperties(const PropertyBag &bag)
+{
+    m_showBorder = bag.ReadProperty(QStringLiteral("ShowBorder"), false).toBool();
+#ifndef GLINTCTL_PELLUCID
+    m_neverBorder = bag.ReadProperty(QStringLiteral("NeverBorder"), false).toBool();
+#endif
+    setPicture(bag.ReadProperty(QStringLiteral("Picture")).value<QPixmap>());
+    setBackgroundImage(bag.ReadProperty(QStringLiteral("BackgroundImage")).value<QPixmap>());
+    loadBorder();
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), defaultBackColor()).value<QColor>();
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    for (Layer l : {Layer::imgIcon, Layer::imgOver, Layer::imgClick})
+        layer(l).toolTip = bag.ReadProperty(QStringLiteral("FullToolTip"), QString()).toString();
+    update();
+}
+
+void GlintCtl::WriteProperties(PropertyBag &bag) const
+{
+    // A missing picture is stored as no value, so that it equals its default.
+    auto pictureValue = [](const QPixmap &pixmap) { return pixmap.isNull() ? QVariant() : QVariant(pixmap); };
+    bag.WriteProperty(QStringLiteral("ShowBorder"), m_showBorder, false);
+#ifndef GLINTCTL_PELLUCID
+    bag.WriteProperty(QStringLiteral("NeverBorder"), m_neverBorder, false);
+#endif
+    bag.WriteProperty(QStringLiteral("Picture"), pictureValue(picture()), QVariant());
+    bag.WriteProperty(QStringLiteral("BackgroundImage"), pictureValue(backgroundImage()), QVariant());
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, defaultBackColor());
+    bag.WriteProperty(QStringLiteral("Enabled"), enabledFlag(), true);
+    bag.WriteProperty(QStringLiteral("FullToolTip"), fullToolTip(), QString());
+}
+
+QRectF GlintCtl::layerGeometry(Layer l) const
+{
+    const double w = widthTwips();
+    const double h = heightTwips();
+    switch (l) {
+    case Layer::imgIcon: {
+        // Not stretched: the icon takes its picture's size.
+        const QPixmap &icon = m_layers[index(Layer::imgIcon)].picture;
+        if (icon.isNull())
+            return QRectF(kIconPos, kIconDesignSize);
+        const QSizeF size = icon.deviceIndependentSize();
+        return QRectF(kIconPos, QSizeF(size.width() * kTwipsPerInch / logicalDpiX(),
+                                       size.height() * kTwipsPerInch / logicalDpiY()));
+    }
+    case Layer::imgBottom:
+        return QRectF(0, h - kStripInset, w, kStripThickness);
+    case Layer::imgLeft:
+        return QRectF(0, 0, kStripThickness, h);
+    case Layer::imgTop:
+        return QRectF(0, 0, w, kTopThickness);
+    case Layer::imgRight:
+        return QRectF(w - kStripInset, 0, kStripThickness, h);
+    case Layer::imgClick:
+    case Layer::imgOver:
+    case Layer::imgBackGround:
+        break;
+    }
+    return QRectF(0, 0, w, h);
+}
+
+bool GlintCtl::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Receiver receiver = receiverAt(help->pos());
+        const QString text = receiver ? layerToolTip(*receiver) : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this, layerPixels(*receiver));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void GlintCtl::paintEvent(QPaintEvent *)
+{
+    paintLogic();
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColor);
+    for (int i = LayerCount - 1; i >= 0; --i) {
+        const ImageLayer &image = m_layers[i];
+        if (!image.visible || image.picture.isNull())
+            continue;
+        const QRect box = layerPixels(Layer(i));
+        if (image.stretch)
+            painter.drawPixmap(box, image.picture);
+        else
+            painter.drawPixmap(box.topLeft(), image.picture);
+    }
+}
+
+void GlintCtl::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_capture)
+        m_capture = receiverAt(event->position());
+    if (isStrip(*m_capture))
+        return;
+    pressLogic(vbButton(event->button()));
+}
+
+void GlintCtl::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        m_capture.reset();
+    const Receiver receiver = m_capture ? *m_capture : receiverAt(event->position());
+    if (isStrip(receiver))
+        return;
+    const QPointF origin = receiver ? layerGeometry(*receiver).topLeft() : QPointF();
+    const QPointF at = toTwips(event->position()) - origin;
+    moveLogic(vbButton(event->buttons()), vbShift(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void GlintCtl::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The layer that took the press takes its release, wherever the pointer is now; one press
+    // and release make at most one click, so the control's own click is not raised besides.
+    const Receiver receiver = m_capture ? *m_capture : receiverAt(event->position());
+    if (event->buttons() == Qt::NoButton)
+        m_capture.reset();
+    if (isStrip(receiver))
+        return;
+    const short button = vbButton(event->button());
+    if (receiver == Layer::imgIcon) {
+        if (button == 1)
+            clickLogic();
+        return;
+    }
+    const QPointF at = toTwips(event->position());
+    if (at.x() > 0 && at.x() < widthTwips() && at.y() > 0 && at.y() < heightTwips())
+        releaseLogic(button, vbShift(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void GlintCtl::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setLayerVisible(Layer::imgClick, true);
+    setLayerVisible(Layer::imgOver, false);
+    update();
+}
+
+void GlintCtl::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    // A held space bar repeats; only the real release clicks.
+    if (event->isAutoRepeat())
+        return;
+    const QPointer<GlintCtl> self(this);
+    clickLogic();
+    if (self)
+        gotFocusLogic();
+}
+
+void GlintCtl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (isWindowFocusChange(event))
+        return;
+    gotFocusLogic();
+    emit GotFocus();
+}
+
+void GlintCtl::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (isWindowFocusChange(event))
+        return;
+    clearLogic();
+    emit LostFocus();
+}
+
+void GlintCtl::setLayerVisible(Layer l, bool visible)
+{
+    layer(l).visible = visible;
+}
+
+void GlintCtl::setStripsVisible(bool visible)
+{
+    if constexpr (kTabVariant) {
+        for (Layer l : kTabStrips)
+            setLayerVisible(l, visible);
+    } else {
+        for (Layer l : kFrameStrips)
+            setLayerVisible(l, visible);
+    }
+}
+
+bool GlintCtl::neverBorderSet() const
+{
+#ifdef GLINTCTL_PELLUCID
+    return false;
+#else
+    return m_neverBorder;
+#endif
+}
+
+bool GlintCtl::isStrip(Receiver r) const
+{
+    return r == Layer::imgBottom || r == Layer::imgLeft || r == Layer::imgTop || r == Layer::imgRight;
+}
+
+QRect GlintCtl::layerPixels(Layer l) const
+{
+    // Edges are rounded rather than sizes, so that adjoining boxes stay adjoining.
+    const QRectF box = layerGeometry(l);
+    const double kx = logicalDpiX() / kTwipsPerInch;
+    const double ky = logicalDpiY() / kTwipsPerInch;
+    const int left = qRound(box.left() * kx);
+    const int top = qRound(box.top() * ky);
+    return QRect(left, top, qRound(box.right() * kx) - left, qRound(box.bottom() * ky) - top);
+}
+
+GlintCtl::Receiver GlintCtl::receiverAt(QPointF pos) const
+{
+    const QPoint point = pos.toPoint();
+    for (int i = 0; i < LayerCount; ++i) {
+        if (m_layers[i].visible && layerPixels(Layer(i)).contains(point))
+            return Layer(i);
+    }
+    return std::nullopt;
+}
+
+QPointF GlintCtl::toTwips(QPointF pixels) const
+{
+    return QPointF(pixels.x() * kTwipsPerInch / logicalDpiX(), pixels.y() * kTwipsPerInch / logicalDpiY());
+}
+
+double GlintCtl::widthTwips() const
+{
+    return width() * kTwipsPerInch / logicalDpiX();
+}
+
+double GlintCtl::heightTwips() const
+{
+    return height() * kTwipsPerInch / logicalDpiY();
+}
+
+void GlintCtl::loadBorder()
+{
+    setStripsVisible(m_showBorder);
+    m_borderMark = m_showBorder ? kShowBorder : kHideBorder;
+    update();
+}
+
+void GlintCtl::pressLogic(short button)
+{
+    if (!neverBorderSet())
+        setStripsVisible(true);
+    if (button == 1) {
+        setLayerVisible(Layer::imgClick, true);
+        setLayerVisible(Layer::imgOver, false);
+    }
+    update();
+}
+
+void GlintCtl::moveLogic(short button, short shift, float x, float y)
+{
+    if (!neverBorderSet())
+        setStripsVisible(true);
+    setLayerVisible(Layer::imgClick, button == 1);
+    setLayerVisible(Layer::imgOver, button != 1);
+    setLayerVisible(Layer::imgBackGround, false);
+    update();
+    emit MouseMove(button, shift, x, y);
+}
+
+void GlintCtl::releaseLogic(short button, short, float, float)
+{
+    if (button == 1)
+        clickLogic();
+}
+
+void GlintCtl::clickLogic()
+{
+    // The one harmless call on the control itself that starts every click: ask for a repaint.
+    update();
+    setLayerVisible(Layer::imgClick, false);
+    setLayerVisible(Layer::imgOver, false);
+    if constexpr (kTabVariant)
+        setStripsVisible(m_showBorder);
+    else if (m_borderMark == kHideBorder)
+        setStripsVisible(false);
+    emit Click();
+}
+
+void GlintCtl::gotFocusLogic()
+{
+    if (!neverBorderSet())
+        setStripsVisible(true);
+    if (!isLayerVisible(Layer::imgClick)) {
+        setLayerVisible(Layer::imgOver, true);
+        setLayerVisible(Layer::imgClick, false);
+    }
+    update();
+}
+
+void GlintCtl::clearLogic()
+{
+    setLayerVisible(Layer::imgClick, false);
+    setLayerVisible(Layer::imgOver, false);
+    setLayerVisible(Layer::imgBackGround, true);
+    if (m_borderMark == kHideBorder)
+        setStripsVisible(false);
+    if (!kTabVariant && !neverBorderSet() && m_showBorder)
+        setStripsVisible(true);
+    update();
+}
+
+void GlintCtl::paintLogic()
+{
+    // Runs inside the paint, so it only sets the layers that the paint then draws.
+    if constexpr (kTabVariant)
+        setStripsVisible(m_showBorder);
+    else if (!neverBorderSet() && m_showBorder)
+        setStripsVisible(true);
+}
+
+} // namespace
