@@ -110,21 +110,22 @@ bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString
 
     const bool inTransaction = driver->hasFeature(QSqlDriver::Transactions) && db.transaction();
     bool stored = false;
-    {
-        QSqlQuery query(db);
-        if (!query.prepare(sql)) {
+    // The statement lives until the transaction has ended: freeing it inside a failed
+    // transaction fails in its turn.
+    QSqlQuery query(db);
+    if (!query.prepare(sql)) {
+        *error = refusal(query.lastError());
+    } else {
+        for (const QVariant &value : std::as_const(values))
+            query.addBindValue(value);
+        if (!query.exec())
             *error = refusal(query.lastError());
-        } else {
-            for (const QVariant &value : std::as_const(values))
-                query.addBindValue(value);
-            if (!query.exec())
-                *error = refusal(query.lastError());
-            else if (query.numRowsAffected() == 0) // a trigger or rule dropped the row
-                *error = u"The row was refused by the database: no row was stored."_s;
-            else
-                stored = true;
-        }
+        else if (query.numRowsAffected() == 0) // a trigger or rule dropped the row
+            *error = u"The row was refused by the database: no row was stored."_s;
+        else
+            stored = true;
     }
+    query.finish();
     if (inTransaction) {
         if (stored && !db.commit()) {
             *error = refusal(db.lastError());
