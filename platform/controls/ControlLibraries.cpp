@@ -56,7 +56,8 @@ QString canonicalPath(const QString &path)
 std::optional<ControlLibraryInfo> readControlLibrary(const QString &path)
 {
     const QString canonical = canonicalPath(path);
-    if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+    const QFileInfo file(canonical);
+    if (canonical.isEmpty() || !file.isFile() || file.size() == 0)
         return std::nullopt;
     // metaData() reads the plugin's metadata section from the file; it does not load the library.
     const QJsonObject meta = QPluginLoader(canonical).metaData();

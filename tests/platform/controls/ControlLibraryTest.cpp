@@ -1,0 +1,182 @@
+#include "ControlArray.h"
+#include "ControlFactory.h"
+#include "ControlLibraries.h"
+#include "ControlSite.h"
+#include "ControlSites.h"
+#include "LateBinding.h"
+#include "MemoryRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::getProperty;
+using platform::Hive;
+using platform::invokeMethod;
+using platform::setProperty;
+
+namespace {
+
+const QString kFixture = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+
+// Whether the process has mapped the file, which is what loading a library does.
+bool isMapped(const QString &path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains(QFile::encodeName(path));
+}
+
+class ControlLibrary : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    MemoryRegistry registry;
+    platform::ControlFactory factory{registry};
+    platform::ControlSites sites{factory};
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+
+    // A copy of the fixture under a fresh name, so that no other test has loaded it yet.
+    QString freshCopy(const QString &name = QStringLiteral("libdial.so"))
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(kFixture, path));
+        return QFileInfo(path).canonicalFilePath();
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_F(ControlLibrary, RegistrationReadsMetadataAndTheFirstControlLoadsTheLibrary)
+{
+    const QString library = freshCopy();
+    ASSERT_TRUE(platform::registerControlLibrary(registry, library));
+    EXPECT_FALSE(isMapped(library)) << "registering must not load the library";
+    EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("fixture.DIAL")), library);
+    EXPECT_EQ(platform::registeredProgIdForClassId(registry, QStringLiteral("{6b0e2f4a-93c1-4d7e-a2b5-1c8f0d3e9a47}")),
+              QStringLiteral("Fixture.Dial"));
+
+    QString error;
+    platform::ControlSite *dial = sites.add(QStringLiteral("FIXTURE.Dial"), QStringLiteral("Dial"), window.get(), &error);
+    ASSERT_NE(dial, nullptr) << error.toStdString();
+    EXPECT_TRUE(isMapped(library));
+    EXPECT_STREQ(dial->object()->metaObject()->className(), "FixtureDial");
+    EXPECT_EQ(dial->object()->parentWidget(), window.get());
+    EXPECT_TRUE(dial->object()->isHidden());
+
+    ASSERT_TRUE(platform::unregisterControlLibrary(registry, library));
+    EXPECT_TRUE(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")).isEmpty());
+    EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ClassID")).isEmpty());
+    error.clear();
+    EXPECT_EQ(factory.create(QStringLiteral("Fixture.Dial"), window.get(), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ControlLibrary, FilesThatAreNoControlLibraryAreRefusedWithoutAWrite)
+{
+    writeFile(QStringLiteral("empty.so"), {});
+    writeFile(QStringLiteral("text.so"), "not a library\n");
+    writeFile(QStringLiteral("elfish.so"), QByteArray("\x7f" "ELF", 4) + QByteArray(200, '\0'));
+    const QString paths[] = {dir.filePath(QStringLiteral("missing.so")), dir.filePath(QStringLiteral("empty.so")),
+                             dir.filePath(QStringLiteral("text.so")), dir.filePath(QStringLiteral("elfish.so")),
+                             dir.path(), QString()};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(platform::registerControlLibrary(registry, path));
+        EXPECT_FALSE(platform::unregisterControlLibrary(registry, path));
+    }
+    EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID")).isEmpty());
+
+    registry.failWrites = true;
+    EXPECT_FALSE(platform::registerControlLibrary(registry, freshCopy())) << "a hive that cannot be written";
+}
+
+TEST_F(ControlLibrary, LateBoundPropertiesMethodsAndSignalsReachTheLibrarysControl)
+{
+    ASSERT_TRUE(platform::registerControlLibrary(registry, freshCopy()));
+    platform::ControlSite *dial = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get());
+    ASSERT_NE(dial, nullptr);
+
+    ASSERT_TRUE(setProperty(dial, QStringLiteral("Text"), QStringLiteral("volume")));
+    EXPECT_EQ(getProperty(dial, QStringLiteral("Object.Text")).toString(), QStringLiteral("volume"));
+
+    QList<QVariantList> turns;
+    auto connection = platform::connectSignal(dial, QStringLiteral("Turned"),
+                                              [&](const QVariantList &args) { turns.append(args); });
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(invokeMethod(dial, QStringLiteral("Turn"), {QStringLiteral("3")}));
+    ASSERT_EQ(turns.size(), 1);
+    EXPECT_EQ(turns[0], (QVariantList{3, QStringLiteral("volume")}));
+
+    QVariant scaled;
+    ASSERT_TRUE(invokeMethod(dial, QStringLiteral("Scaled"), {2}, &scaled));
+    EXPECT_EQ(scaled.toInt(), 6);
+
+    // What the control lacks fails detectably, and changes nothing.
+    EXPECT_FALSE(invokeMethod(dial, QStringLiteral("Spin"), {1}));
+    EXPECT_FALSE(invokeMethod(dial, QStringLiteral("Turn"), {}));
+    EXPECT_FALSE(invokeMethod(dial, QStringLiteral("Turn"), {QStringLiteral("three")}));
+    EXPECT_FALSE(invokeMethod(dial, QStringLiteral("Turned"), {1, QString()})) << "signals are not methods";
+    EXPECT_FALSE(platform::connectSignal(dial, QStringLiteral("Spun"), [](const QVariantList &) {}));
+    EXPECT_FALSE(getProperty(dial, QStringLiteral("Caption")).isValid());
+    EXPECT_EQ(getProperty(dial, QStringLiteral("Position")).toInt(), 3);
+
+    QObject::disconnect(connection);
+    ASSERT_TRUE(invokeMethod(dial, QStringLiteral("Turn"), {1}));
+    EXPECT_EQ(turns.size(), 1);
+}
+
+TEST_F(ControlLibrary, ArrayElementsOfALibrarysControlCopyThroughItsPropertyBag)
+{
+    ASSERT_TRUE(platform::registerControlLibrary(registry, freshCopy()));
+    platform::ControlSite *first = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get());
+    ASSERT_NE(first, nullptr);
+    first->set(QStringLiteral("Text"), QStringLiteral("bass"));
+    first->set(QStringLiteral("Position"), 4);
+
+    platform::ControlArray array(first, factory);
+    platform::ControlSite *second = array.load(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->get(QStringLiteral("Text")).toString(), QStringLiteral("bass"));
+    EXPECT_EQ(second->get(QStringLiteral("Position")).toInt(), 4);
+    EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(ControlLibrary, BundledLibrariesAreRegisteredOnceAndAgainWhenTheirFileIsGone)
+{
+    const QString library = freshCopy();
+    writeFile(QStringLiteral("readme.txt"), "not a library");
+    writeFile(QStringLiteral("broken.so"), "not a library either");
+    const QByteArray saved = qgetenv("TESSALY_CONTROLS_DIR");
+    const bool hadSaved = qEnvironmentVariableIsSet("TESSALY_CONTROLS_DIR");
+    qputenv("TESSALY_CONTROLS_DIR", QFile::encodeName(dir.path()));
+
+    EXPECT_EQ(platform::bundledControlLibrariesDir(), dir.path());
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 1);
+    EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")), library);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 0) << "already registered";
+    EXPECT_FALSE(isMapped(library));
+
+    registry.setText(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"),
+                     QStringLiteral("Fixture.Dial"), dir.filePath(QStringLiteral("gone.so")));
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 1);
+    EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")), library);
+
+    if (hadSaved)
+        qputenv("TESSALY_CONTROLS_DIR", saved);
+    else
+        qunsetenv("TESSALY_CONTROLS_DIR");
+}
+
+} // namespace
