@@ -1,5 +1,6 @@
 #include "HiveDocument.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <optional>
@@ -291,15 +292,15 @@ QStringList HiveDocument::valueNames(const QString &key) const
 {
     const QString folded = key.toCaseFolded();
     QStringList names;
-    QStringList seen;
+    QSet<QString> seen;
     for (qsizetype i = 1; i < m_sections.size(); ++i) {
         if (m_sections[i].folded != folded)
             continue;
         for (const Line &line : m_sections[i].lines) {
-            if (!line.isValue || seen.contains(line.name.toCaseFolded()))
-                continue;
-            seen << line.name.toCaseFolded();
-            names << line.name;
+            if (line.isValue && !seen.contains(line.name.toCaseFolded())) {
+                seen.insert(line.name.toCaseFolded());
+                names << line.name;
+            }
         }
     }
     return names;
