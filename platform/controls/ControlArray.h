@@ -22,7 +22,7 @@ public:
 
     // make creates a new control of element 0's kind.
     ControlArray(ControlSite *element0, Maker make);
-    // New elements come from the factory, with element 0's ProgID.
+    // New elements come from the factory (which must outlive the array), with element 0's ProgID.
     ControlArray(ControlSite *element0, const ControlFactory &factory);
 
     // The new element's site, or nullptr (and the reason in error) when the index is out of
