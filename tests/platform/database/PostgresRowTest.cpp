@@ -1,9 +1,8 @@
+#include "CheckConnection.h"
 #include "QtSqlDatabaseService.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ protected:
         if (env("TESSALY_PG_HOST").isEmpty())
             GTEST_SKIP() << "no PostgreSQL server (TESSALY_PG_* not set)";
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, kCheck);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, CheckConnection::kName);
             db.setHostName(env("TESSALY_PG_HOST"));
             db.setPort(env("TESSALY_PG_PORT").toInt());
             db.setDatabaseName(env("TESSALY_PG_DATABASE"));
@@ -31,40 +30,12 @@ protected:
             db.setPassword(env("TESSALY_PG_PASSWORD"));
             ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         }
-        exec(u"SET client_min_messages TO WARNING"_s);
-        exec(u"DROP TABLE IF EXISTS \"Orders\", \"Dup\", dup, strict"_s);
-        exec(u"CREATE TABLE \"Orders\" (id serial PRIMARY KEY, \"Customer\" text, town text, qty integer)"_s);
-        exec(u"CREATE TABLE \"Dup\" (v text)"_s);
-        exec(u"CREATE TABLE dup (v text)"_s);
-        exec(u"CREATE TABLE strict (name text NOT NULL, note text)"_s);
-    }
-
-    void TearDown() override
-    {
-        if (!QSqlDatabase::contains(kCheck))
-            return;
-        QSqlDatabase::database(kCheck, false).close();
-        QSqlDatabase::removeDatabase(kCheck);
-    }
-
-    void exec(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(kCheck));
-        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-    }
-
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(kCheck));
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-        QStringList result;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            result << values.join(u'|');
-        }
-        return result;
+        m_check.exec(u"SET client_min_messages TO WARNING"_s);
+        m_check.exec(u"DROP TABLE IF EXISTS \"Orders\", \"Dup\", dup, strict"_s);
+        m_check.exec(u"CREATE TABLE \"Orders\" (id serial PRIMARY KEY, \"Customer\" text, town text, qty integer)"_s);
+        m_check.exec(u"CREATE TABLE \"Dup\" (v text)"_s);
+        m_check.exec(u"CREATE TABLE dup (v text)"_s);
+        m_check.exec(u"CREATE TABLE strict (name text NOT NULL, note text)"_s);
     }
 
     static QString connectionString(const QString &password)
@@ -82,7 +53,7 @@ protected:
         return stored;
     }
 
-    static inline const QString kCheck = u"postgres-row-check"_s;
+    CheckConnection m_check;
     QtSqlDatabaseService m_service;
     QString m_error;
 };
@@ -92,15 +63,15 @@ TEST_F(PostgresRow, StoresBoundValuesInAMixedCaseTable)
     const QString hostile = u"O'Brien \"Jr\"; ]); DROP TABLE \"Orders\"; --"_s;
     ASSERT_TRUE(addRow(u"orders"_s, {{u"customer"_s, hostile}, {u"Town"_s, u"Rome]"_s}, {u"QTY"_s, u"7"_s}}))
         << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT \"Customer\", town, qty FROM \"Orders\""_s), QStringList{hostile + u"|Rome]|7"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT \"Customer\", town, qty FROM \"Orders\""_s), QStringList{hostile + u"|Rome]|7"_s});
 }
 
 TEST_F(PostgresRow, PrefersTheExactNameOverOneOfAnotherCase)
 {
     ASSERT_TRUE(addRow(u"Dup"_s, {{u"v"_s, u"upper"_s}})) << m_error.toStdString();
     ASSERT_TRUE(addRow(u"dup"_s, {{u"v"_s, u"lower"_s}})) << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT v FROM \"Dup\""_s), QStringList{u"upper"_s});
-    EXPECT_EQ(rows(u"SELECT v FROM dup"_s), QStringList{u"lower"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT v FROM \"Dup\""_s), QStringList{u"upper"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT v FROM dup"_s), QStringList{u"lower"_s});
 }
 
 TEST_F(PostgresRow, RefusesUnknownNamesAndRefusedRows)
@@ -113,8 +84,8 @@ TEST_F(PostgresRow, RefusesUnknownNamesAndRefusedRows)
     EXPECT_FALSE(addRow(u"strict"_s, {{u"note"_s, u"no name"_s}}));
     EXPECT_TRUE(m_error.startsWith(u"The row was refused by the database: "_s)) << m_error.toStdString();
     EXPECT_TRUE(m_error.contains(u"not-null"_s)) << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT count(*) FROM strict"_s), QStringList{u"0"_s});
-    EXPECT_EQ(rows(u"SELECT count(*) FROM \"Orders\""_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT count(*) FROM strict"_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT count(*) FROM \"Orders\""_s), QStringList{u"0"_s});
 }
 
 TEST_F(PostgresRow, AWrongPasswordNeverShowsInTheMessage)

@@ -1,10 +1,8 @@
+#include "CheckConnection.h"
 #include "QtSqlDatabaseService.h"
 
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,16 +21,16 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_file = m_dir.filePath(u"forms; data.db"_s);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, kCheck);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, CheckConnection::kName);
             db.setDatabaseName(m_file);
             ASSERT_TRUE(db.open());
         }
-        exec(u"CREATE TABLE Orders (id INTEGER PRIMARY KEY, Customer TEXT, Town TEXT, Qty INTEGER)"_s);
-        exec(u"CREATE TABLE \"Odd \"\"name]; x\" (\"we\"\"ird]col\" TEXT)"_s);
-        exec(u"CREATE TABLE \"\"\"Orders\"\"\" (Customer TEXT)"_s); // named with its quotes
-        exec(u"CREATE TABLE Strict (id INTEGER PRIMARY KEY, Name TEXT NOT NULL, Note TEXT)"_s);
-        exec(u"CREATE TABLE Silent (v TEXT)"_s);
-        exec(u"CREATE TRIGGER drop_silent BEFORE INSERT ON Silent BEGIN SELECT RAISE(IGNORE); END"_s);
+        m_check.exec(u"CREATE TABLE Orders (id INTEGER PRIMARY KEY, Customer TEXT, Town TEXT, Qty INTEGER)"_s);
+        m_check.exec(u"CREATE TABLE \"Odd \"\"name]; x\" (\"we\"\"ird]col\" TEXT)"_s);
+        m_check.exec(u"CREATE TABLE \"\"\"Orders\"\"\" (Customer TEXT)"_s); // named with its quotes
+        m_check.exec(u"CREATE TABLE Strict (id INTEGER PRIMARY KEY, Name TEXT NOT NULL, Note TEXT)"_s);
+        m_check.exec(u"CREATE TABLE Silent (v TEXT)"_s);
+        m_check.exec(u"CREATE TRIGGER drop_silent BEFORE INSERT ON Silent BEGIN SELECT RAISE(IGNORE); END"_s);
         m_connections = QSqlDatabase::connectionNames();
     }
 
@@ -40,29 +38,6 @@ protected:
     {
         // Every call removes its own connection.
         EXPECT_EQ(QSqlDatabase::connectionNames(), m_connections);
-        QSqlDatabase::database(kCheck, false).close();
-        QSqlDatabase::removeDatabase(kCheck);
-    }
-
-    void exec(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(kCheck));
-        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-    }
-
-    // Every row of the query, each as its values joined by '|'.
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(kCheck));
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-        QStringList result;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << (query.isNull(i) ? u"NULL"_s : query.value(i).toString());
-            result << values.join(u'|');
-        }
-        return result;
     }
 
     bool addRow(const QString &table, const Columns &columns)
@@ -71,8 +46,8 @@ protected:
         return m_service.addRow(u"Provider=SQLite;Data Source=\"%1\""_s.arg(m_file), table, columns, &m_error);
     }
 
-    static inline const QString kCheck = u"sqlite-row-check"_s;
     QTemporaryDir m_dir;
+    CheckConnection m_check;
     QString m_file;
     QStringList m_connections;
     QtSqlDatabaseService m_service;
@@ -84,7 +59,7 @@ TEST_F(SqliteRow, StoresBoundValuesVerbatim)
     const QString hostile = u"O'Brien \"Jr\"; ]); DROP TABLE Orders; --"_s;
     ASSERT_TRUE(addRow(u"Orders"_s, {{u"Customer"_s, hostile}, {u"Town"_s, u"Rome]"_s}, {u"Qty"_s, u"7"_s}}))
         << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT Customer, Town, Qty, typeof(Qty) FROM Orders"_s),
+    EXPECT_EQ(m_check.rows(u"SELECT Customer, Town, Qty, typeof(Qty) FROM Orders"_s),
               QStringList{hostile + u"|Rome]|7|integer"_s});
 }
 
@@ -93,18 +68,18 @@ TEST_F(SqliteRow, MatchesNamesWithoutRegardToCase)
     // The later of two values for one column wins, as setting a field twice would.
     ASSERT_TRUE(addRow(u"ORDERS"_s, {{u"customer"_s, u"Ann"_s}, {u"TOWN"_s, u"Oslo"_s}, {u"Customer"_s, u"Bo"_s}}))
         << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT Customer, Town FROM Orders"_s), QStringList{u"Bo|Oslo"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT Customer, Town FROM Orders"_s), QStringList{u"Bo|Oslo"_s});
 }
 
 TEST_F(SqliteRow, QuotesOddNamesThatTheDatabaseHolds)
 {
     ASSERT_TRUE(addRow(u"odd \"NAME]; x"_s, {{u"we\"ird]col"_s, u"v;1"_s}})) << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT * FROM \"Odd \"\"name]; x\""_s), QStringList{u"v;1"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT * FROM \"Odd \"\"name]; x\""_s), QStringList{u"v;1"_s});
 
     // The driver would take this name as already quoted and write into Orders instead.
     EXPECT_FALSE(addRow(u"\"Orders\""_s, {{u"Customer"_s, u"x"_s}}));
     EXPECT_EQ(m_error, u"The table \"\"Orders\"\" does not exist."_s);
-    EXPECT_EQ(rows(u"SELECT count(*) FROM Orders"_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT count(*) FROM Orders"_s), QStringList{u"0"_s});
 }
 
 TEST_F(SqliteRow, RefusesUnknownNamesByName)
@@ -128,7 +103,7 @@ TEST_F(SqliteRow, RefusesUnknownNamesByName)
         EXPECT_FALSE(addRow(c.table, c.columns));
         EXPECT_EQ(m_error, c.error);
     }
-    EXPECT_EQ(rows(u"SELECT count(*) FROM Orders"_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT count(*) FROM Orders"_s), QStringList{u"0"_s});
 }
 
 TEST_F(SqliteRow, NeverCreatesAMissingFile)
@@ -147,7 +122,7 @@ TEST_F(SqliteRow, ReportsARefusedRowAndStoresNothing)
     EXPECT_FALSE(addRow(u"Strict"_s, {{u"Note"_s, u"no name"_s}}));
     EXPECT_TRUE(m_error.startsWith(u"The row was refused by the database: "_s)) << m_error.toStdString();
     EXPECT_TRUE(m_error.contains(u"NOT NULL"_s)) << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT count(*) FROM Strict"_s), QStringList{u"0"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT count(*) FROM Strict"_s), QStringList{u"0"_s});
 
     // A row that a trigger silently drops is not reported as stored.
     EXPECT_FALSE(addRow(u"Silent"_s, {{u"v"_s, u"x"_s}}));
@@ -157,7 +132,7 @@ TEST_F(SqliteRow, ReportsARefusedRowAndStoresNothing)
 TEST_F(SqliteRow, AddsARowOfDefaultsWhenNoColumnIsSet)
 {
     ASSERT_TRUE(addRow(u"Orders"_s, {})) << m_error.toStdString();
-    EXPECT_EQ(rows(u"SELECT Customer, Town FROM Orders"_s), QStringList{u"NULL|NULL"_s});
+    EXPECT_EQ(m_check.rows(u"SELECT Customer, Town FROM Orders"_s), QStringList{u"NULL|NULL"_s});
 }
 
 } // namespace
