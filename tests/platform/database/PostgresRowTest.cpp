@@ -33,7 +33,7 @@ protected:
         m_check.exec(u"SET client_min_messages TO WARNING"_s);
         m_check.exec(u"DROP TABLE IF EXISTS \"Orders\", \"Dup\", dup, strict"_s);
         m_check.exec(u"CREATE TABLE \"Orders\" (id serial PRIMARY KEY, \"Customer\" text, town text, qty integer)"_s);
-        m_check.exec(u"CREATE TABLE \"Dup\" (v text)"_s);
+        m_check.exec(u"CREATE TABLE \"Dup\" (v text, upper_only text)"_s);
         m_check.exec(u"CREATE TABLE dup (v text)"_s);
         m_check.exec(u"CREATE TABLE strict (name text NOT NULL, note text)"_s);
     }
@@ -68,7 +68,7 @@ TEST_F(PostgresRow, StoresBoundValuesInAMixedCaseTable)
 
 TEST_F(PostgresRow, PrefersTheExactNameOverOneOfAnotherCase)
 {
-    ASSERT_TRUE(addRow(u"Dup"_s, {{u"v"_s, u"upper"_s}})) << m_error.toStdString();
+    ASSERT_TRUE(addRow(u"Dup"_s, {{u"v"_s, u"upper"_s}, {u"upper_only"_s, u"x"_s}})) << m_error.toStdString();
     ASSERT_TRUE(addRow(u"dup"_s, {{u"v"_s, u"lower"_s}})) << m_error.toStdString();
     EXPECT_EQ(m_check.rows(u"SELECT v FROM \"Dup\""_s), QStringList{u"upper"_s});
     EXPECT_EQ(m_check.rows(u"SELECT v FROM dup"_s), QStringList{u"lower"_s});
