@@ -1,0 +1,108 @@
+#include "LegacyWordConverter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include "OoxmlPackage.h"
+
+namespace platform {
+
+LegacyWordConverter::Options LegacyWordConverter::fromPath()
+{
+    Options options;
+    for (const char *name : { "soffice", "libreoffice" }) {
+        options.program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!options.program.isEmpty())
+            break;
+    }
+    return options;
+}
+
+LegacyWordConverter::LegacyWordConverter(Options options) : m_options(std::move(options)) { }
+
+bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString *detail) const
+{
+    if (!available()) {
+        *detail = QStringLiteral("no converter is installed");
+        return false;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        *detail = QStringLiteral("no temporary folder could be made: %1").arg(work.errorString());
+        return false;
+    }
+    // A fixed input name gives a known output name and keeps odd file names away from the
+    // converter's command line.
+    const QString input = work.filePath(QStringLiteral("template.doc"));
+    const QString output = work.filePath(QStringLiteral("out/template.docx"));
+    if (!QFile::copy(path, input)) {
+        *detail = QStringLiteral("the file could not be copied for conversion");
+        return false;
+    }
+    // Its own profile, so a LibreOffice the user has open does not take the job over.
+    const QStringList arguments {
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("docx"),
+        QStringLiteral("--outdir"),
+        work.filePath(QStringLiteral("out")),
+        input,
+    };
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    bool timedOut = false;
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                loop.quit();
+        });
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        process.start(m_options.program, arguments);
+        timer.start(m_options.timeoutMs);
+        if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        process.start(m_options.program, arguments);
+        timedOut = !process.waitForFinished(m_options.timeoutMs) && process.state() != QProcess::NotRunning;
+    }
+    if (process.error() == QProcess::FailedToStart) {
+        *detail = QStringLiteral("the converter \"%1\" could not be started").arg(m_options.program);
+        return false;
+    }
+    if (timedOut) {
+        process.kill();
+        process.waitForFinished(5000);
+        *detail = QStringLiteral("the converter did not finish within %1 s").arg(m_options.timeoutMs / 1000);
+        return false;
+    }
+    QFile converted(output);
+    // The converter reports some failures only by leaving no output.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !converted.exists()) {
+        *detail = QStringLiteral("the converter could not read it");
+        return false;
+    }
+    if (converted.size() > OoxmlPackage::MaxArchiveBytes || !converted.open(QIODevice::ReadOnly)) {
+        *detail = QStringLiteral("the converted file could not be read");
+        return false;
+    }
+    *docx = converted.readAll();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Turns a legacy binary Word file into OOXML bytes with LibreOffice run headless. The program is
+// injectable so that callers (and tests) decide whether a converter exists.
+class LegacyWordConverter {
+public:
+    struct Options {
+        QString program; // empty: no converter is installed
+        int timeoutMs = 120000;
+    };
+
+    // "soffice" (or "libreoffice") found on PATH, else no program.
+    static Options fromPath();
+
+    explicit LegacyWordConverter(Options options);
+
+    bool available() const { return !m_options.program.isEmpty(); }
+    // The converted .docx bytes of the file, or false with *detail. Waits in a local event loop,
+    // so windows keep painting, and kills the converter after the time-out.
+    bool convert(const QString &path, QByteArray *docx, QString *detail) const;
+
+private:
+    Options m_options;
+};
+
+} // namespace platform

@@ -1,0 +1,308 @@
+#include "OoxmlDocument.h"
+
+#include "MainDocumentPart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+const char ContentTypesPart[] = "[Content_Types].xml";
+const char PackageRelationshipsPart[] = "_rels/.rels";
+
+// Main part content types a template can carry.
+const char *const WordMainTypes[] = {
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+    "application/vnd.ms-word.document.macroEnabled.main+xml",
+    "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+};
+
+// Parts that hold macros or their key bindings; a .docx must not carry them.
+const char *const MacroTypes[] = {
+    "application/vnd.ms-office.vbaProject",
+    "application/vnd.ms-office.vbaProjectSignature",
+    "application/vnd.ms-office.vbaProjectSignatureAgile",
+    "application/vnd.ms-office.vbaProjectSignatureV3",
+    "application/vnd.ms-word.vbaData+xml",
+    "application/vnd.ms-word.keyMapCustomizations+xml",
+};
+
+bool isMacroType(std::string_view type)
+{
+    for (const char *macro : MacroTypes) {
+        if (type == macro)
+            return true;
+    }
+    return false;
+}
+
+std::string_view localName(const pugi::xml_node &node)
+{
+    const std::string_view name = node.name();
+    const auto colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool parse(const QByteArray *xml, pugi::xml_document *doc)
+{
+    return xml && doc->load_buffer(xml->constData(), size_t(xml->size()), pugi::parse_default | pugi::parse_declaration);
+}
+
+QByteArray serialize(const pugi::xml_document &doc)
+{
+    struct Writer : pugi::xml_writer {
+        QByteArray out;
+        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+    } writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.out;
+}
+
+// "/word/document.xml" and "word/document.xml" name the same part.
+QString partName(const char *target)
+{
+    QString name = QString::fromUtf8(target);
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name;
+}
+
+// The part a relationship of `source` points at, resolved against the source's folder.
+QString resolveTarget(const QString &source, const char *target)
+{
+    if (target[0] == '/')
+        return partName(target);
+    const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : source.left(slash + 1);
+    return QDir::cleanPath(folder + QString::fromUtf8(target));
+}
+
+QString relationshipsPartOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+OoxmlDocument::OoxmlDocument() = default;
+OoxmlDocument::~OoxmlDocument() = default;
+
+const char OoxmlDocument::DocumentContentType[]
+    = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package, const QString &baseName,
+    const QString &documentsFolder, DocumentOpener opener, QString *detail)
+{
+    const QString notWord = QStringLiteral("is not a Word document");
+    pugi::xml_document relationships;
+    pugi::xml_document types;
+    if (!parse(package.find(QString::fromLatin1(PackageRelationshipsPart)), &relationships)
+        || !parse(package.find(QString::fromLatin1(ContentTypesPart)), &types)) {
+        *detail = notWord;
+        return nullptr;
+    }
+    QString mainName;
+    for (const pugi::xml_node rel : relationships.document_element().children()) {
+        if (localName(rel) == "Relationship" && endsWith(rel.attribute("Type").value(), "/officeDocument")) {
+            mainName = partName(rel.attribute("Target").value());
+            break;
+        }
+    }
+    if (mainName.isEmpty() || !package.find(mainName)) {
+        *detail = notWord;
+        return nullptr;
+    }
+
+    // Each part's content type: its override, else the default for its extension.
+    pugi::xml_node typesRoot = types.document_element();
+    const auto typeOf = [&](const QString &part) -> std::string {
+        for (const pugi::xml_node entry : typesRoot.children()) {
+            if (localName(entry) == "Override"
+                && partName(entry.attribute("PartName").value()).compare(part, Qt::CaseInsensitive) == 0)
+                return entry.attribute("ContentType").value();
+        }
+        const QString extension = QFileInfo(part).suffix();
+        for (const pugi::xml_node entry : typesRoot.children()) {
+            if (localName(entry) == "Default"
+                && QString::fromUtf8(entry.attribute("Extension").value()).compare(extension, Qt::CaseInsensitive) == 0)
+                return entry.attribute("ContentType").value();
+        }
+        return {};
+    };
+    const std::string mainType = typeOf(mainName);
+    if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
+        *detail = notWord;
+        return nullptr;
+    }
+
+    // A new document never carries the template's macros (Word keeps them in the template), and a
+    // .docx cannot hold them: drop the macro parts, their own relationships and references to them.
+    QSet<QString> dropped;
+    for (const OoxmlPackage::Part &part : package.parts()) {
+        if (isMacroType(typeOf(part.name)))
+            dropped.insert(part.name.toCaseFolded());
+    }
+    const QString mainRelsName = relationshipsPartOf(mainName);
+    pugi::xml_document mainRels;
+    if (parse(package.find(mainRelsName), &mainRels)) {
+        bool changed = false;
+        pugi::xml_node root = mainRels.document_element();
+        for (pugi::xml_node rel = root.first_child(), next; rel; rel = next) {
+            next = rel.next_sibling();
+            const std::string_view type = rel.attribute("Type").value();
+            const QString target = resolveTarget(mainName, rel.attribute("Target").value());
+            if (endsWith(type, "/vbaProject") || endsWith(type, "/keyMapCustomizations")
+                || dropped.contains(target.toCaseFolded())) {
+                if (std::string_view(rel.attribute("TargetMode").value()) != "External")
+                    dropped.insert(target.toCaseFolded());
+                root.remove_child(rel);
+                changed = true;
+            }
+        }
+        if (changed)
+            package.set(mainRelsName, serialize(mainRels));
+    }
+    const QSet<QString> macroParts = dropped;
+    for (const QString &part : macroParts)
+        dropped.insert(relationshipsPartOf(part).toCaseFolded());
+    for (const QString &part : std::as_const(dropped))
+        package.remove(part);
+
+    bool mainOverridden = false;
+    for (pugi::xml_node entry = typesRoot.first_child(), next; entry; entry = next) {
+        next = entry.next_sibling();
+        const std::string_view kind = localName(entry);
+        if (kind == "Default" && isMacroType(entry.attribute("ContentType").value())) {
+            typesRoot.remove_child(entry);
+        } else if (kind == "Override") {
+            const QString part = partName(entry.attribute("PartName").value());
+            if (dropped.contains(part.toCaseFolded())) {
+                typesRoot.remove_child(entry);
+            } else if (part.compare(mainName, Qt::CaseInsensitive) == 0) {
+                entry.attribute("ContentType").set_value(DocumentContentType);
+                mainOverridden = true;
+            }
+        }
+    }
+    if (!mainOverridden) {
+        const std::string_view rootName = typesRoot.name();
+        const auto colon = rootName.find(':');
+        const std::string overrideName
+            = std::string(colon == std::string_view::npos ? std::string_view() : rootName.substr(0, colon + 1))
+            + "Override";
+        pugi::xml_node entry = typesRoot.append_child(overrideName.c_str());
+        entry.append_attribute("PartName").set_value(('/' + mainName).toUtf8().constData());
+        entry.append_attribute("ContentType").set_value(DocumentContentType);
+    }
+    package.set(QString::fromLatin1(ContentTypesPart), serialize(types));
+
+    std::unique_ptr<OoxmlDocument> document(new OoxmlDocument);
+    document->m_main = std::make_unique<MainDocumentPart>();
+    QString partDetail;
+    if (!document->m_main->load(*package.find(mainName), &partDetail)) {
+        *detail = QStringLiteral("is damaged: %1").arg(partDetail);
+        return nullptr;
+    }
+    document->m_package = std::move(package);
+    document->m_mainPartName = mainName;
+    document->m_baseName = baseName;
+    document->m_folder = documentsFolder;
+    document->m_opener = std::move(opener);
+    return document;
+}
+
+bool OoxmlDocument::bookmarkExists(const QString &name) const
+{
+    return m_main->hasBookmark(name);
+}
+
+bool OoxmlDocument::setFormFieldResult(const QString &name, const QString &value)
+{
+    return m_main->setFormFieldResult(name, value);
+}
+
+bool OoxmlDocument::typeAtBookmark(const QString &name, const QString &text)
+{
+    return m_main->typeAtBookmark(name, text);
+}
+
+bool OoxmlDocument::toBytes(QByteArray *docx, QString *detail) const
+{
+    OoxmlPackage package = m_package;
+    package.set(m_mainPartName, m_main->save());
+    return package.write(docx, detail);
+}
+
+bool OoxmlDocument::finish(QString *savedPath, QString *error)
+{
+    QByteArray bytes;
+    QString detail;
+    if (!toBytes(&bytes, &detail)) {
+        if (error)
+            *error = QStringLiteral("The new Word document could not be assembled: %1.").arg(detail);
+        return false;
+    }
+    QString path;
+    if (!saveUnique(bytes, &path, error))
+        return false;
+    if (savedPath)
+        *savedPath = path;
+    if (m_opener && !m_opener(QUrl::fromLocalFile(path))) {
+        if (error)
+            *error = QStringLiteral("The Word document \"%1\" was saved but could not be opened.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool OoxmlDocument::saveUnique(const QByteArray &bytes, QString *savedPath, QString *error) const
+{
+    const auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QDir folder(m_folder);
+    if (!folder.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("The documents folder \"%1\" cannot be created.").arg(m_folder));
+    // Creating with O_EXCL: a name that exists, even from a process racing us, is never reused.
+    for (int n = 1; n <= 100000; ++n) {
+        const QString path = folder.filePath(QStringLiteral("%1 %2.docx").arg(m_baseName).arg(n));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QFileInfo existing(path);
+            if (existing.exists() || existing.isSymLink())
+                continue;
+            return fail(QStringLiteral("The Word document \"%1\" cannot be created: %2.").arg(path, file.errorString()));
+        }
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            const QString reason = file.errorString();
+            file.remove();
+            return fail(QStringLiteral("The Word document \"%1\" could not be written: %2.").arg(path, reason));
+        }
+        *savedPath = path;
+        return true;
+    }
+    return fail(QStringLiteral("No free name is left for a new Word document in \"%1\".").arg(m_folder));
+}
+
+} // namespace platform

@@ -1,0 +1,189 @@
+#include "OoxmlPackage.h"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct FileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+} // namespace
+
+OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPackage *package, QString *detail)
+{
+    package->m_parts.clear();
+    if (archive.size() > MaxArchiveBytes) {
+        *detail = QStringLiteral("the file is larger than %1 MB").arg(MaxArchiveBytes >> 20);
+        return ReadStatus::TooLarge;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    if (!source) {
+        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return ReadStatus::Damaged;
+    }
+    std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip) {
+        const int code = zip_error_code_zip(&error);
+        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_source_free(source);
+        return code == ZIP_ER_NOZIP ? ReadStatus::NotZip : ReadStatus::Damaged;
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count < 0 || count > MaxParts) {
+        *detail = QStringLiteral("the archive has too many entries");
+        return ReadStatus::TooLarge;
+    }
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
+            || !(stat.valid & ZIP_STAT_SIZE)) {
+            *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
+            return ReadStatus::Damaged;
+        }
+        const QString name = QString::fromUtf8(stat.name);
+        if (name.endsWith(QLatin1Char('/')))
+            continue; // a folder entry carries no part
+        if (stat.size > zip_uint64_t(MaxPartBytes) || (total += qint64(stat.size)) > MaxTotalBytes) {
+            *detail = QStringLiteral("the entry \"%1\" is too large").arg(name);
+            return ReadStatus::TooLarge;
+        }
+        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
+        if (!file) {
+            *detail = QStringLiteral("the entry \"%1\" cannot be opened: %2")
+                          .arg(name, QString::fromUtf8(zip_strerror(zip.get())));
+            return ReadStatus::Damaged;
+        }
+        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < data.size()) {
+            const zip_int64_t n = zip_fread(file.get(), data.data() + got, zip_uint64_t(data.size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        // A short read, or the read to the end that checks the CRC, tells a damaged entry.
+        char probe;
+        if (got != data.size() || zip_fread(file.get(), &probe, 1) != 0) {
+            *detail = QStringLiteral("the entry \"%1\" is damaged: %2")
+                          .arg(name, QString::fromUtf8(zip_file_strerror(file.get())));
+            return ReadStatus::Damaged;
+        }
+        package->m_parts.push_back({name, std::move(data)});
+    }
+    return ReadStatus::Ok;
+}
+
+bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) {
+        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return false;
+    }
+    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!zip) {
+        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_source_free(buffer);
+        return false;
+    }
+    zip_error_fini(&error);
+    // Keep the buffer alive after zip_close so the finished archive can be read back from it.
+    zip_source_keep(buffer);
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(buffer, &zip_source_free);
+
+    for (const Part &part : m_parts) {
+        zip_source_t *source = zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+        const QByteArray name = part.name.toUtf8();
+        if (!source || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            *detail = QString::fromUtf8(zip_strerror(zip));
+            if (source)
+                zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    if (zip_close(zip) != 0) {
+        *detail = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        return false;
+    }
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
+        *detail = zipErrorText(zip_error_code_zip(zip_source_error(buffer)));
+        return false;
+    }
+    archive->resize(qsizetype(stat.size));
+    const zip_int64_t n = zip_source_read(buffer, archive->data(), stat.size);
+    zip_source_close(buffer);
+    if (n < 0 || zip_uint64_t(n) != stat.size) {
+        *detail = QStringLiteral("the archive could not be assembled");
+        return false;
+    }
+    return true;
+}
+
+QByteArray *OoxmlPackage::find(const QString &name)
+{
+    for (Part &part : m_parts) {
+        if (part.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &part.data;
+    }
+    return nullptr;
+}
+
+const QByteArray *OoxmlPackage::find(const QString &name) const
+{
+    return const_cast<OoxmlPackage *>(this)->find(name);
+}
+
+bool OoxmlPackage::remove(const QString &name)
+{
+    for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_parts.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OoxmlPackage::set(const QString &name, const QByteArray &data)
+{
+    if (QByteArray *existing = find(name))
+        *existing = data;
+    else
+        m_parts.push_back({name, data});
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+
+// The parts of an Open Packaging (zip) file, held in memory in archive order. Nothing is ever
+// extracted to disk, so entry names cannot place files anywhere; sizes are checked against fixed
+// limits before anything is allocated.
+class OoxmlPackage {
+public:
+    struct Part {
+        QString name; // as stored in the archive, without a leading '/'
+        QByteArray data;
+    };
+
+    static constexpr qint64 MaxArchiveBytes = qint64(256) << 20;
+    static constexpr qint64 MaxPartBytes = qint64(128) << 20;
+    static constexpr qint64 MaxTotalBytes = qint64(512) << 20;
+    static constexpr qint64 MaxParts = 10000;
+
+    enum class ReadStatus { Ok, NotZip, Damaged, TooLarge };
+
+    // Reads every file entry of the archive. On failure *detail says what was wrong.
+    static ReadStatus read(const QByteArray &archive, OoxmlPackage *package, QString *detail);
+    // The archive bytes of the current parts (deflated), or false with *detail.
+    bool write(QByteArray *archive, QString *detail) const;
+
+    const std::vector<Part> &parts() const { return m_parts; }
+    // Part names compare without regard to letter case, as the packaging rules say.
+    QByteArray *find(const QString &name);
+    const QByteArray *find(const QString &name) const;
+    bool remove(const QString &name);
+    // Replaces the part of that name or adds it at the end.
+    void set(const QString &name, const QByteArray &data);
+
+private:
+    std::vector<Part> m_parts;
+};
+
+} // namespace platform

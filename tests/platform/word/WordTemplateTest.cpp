@@ -1,0 +1,222 @@
+#include "OoxmlPackage.h"
+#include "OoxmlWordApplication.h"
+#include "WordFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace wordtest;
+using platform::LegacyWordConverter;
+using platform::OoxmlWordApplication;
+
+namespace {
+
+const QByteArray OleHeader = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
+class WordTemplates : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString documents() const { return dir.filePath(QStringLiteral("Documents")); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString writeTemplate(const QString &name, const Parts &package)
+    {
+        EXPECT_TRUE(writeZip(dir.filePath(name), package));
+        return dir.filePath(name);
+    }
+    QStringList savedFiles() const { return QDir(documents()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(WordTemplates, OoxmlIsFoundByContentAndSavedAsADocumentWithoutMacros)
+{
+    struct Case {
+        const char *fileName;
+        const char *mainType;
+        bool macros;
+        const char *savedName;
+    } cases[] = {
+        { "Invoice.dot", TemplateType, false, "Invoice 1.docx" }, // the reader's name for every template
+        { "Order.form.dotx", MacroTemplateType, true, "Order.form 1.docx" },
+        { "Plain.docx", DocumentType, true, "Plain 1.docx" }, // macros never get into a .docx
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        Parts package = wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)), c.mainType);
+        if (c.macros)
+            addMacros(&package);
+        OoxmlWordApplication app(documents(), {}, {});
+        QString error;
+        auto document = app.newDocument(writeTemplate(QString::fromLatin1(c.fileName), package), &error);
+        ASSERT_TRUE(document) << error.toStdString();
+        EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
+        QString saved;
+        ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(saved).fileName(), QString::fromLatin1(c.savedName));
+
+        Parts output = readZip(saved);
+        ASSERT_TRUE(output.find("word/document.xml"));
+        EXPECT_EQ(formFieldResult(*output.find("word/document.xml"), QStringLiteral("Name")), QStringLiteral("Ann"));
+        const QByteArray types = *output.find("[Content_Types].xml");
+        EXPECT_EQ(contentTypeOf(types, "/word/document.xml"), DocumentType);
+        EXPECT_FALSE(types.contains("vba"));
+        EXPECT_FALSE(output.find("word/vbaProject.bin"));
+        EXPECT_FALSE(output.find("word/vbaData.xml"));
+        EXPECT_FALSE(output.find("word/_rels/vbaProject.bin.rels"));
+        if (const QByteArray *rels = output.find("word/_rels/document.xml.rels")) {
+            EXPECT_FALSE(rels->contains("vbaProject"));
+        }
+        EXPECT_EQ(QFile(saved).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    }
+}
+
+TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
+{
+    Parts valid = wordPackage(paragraph(bookmark(QStringLiteral("A"), QStringLiteral("a"), 1)));
+    QFile::remove(writeTemplate(QStringLiteral("valid.dotx"), valid));
+    QByteArray corrupt;
+    {
+        writeTemplate(QStringLiteral("scratch.dotx"), valid);
+        QFile file(dir.filePath(QStringLiteral("scratch.dotx")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        corrupt = file.readAll();
+        // Inside the first entry's compressed data.
+        for (int i = 60; i < 90; ++i)
+            corrupt[i] = char(corrupt[i] ^ 0x5A);
+    }
+    Parts spreadsheet = wordPackage({});
+    spreadsheet.find("[Content_Types].xml")
+        ->replace(QByteArray(TemplateType), QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+    Parts noBody = wordPackage({});
+    noBody.parts.pop_back();
+    Parts badXml = wordPackage(QStringLiteral("<w:p>"));
+
+    struct Case {
+        QString fileName;
+        QString path;
+        const char *message;
+    } cases[] = {
+        { QStringLiteral("text.dot"), writeFile(QStringLiteral("text.dot"), "plain text, not a document"),
+            "is not a Word document" },
+        { QStringLiteral("empty.dot"), writeFile(QStringLiteral("empty.dot"), {}), "is not a Word document" },
+        { QStringLiteral("corrupt.dotx"), writeFile(QStringLiteral("corrupt.dotx"), corrupt), "is damaged" },
+        { QStringLiteral("sheet.dotx"), writeTemplate(QStringLiteral("sheet.dotx"), spreadsheet),
+            "is not a Word document" },
+        { QStringLiteral("nobody.dotx"), writeTemplate(QStringLiteral("nobody.dotx"), noBody),
+            "is not a Word document" },
+        { QStringLiteral("badxml.dotx"), writeTemplate(QStringLiteral("badxml.dotx"), badXml), "is damaged" },
+        { QStringLiteral("old.dot"), writeFile(QStringLiteral("old.dot"), OleHeader + QByteArray(504, '\0')),
+            "is in the old Word format; install LibreOffice to use it." },
+        { QStringLiteral("missing.dot"), dir.filePath(QStringLiteral("missing.dot")), "cannot be read" },
+    };
+    OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        QString error;
+        EXPECT_FALSE(app.newDocument(c.path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("\"%1\"").arg(c.fileName))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
+    }
+    EXPECT_TRUE(savedFiles().isEmpty());
+}
+
+TEST_F(WordTemplates, OversizedEntryIsRefusedBeforeItIsInflated)
+{
+    Parts package = wordPackage({});
+    package.parts.emplace_back("word/media/huge.bin", QByteArray(platform::OoxmlPackage::MaxPartBytes + 1, '\0'));
+    const QString path = writeTemplate(QStringLiteral("bomb.dotx"), package);
+    package.parts.clear();
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+
+    OoxmlWordApplication app(documents(), {}, {});
+    QString error;
+    EXPECT_FALSE(app.newDocument(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("huge.bin"))) << error.toStdString();
+}
+
+TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
+{
+    const QString converted = writeTemplate(QStringLiteral("converted.docx"),
+        wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)), DocumentType));
+    const QString legacy = writeFile(QStringLiteral("Legacy.dot"), OleHeader + QByteArray(504, '\0'));
+    // Stand-ins for LibreOffice: they see the same arguments (…, --outdir DIR, INPUT).
+    const auto script = [&](const QString &name, const QString &body) {
+        const QString path = writeFile(name,
+            QStringLiteral("#!/bin/sh\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n%1\n")
+                .arg(body)
+                .toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    struct Case {
+        QString program;
+        const char *message; // null: converted
+    } cases[] = {
+        { script(QStringLiteral("good.sh"),
+              QStringLiteral("[ \"$1\" != \"${1%.doc}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
+                  .arg(converted)),
+            nullptr },
+        { script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), "could not be converted: the converter could not read it" },
+        { script(QStringLiteral("slow.sh"), QStringLiteral("exec sleep 30")), "did not finish" },
+        { dir.filePath(QStringLiteral("no-such-program")), "could not be started" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options { c.program, 1000 });
+        QString error;
+        auto document = app.newDocument(legacy, &error);
+        if (!c.message) {
+            ASSERT_TRUE(document) << error.toStdString();
+            EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
+            QString saved;
+            ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+            EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Legacy 1.docx"));
+        } else {
+            EXPECT_FALSE(document);
+            EXPECT_TRUE(error.contains(QStringLiteral("\"Legacy.dot\" is in the old Word format"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
+        }
+    }
+}
+
+TEST_F(WordTemplates, SavedNamesNeverOverwriteAFile)
+{
+    ASSERT_TRUE(QDir().mkpath(documents()));
+    QFile mine(QDir(documents()).filePath(QStringLiteral("Letter 1.docx")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own letter");
+    mine.close();
+
+    const QString path = writeTemplate(QStringLiteral("Letter.dot"), wordPackage(paragraph(QStringLiteral("<w:r/>"))));
+    int opens = 0;
+    bool openerWorks = true;
+    OoxmlWordApplication app(documents(), [&](const QUrl &) { return ++opens, openerWorks; }, {});
+    QStringList saved;
+    for (int run = 0; run < 3; ++run) {
+        openerWorks = run < 2;
+        QString error, savedPath;
+        auto document = app.newDocument(path, &error);
+        ASSERT_TRUE(document) << error.toStdString();
+        EXPECT_EQ(document->finish(&savedPath, &error), openerWorks);
+        saved << QFileInfo(savedPath).fileName();
+        if (!openerWorks) {
+            EXPECT_TRUE(error.contains(QStringLiteral("was saved but could not be opened"))) << error.toStdString();
+        }
+    }
+    EXPECT_EQ(saved, (QStringList { QStringLiteral("Letter 2.docx"), QStringLiteral("Letter 3.docx"), QStringLiteral("Letter 4.docx") }));
+    EXPECT_EQ(opens, 3);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the user's own letter"));
+    EXPECT_EQ(savedFiles().size(), 4);
+}
+
+} // namespace
