@@ -15,6 +15,10 @@ constexpr bool isSpace(char c)
 
 struct Base64Table {
     std::array<signed char, 256> value{};
+    // Each character's six bits already shifted to its place in a group of four, with bit 24
+    // set for characters outside the alphabet: a group decodes with four loads and one test.
+    std::array<std::array<quint32, 256>, 4> placed{};
+
     constexpr Base64Table()
     {
         for (auto &v : value)
@@ -24,6 +28,12 @@ struct Base64Table {
             value[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
         for (char c : {' ', '\t', '\r', '\n'})
             value[static_cast<unsigned char>(c)] = kSpace;
+        for (int c = 0; c < 256; ++c) {
+            for (int position = 0; position < 4; ++position) {
+                placed[size_t(position)][size_t(c)] =
+                    value[size_t(c)] < 0 ? 0x01000000u : quint32(value[size_t(c)]) << (18 - 6 * position);
+            }
+        }
     }
 };
 constexpr Base64Table kBase64;
@@ -39,10 +49,9 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
     while (p < end) {
         // Whole groups of four with no white space are the common case: decode them at once.
         if (count == 0 && end - p >= 4) {
-            const int a = kBase64.value[p[0]], b = kBase64.value[p[1]], c = kBase64.value[p[2]],
-                      d = kBase64.value[p[3]];
-            if ((a | b | c | d) >= 0) {
-                const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+            const quint32 group = kBase64.placed[0][p[0]] | kBase64.placed[1][p[1]] | kBase64.placed[2][p[2]]
+                                | kBase64.placed[3][p[3]];
+            if (!(group & 0x01000000u)) {
                 o[0] = static_cast<unsigned char>(group >> 16);
                 o[1] = static_cast<unsigned char>(group >> 8);
                 o[2] = static_cast<unsigned char>(group);

@@ -31,6 +31,21 @@ QByteArray CipherString(const QByteArray &text, const QByteArray &key, CipherDir
 // The same, over a buffer the caller owns, without a copy.
 void CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction);
 
+// The cipher over a text that arrives in pieces: the key carries on from one piece to the next.
+class CipherStream {
+public:
+    CipherStream(const QByteArray &key, CipherDirection direction);
+
+    // Writes the next `size` characters of the text from `in` to `out` (the two may be the same).
+    void apply(const char *in, char *out, qsizetype size);
+
+private:
+    QByteArray m_keys; // the key repeated, so a stretch of text reads its key codes in one run
+    qsizetype m_keyLength;
+    qsizetype m_position = 0; // into the key, 0-based
+    CipherDirection m_direction;
+};
+
 enum class CipherError {
     None = 0,
     InvalidArgument = 5, // the text is shorter than the two trailing characters

@@ -1,7 +1,7 @@
 #include "LoadFormFile.h"
 
 #include "BinaryText.h"
-#include "Windows1252.h"
+#include "FormText.h"
 
 #include <QFile>
 
@@ -215,22 +215,16 @@ void readActions(pugi::xml_node formNode, LoadedForm &form)
 
 } // namespace
 
-int LoadFormBytes(QByteArray fileBytes, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
-{
-    // A load replaces everything an earlier one left, header and flags included.
-    form = LoadedForm{};
-    form.FormFolder = formsFolder;
-    if (!form.FormFolder.endsWith(u'/'))
-        form.FormFolder += u'/';
+namespace {
 
-    CipherResult deciphered = CipherFormBytes(std::move(fileBytes), key, CipherDirection::Decipher);
-    if (!deciphered.ok() || deciphered.text.isEmpty())
+// Parses the document text (UTF-8, parsed in place) into `form`, whose folder is already set.
+int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
+{
+    if (!text || text->isEmpty())
         return 1;
-    // The parser works on UTF-8 in place: the buffer must outlive the document.
-    QByteArray xml = windows1252::toUtf8(std::move(deciphered.text));
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(xml.data(), size_t(xml.size()), kParseOptions, pugi::encoding_utf8);
+        document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return 1;
     const pugi::xml_node formNode = document.child("KT").child("Form");
@@ -245,12 +239,42 @@ int LoadFormBytes(QByteArray fileBytes, const QString &formsFolder, LoadedForm &
     return 0;
 }
 
+// A load replaces everything an earlier one left, header and flags included.
+void startLoad(const QString &formsFolder, LoadedForm &form)
+{
+    form = LoadedForm{};
+    form.FormFolder = formsFolder;
+    if (!form.FormFolder.endsWith(u'/'))
+        form.FormFolder += u'/';
+}
+
+} // namespace
+
+int LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
+{
+    startLoad(formsFolder, form);
+    FormTextDecoder decoder(key, fileBytes.size());
+    decoder.feed(fileBytes.constData(), fileBytes.size());
+    return loadFormText(decoder.finish(), form);
+}
+
 int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
 {
+    startLoad(formsFolder, form);
+    // Read in pieces straight into the decoder: the file's bytes are never held whole. A
+    // missing or unreadable file ends like an empty one: result 1.
     QFile file(formPath);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A missing or unreadable file ends like an empty one: nothing is read, result 1.
-    return LoadFormBytes(std::move(bytes), formsFolder, form, key);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 1;
+    FormTextDecoder decoder(key, file.size());
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return 1;
+        if (got == 0)
+            break;
+        decoder.feed(piece.constData(), qsizetype(got));
+    }
+    return loadFormText(decoder.finish(), form);
 }

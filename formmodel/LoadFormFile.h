@@ -14,5 +14,5 @@ int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm
                  const QByteArray &key = kFormFileKey);
 
 // The same over the file's bytes (enciphered, with the two trailing characters).
-int LoadFormBytes(QByteArray fileBytes, const QString &formsFolder, LoadedForm &form,
+int LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, LoadedForm &form,
                   const QByteArray &key = kFormFileKey);

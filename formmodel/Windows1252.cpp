@@ -1,5 +1,6 @@
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -39,8 +40,14 @@ constexpr Utf8Table kUtf8;
 
 qsizetype firstHighByte(const unsigned char *p, qsizetype n)
 {
-    // Eight bytes at a time: form text is mostly ASCII (markup and base64).
+    // Thirty-two, then eight bytes at a time: form text is mostly ASCII (markup and base64).
     qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        quint64 words[4];
+        std::memcpy(words, p + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL)
+            break;
+    }
     for (; i + 8 <= n; i += 8) {
         quint64 word;
         std::memcpy(&word, p + i, 8);
@@ -97,22 +104,41 @@ std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex)
     return bytes;
 }
 
+bool isAscii(const char *bytes, qsizetype size)
+{
+    return firstHighByte(reinterpret_cast<const unsigned char *>(bytes), size) == size;
+}
+
 QByteArray toUtf8(QByteArray bytes)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    const qsizetype first = firstHighByte(in, n);
-    if (first == n)
+    if (firstHighByte(in, bytes.size()) == bytes.size())
         return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    appendUtf8(out, bytes.constData(), bytes.size());
+    return out;
+}
 
-    qsizetype size = first;
-    for (qsizetype i = first; i < n; ++i)
-        size += kUtf8.length[in[i]];
-    QByteArray out(size, Qt::Uninitialized);
-    char *o = out.data();
-    std::memcpy(o, in, size_t(first));
-    o += first;
-    for (qsizetype i = first; i < n; ++i) {
+void appendUtf8(QByteArray &out, const char *bytes, qsizetype size)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes);
+    const qsizetype first = firstHighByte(in, size);
+    out.append(bytes, first);
+    if (first == size)
+        return;
+
+    qsizetype extra = 0;
+    for (qsizetype i = first; i < size; ++i)
+        extra += kUtf8.length[in[i]];
+    const qsizetype start = out.size();
+    const qsizetype needed = start + extra;
+    // Grow by half again at least, so many small appends stay linear.
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, out.capacity() + out.capacity() / 2));
+    out.resize(needed);
+    char *o = out.data() + start;
+    for (qsizetype i = first; i < size; ++i) {
         const unsigned char b = in[i];
         if (b < 0x80) {
             *o++ = char(b);
@@ -126,7 +152,6 @@ QByteArray toUtf8(QByteArray bytes)
             o += len;
         }
     }
-    return out;
 }
 
 } // namespace windows1252

@@ -24,4 +24,9 @@ std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex = null
 // The same text as UTF-8. Text that is all ASCII is handed back as it is, without a copy.
 QByteArray toUtf8(QByteArray bytes);
 
+bool isAscii(const char *bytes, qsizetype size);
+
+// Appends the UTF-8 form of `size` bytes of text to `out`; runs of ASCII are copied whole.
+void appendUtf8(QByteArray &out, const char *bytes, qsizetype size);
+
 } // namespace windows1252

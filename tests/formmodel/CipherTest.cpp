@@ -1,4 +1,5 @@
 #include "Cipher.h"
+#include "FormText.h"
 #include "Windows1252.h"
 
 #include <QFile>
@@ -154,4 +155,32 @@ TEST(Windows1252, EveryByteRoundTripsAndTheHighRangeUsesItsOwnCharacters)
     qsizetype bad = -1;
     EXPECT_FALSE(windows1252::encode(QStringLiteral("ok \u0100"), &bad));
     EXPECT_EQ(bad, 3);
+}
+
+TEST(FormTextDecoder, PiecesOfAnySizeGiveTheWholeTextWithoutTheLastTwo)
+{
+    // Long enough to cross the decoder's pieces, with code-page characters on both sides of them.
+    QByteArray plain;
+    for (int i = 0; i < 70000; ++i)
+        plain.append(i % 997 == 0 ? '\x80' : i % 1009 == 0 ? '\xE9' : char('a' + i % 26));
+    const QByteArray file = CipherString(plain + "xy", kFormFileKey, CipherDirection::Encipher);
+    const QByteArray expected = windows1252::toUtf8(plain);
+    for (qsizetype pieceSize : {1, 2, 3, 13, 4096, 65537, 1 << 20}) {
+        SCOPED_TRACE(pieceSize);
+        FormTextDecoder decoder(kFormFileKey);
+        for (qsizetype i = 0; i < file.size(); i += pieceSize)
+            decoder.feed(file.constData() + i, std::min(pieceSize, file.size() - i));
+        const std::optional<QByteArray> text = decoder.finish();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, expected);
+    }
+    for (const QByteArray &shortFile : {QByteArray(), QByteArray("a")}) {
+        FormTextDecoder decoder(kFormFileKey);
+        decoder.feed(shortFile.constData(), shortFile.size());
+        EXPECT_FALSE(decoder.finish());
+    }
+    FormTextDecoder two(kFormFileKey);
+    two.feed("a", 1);
+    two.feed("b", 1);
+    EXPECT_EQ(two.finish(), QByteArray());
 }
