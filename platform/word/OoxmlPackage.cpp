@@ -17,6 +17,9 @@ QString zipErrorText(int code)
     return text;
 }
 
+// Markup compresses well even at the fastest level, and the user waits for the save.
+constexpr zip_uint32_t CompressionLevel = 1;
+
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
@@ -123,10 +126,17 @@ bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
     for (const Part &part : m_parts) {
         zip_source_t *source = zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
         const QByteArray name = part.name.toUtf8();
-        if (!source || zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             *detail = QString::fromUtf8(zip_strerror(zip));
             if (source)
                 zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+        // The archive owns the source from here on.
+        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, CompressionLevel) != 0) {
+            *detail = QString::fromUtf8(zip_strerror(zip));
             zip_discard(zip);
             return false;
         }
