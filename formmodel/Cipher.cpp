@@ -1,6 +1,7 @@
 #include "Cipher.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,9 @@ CipherResult CipherFormBytes(QByteArray fileBytes, const QByteArray &key, Cipher
 
 CipherResult CipherFormFile(const QString &path, const QByteArray &key, CipherDirection direction)
 {
+    // Only a regular file: a device or a pipe could be read without end.
+    if (!QFileInfo(path).isFile())
+        return {{}, CipherError::FileError, QStringLiteral("%1 is not a file.").arg(path)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, CipherError::FileError, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString())};

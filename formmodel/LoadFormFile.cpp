@@ -4,6 +4,7 @@
 #include "FormText.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <pugixml.hpp>
 
@@ -263,6 +264,9 @@ int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm
     startLoad(formsFolder, form);
     // Read in pieces straight into the decoder: the file's bytes are never held whole. A
     // missing or unreadable file ends like an empty one: result 1.
+    // Only a regular file: a device or a pipe could be read without end.
+    if (!QFileInfo(formPath).isFile())
+        return 1;
     QFile file(formPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 1;

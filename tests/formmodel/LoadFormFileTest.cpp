@@ -288,8 +288,11 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
         EXPECT_EQ(m_form.FormControls.Count(), 0);
         EXPECT_EQ(m_form.FormActions.Count(), 0);
     }
-    // A folder is not a form file either.
+    // A folder or a device is not a form file either; a device must not be read without end.
     EXPECT_EQ(LoadFormFile(m_dir.path(), QStringLiteral("/forms"), m_form), 1);
+    EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms"), m_form), 1);
+    EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).error,
+              CipherError::FileError);
 }
 
 TEST_F(LoadFormFileTest, BlankNameLoadsAndIsLeftToTheCaller)
