@@ -33,6 +33,8 @@ frmMsgbox::frmMsgbox(QWidget *owner) : SkinnedDialog(owner)
     m_lblMessage->setTextFormat(Qt::PlainText);
     m_lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lblMessage->setGeometry(76, Skin::titleHeight + 8, width() - 76 - 16, 64);
+    // The pointer over the text counts as over the window, which lights OK.
+    m_lblMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_cmbOK = new Glintel::GlintCtl(this);
     m_cmbOK->setObjectName(QStringLiteral("cmbOK"));
