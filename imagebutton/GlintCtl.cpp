@@ -1,5 +1,8 @@
 #include "GlintCtl.h"
 
+#include "OleColor.h"
+#include "Twips.h"
+
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QImage>
@@ -26,8 +29,6 @@ constexpr bool kTabVariant = false;
 #endif
 
 using Layer = GlintCtl::Layer;
-
-constexpr double kTwipsPerInch = 1440.0;
 
 // Design sizes in twips.
 constexpr QSizeF kDesignSize(1335, 975);
@@ -125,8 +126,8 @@ GlintCtl::GlintCtl(QWidget *parent) : QWidget(parent)
     layer(Layer::imgOver) = {gradientFace(kHoverRows), true, false, QString()};
     layer(Layer::imgBackGround) = {QPixmap(), true, true, QString()};
 
-    resize(qRound(kDesignSize.width() * logicalDpiX() / kTwipsPerInch),
-           qRound(kDesignSize.height() * logicalDpiY() / kTwipsPerInch));
+    resize(platform::twipsToPixels(kDesignSize.width(), Qt::Horizontal, this),
+           platform::twipsToPixels(kDesignSize.height(), Qt::Vertical, this));
     // No designer places buttons here: every instance starts as one loaded without saved values,
     // so its strips and border mark follow ShowBorder from the start.
     loadBorder();
@@ -169,7 +170,7 @@ void GlintCtl::setBackgroundImage(const QPixmap &New_Background)
     update();
 }
 
-void GlintCtl::setBackColor(const QColor &New_BackColor)
+void GlintCtl::setBackColor(int New_BackColor)
 {
     m_backColor = New_BackColor;
     update();
@@ -222,7 +223,7 @@ void GlintCtl::ReadProperties(const PropertyBag &bag)
     setPicture(bag.ReadProperty(QStringLiteral("Picture")).value<QPixmap>());
     setBackgroundImage(bag.ReadProperty(QStringLiteral("BackgroundImage")).value<QPixmap>());
     loadBorder();
-    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), defaultBackColor()).value<QColor>();
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), DefaultBackColor).toInt();
     setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
     for (Layer l : {Layer::imgIcon, Layer::imgOver, Layer::imgClick})
         layer(l).toolTip = bag.ReadProperty(QStringLiteral("FullToolTip"), QString()).toString();
@@ -239,7 +240,7 @@ void GlintCtl::WriteProperties(PropertyBag &bag) const
 #endif
     bag.WriteProperty(QStringLiteral("Picture"), pictureValue(picture()), QVariant());
     bag.WriteProperty(QStringLiteral("BackgroundImage"), pictureValue(backgroundImage()), QVariant());
-    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, defaultBackColor());
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
     bag.WriteProperty(QStringLiteral("Enabled"), enabledFlag(), true);
     bag.WriteProperty(QStringLiteral("FullToolTip"), fullToolTip(), QString());
 }
@@ -255,8 +256,8 @@ QRectF GlintCtl::layerGeometry(Layer l) const
         if (icon.isNull())
             return QRectF(kIconPos, kIconDesignSize);
         const QSizeF size = icon.deviceIndependentSize();
-        return QRectF(kIconPos, QSizeF(size.width() * kTwipsPerInch / logicalDpiX(),
-                                       size.height() * kTwipsPerInch / logicalDpiY()));
+        const QPointF perPixel = toTwips(QPointF(1, 1));
+        return QRectF(kIconPos, QSizeF(size.width() * perPixel.x(), size.height() * perPixel.y()));
     }
     case Layer::imgBottom:
         return QRectF(0, h - kStripInset, w, kStripThickness);
@@ -295,7 +296,7 @@ void GlintCtl::paintEvent(QPaintEvent *)
 {
     paintLogic();
     QPainter painter(this);
-    painter.fillRect(rect(), m_backColor);
+    painter.fillRect(rect(), paintedBackColor());
     for (int i = LayerCount - 1; i >= 0; --i) {
         const ImageLayer &image = m_layers[i];
         if (!image.visible || image.picture.isNull())
@@ -427,11 +428,10 @@ QRect GlintCtl::layerPixels(Layer l) const
 {
     // Edges are rounded rather than sizes, so that adjoining boxes stay adjoining.
     const QRectF box = layerGeometry(l);
-    const double kx = logicalDpiX() / kTwipsPerInch;
-    const double ky = logicalDpiY() / kTwipsPerInch;
-    const int left = qRound(box.left() * kx);
-    const int top = qRound(box.top() * ky);
-    return QRect(left, top, qRound(box.right() * kx) - left, qRound(box.bottom() * ky) - top);
+    const int left = platform::twipsToPixels(box.left(), Qt::Horizontal, this);
+    const int top = platform::twipsToPixels(box.top(), Qt::Vertical, this);
+    return QRect(left, top, platform::twipsToPixels(box.right(), Qt::Horizontal, this) - left,
+                 platform::twipsToPixels(box.bottom(), Qt::Vertical, this) - top);
 }
 
 GlintCtl::Receiver GlintCtl::receiverAt(QPointF pos) const
@@ -446,17 +446,26 @@ GlintCtl::Receiver GlintCtl::receiverAt(QPointF pos) const
 
 QPointF GlintCtl::toTwips(QPointF pixels) const
 {
-    return QPointF(pixels.x() * kTwipsPerInch / logicalDpiX(), pixels.y() * kTwipsPerInch / logicalDpiY());
+    // Pointer positions may fall between pixels, so scale rather than convert whole pixels.
+    return QPointF(pixels.x() * platform::pixelsToTwips(1, Qt::Horizontal, this),
+                   pixels.y() * platform::pixelsToTwips(1, Qt::Vertical, this));
 }
 
 double GlintCtl::widthTwips() const
 {
-    return width() * kTwipsPerInch / logicalDpiX();
+    return platform::pixelsToTwips(width(), Qt::Horizontal, this);
 }
 
 double GlintCtl::heightTwips() const
 {
-    return height() * kTwipsPerInch / logicalDpiY();
+    return platform::pixelsToTwips(height(), Qt::Vertical, this);
+}
+
+QColor GlintCtl::paintedBackColor() const
+{
+    if (m_backColor == DefaultBackColor)
+        return QColor(212, 208, 200);
+    return platform::colorFromOle(m_backColor);
 }
 
 void GlintCtl::loadBorder()

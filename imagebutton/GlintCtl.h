@@ -45,7 +45,7 @@ class GlintCtl : public QWidget, public PersistentControl {
     Q_PROPERTY(bool ShowBorder READ showBorder WRITE setShowBorder)
     Q_PROPERTY(QPixmap Picture READ picture WRITE setPicture)
     Q_PROPERTY(QPixmap BackgroundImage READ backgroundImage WRITE setBackgroundImage)
-    Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor)
+    Q_PROPERTY(int BackColor READ backColor WRITE setBackColor)
     Q_PROPERTY(bool Enabled READ enabledFlag WRITE setEnabled)
     Q_PROPERTY(QString FullToolTip READ fullToolTip WRITE setFullToolTip)
 
@@ -54,9 +54,9 @@ public:
     enum class Layer { imgIcon, imgBottom, imgLeft, imgTop, imgRight, imgClick, imgOver, imgBackGround };
     static constexpr int LayerCount = 8;
 
-    // The control's back colour unless a host sets another: a light grey standing in for the
-    // system colour "inactive border".
-    static QColor defaultBackColor() { return QColor(212, 208, 200); }
+    // Colours are OLE_COLOR integers, as for every control property. The default is the system
+    // colour "inactive border", drawn as a fixed light grey.
+    static constexpr int DefaultBackColor = int(0x8000000Bu);
 
     explicit GlintCtl(QWidget *parent = nullptr);
     ~GlintCtl() override;
@@ -72,8 +72,8 @@ public:
     void setPicture(const QPixmap &New_Picture);
     QPixmap backgroundImage() const;
     void setBackgroundImage(const QPixmap &New_Background);
-    QColor backColor() const { return m_backColor; }
-    void setBackColor(const QColor &New_BackColor);
+    int backColor() const { return m_backColor; }
+    void setBackColor(int New_BackColor);
     // The control's own Enabled, whatever its parents hold; setEnabled sets it.
     bool enabledFlag() const { return !testAttribute(Qt::WA_ForceDisabled); }
     QString fullToolTip() const;
@@ -142,6 +142,7 @@ private:
     QPointF toTwips(QPointF pixels) const;
     double widthTwips() const;
     double heightTwips() const;
+    QColor paintedBackColor() const;
 
     void loadBorder();
     void pressLogic(short button);
@@ -157,7 +158,7 @@ private:
 #ifndef GLINTCTL_PELLUCID
     bool m_neverBorder = false;
 #endif
-    QColor m_backColor = defaultBackColor();
+    int m_backColor = DefaultBackColor;
     QString m_borderMark;
     // The receiver of the press, which keeps the pointer until every button is up.
     std::optional<Receiver> m_capture;

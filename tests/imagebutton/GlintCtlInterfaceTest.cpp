@@ -1,6 +1,7 @@
 #include "GlintTestSupport.h"
 
 #include "ControlLibraryInterface.h"
+#include "LateBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ PropertyBag fullBag()
     bag.WriteProperty(QStringLiteral("NeverBorder"), true, false);
     bag.WriteProperty(QStringLiteral("Picture"), filled(16, 16, Qt::red));
     bag.WriteProperty(QStringLiteral("BackgroundImage"), filled(30, 20, Qt::white));
-    bag.WriteProperty(QStringLiteral("BackColor"), QColor(236, 243, 246));
+    bag.WriteProperty(QStringLiteral("BackColor"), 0xF6F3EC);
     bag.WriteProperty(QStringLiteral("Enabled"), false, true);
     bag.WriteProperty(QStringLiteral("FullToolTip"), QStringLiteral("Process the form"), QString());
     return bag;
@@ -43,7 +44,7 @@ void expectDefaults(const Ctl &ctl)
     EXPECT_FALSE(ctl.property("ShowBorder").toBool());
     EXPECT_TRUE(ctl.property("Picture").template value<QPixmap>().isNull());
     EXPECT_TRUE(ctl.property("BackgroundImage").template value<QPixmap>().isNull());
-    EXPECT_EQ(ctl.property("BackColor").template value<QColor>(), QColor(212, 208, 200));
+    EXPECT_EQ(ctl.property("BackColor").toInt(), int(0x8000000Bu));
     EXPECT_TRUE(ctl.property("Enabled").toBool());
     EXPECT_EQ(ctl.property("FullToolTip").toString(), QString());
     EXPECT_EQ(ctl.borderMark(), QStringLiteral("HideBorder"));
@@ -57,7 +58,7 @@ void expectRoundTrip(const char *names)
     EXPECT_TRUE(ctl.property("ShowBorder").toBool());
     EXPECT_EQ(ctl.property("Picture").template value<QPixmap>().size(), QSize(16, 16));
     EXPECT_EQ(ctl.property("BackgroundImage").template value<QPixmap>().size(), QSize(30, 20));
-    EXPECT_EQ(ctl.property("BackColor").template value<QColor>(), QColor(236, 243, 246));
+    EXPECT_EQ(ctl.property("BackColor").toInt(), 0xF6F3EC);
     EXPECT_FALSE(ctl.property("Enabled").toBool());
     EXPECT_EQ(ctl.property("FullToolTip").toString(), QStringLiteral("Process the form"));
     EXPECT_EQ(ctl.borderMark(), QStringLiteral("ShowBorder"));
@@ -149,7 +150,7 @@ TEST(GlintCtlInterface, LateBoundUseByName)
         {"NeverBorder", true},
         {"Picture", filled(16, 16, Qt::blue)},
         {"BackgroundImage", filled(8, 8, Qt::green)},
-        {"BackColor", QColor(1, 2, 3)},
+        {"BackColor", 0x030201},
         {"FullToolTip", QStringLiteral("Tip")},
         {"Enabled", false},
     };
@@ -180,6 +181,25 @@ TEST(GlintCtlInterface, LateBoundUseByName)
         EXPECT_TRUE(QMetaObject::invokeMethod(host, method)) << method;
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(moves.count(), 1);
+}
+
+// Through the platform's calls by name, with the plain values a script or form hands over.
+TEST(GlintCtlInterface, PlatformLateBinding)
+{
+    Pellucid::GlintCtl tab;
+    QList<QVariantList> moves;
+    int clicks = 0;
+    ASSERT_TRUE(platform::connectSignal(&tab, QStringLiteral("MouseMove"), [&](const QVariantList &a) { moves << a; }));
+    ASSERT_TRUE(platform::connectSignal(&tab, QStringLiteral("Click"), [&](const QVariantList &) { ++clicks; }));
+    EXPECT_TRUE(platform::setProperty(&tab, QStringLiteral("ShowBorder"), true));
+    EXPECT_TRUE(platform::setProperty(&tab, QStringLiteral("Enabled"), false));
+    EXPECT_FALSE(platform::setProperty(&tab, QStringLiteral("NeverBorder"), true));
+    EXPECT_TRUE(platform::invokeMethod(&tab, QStringLiteral("EventRaiseMouseMove"), {0, 0, 0, 0}));
+    EXPECT_TRUE(platform::invokeMethod(&tab, QStringLiteral("EventRaiseClick")));
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].at(0).toInt(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(looks(tab), QStringLiteral("Icon Left Top Right"));
 }
 
 // The control libraries as the factory loads them: metadata readable without loading, one

@@ -454,6 +454,12 @@ TEST(GlintCtlLooks, DrawsFacesStripsAndBackColour)
              clickInside(w);
          },
          inside, back, back},
+        {"back colour set as OLE_COLOR", [](QWidget *w) {
+             w->setProperty("BackColor", 0xF6F3EC);
+             hover(w);
+             invoke(w, "EventRaiseClick");
+         },
+         inside, qRgb(236, 243, 246), qRgb(236, 243, 246)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
