@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "Text.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -12,30 +13,11 @@ namespace {
 
 const QString kFormPrefix = QStringLiteral("Form.");
 
-// Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page leaves undefined map to the C1
-// control of the same number, as the system's conversion does.
-constexpr std::array<char16_t, 32> kHighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::optional<char> toWindows1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (size_t i = 0; i < kHighTable.size(); ++i) {
-        if (kHighTable[i] == c)
-            return char(0x80 + i);
-    }
-    return std::nullopt;
-}
-
 // A value's character that cannot stand as itself inside a VBScript string literal in the
 // script file: control characters, and what the file's code page cannot hold.
 bool needsChrW(char16_t c)
 {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || !toWindows1252(c);
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || !windows1252::fromUnicode(c);
 }
 
 // The value as a VBScript expression: quoted runs joined by " & " with the line-break constants
@@ -118,7 +100,7 @@ QByteArray encodeWindows1252(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text)
-        bytes += toWindows1252(c.unicode()).value_or('?');
+        bytes += char(windows1252::fromUnicode(c.unicode()).value_or('?'));
     return bytes;
 }
 
