@@ -34,6 +34,17 @@ pugi::xml_node nextInOrder(pugi::xml_node node, pugi::xml_node root)
     return {};
 }
 
+// The node before `node` in document order (a previous sibling's last descendant, or the parent).
+pugi::xml_node previousInOrder(pugi::xml_node node)
+{
+    pugi::xml_node previous = node.previous_sibling();
+    if (!previous)
+        return node.parent();
+    while (previous.last_child())
+        previous = previous.last_child();
+    return previous;
+}
+
 struct ByteWriter : pugi::xml_writer {
     QByteArray *out;
     explicit ByteWriter(QByteArray *o) : out(o) { }
@@ -213,11 +224,49 @@ bool MainDocumentPart::typeAtBookmark(const QString &name, const QString &text)
     if (it == m_bookmarks.cend() || !it->end || it->endOrder < it->startOrder)
         return false;
     const Bookmark bookmark = *it;
+    coverWholeFields(bookmark.start, bookmark.end);
     // Typed text takes the formatting of what it replaces, or of the text just before it.
     const pugi::xml_node firstRun = firstRunBetween(bookmark.start, bookmark.end);
     const pugi::xml_node properties
         = firstRun ? firstRun.child(m_n.rPr.c_str()) : previousRunProperties(bookmark.start);
     return replaceRange(bookmark.start, bookmark.end, text, properties);
+}
+
+void MainDocumentPart::coverWholeFields(pugi::xml_node start, pugi::xml_node end)
+{
+    // Replacing part of a field would leave its begin without its end (or the reverse), and the
+    // field would swallow the rest of the document; like a selection in Word, the range grows to
+    // take in every field it touches.
+    const pugi::xml_node root = m_doc.document_element();
+    const auto fieldCharType = [this](pugi::xml_node node) -> std::string_view {
+        return is(node, m_n.fldChar) ? node.attribute(m_n.fldCharType.c_str()).value() : std::string_view();
+    };
+    int open = 0;     // begins inside whose end lies after the range
+    int unopened = 0; // ends inside whose begin lies before the range
+    for (pugi::xml_node node = nextInOrder(start, root); node && node != end; node = nextInOrder(node, root)) {
+        const std::string_view type = fieldCharType(node);
+        if (type == "begin")
+            ++open;
+        else if (type == "end" && open > 0)
+            --open;
+        else if (type == "end")
+            ++unopened;
+    }
+    for (pugi::xml_node node = previousInOrder(start); node && unopened > 0 && node != root;
+         node = previousInOrder(node)) {
+        const std::string_view type = fieldCharType(node);
+        if (type == "end")
+            ++unopened;
+        else if (type == "begin" && --unopened == 0)
+            node.parent().parent().insert_move_before(start, node.parent());
+    }
+    for (pugi::xml_node node = nextInOrder(end, root); node && open > 0; node = nextInOrder(node, root)) {
+        const std::string_view type = fieldCharType(node);
+        if (type == "begin")
+            ++open;
+        else if (type == "end" && --open == 0)
+            node.parent().parent().insert_move_after(end, node.parent());
+    }
 }
 
 pugi::xml_node MainDocumentPart::firstRunBetween(pugi::xml_node from, pugi::xml_node to) const

@@ -37,6 +37,7 @@ private:
     };
 
     void ensureIndex();
+    void coverWholeFields(pugi::xml_node start, pugi::xml_node end);
     bool replaceRange(pugi::xml_node from, pugi::xml_node to, const QString &text, pugi::xml_node runProperties);
     bool normalizeToParagraphs(pugi::xml_node &from, pugi::xml_node &to);
     void removeBetween(pugi::xml_node from, pugi::xml_node to);

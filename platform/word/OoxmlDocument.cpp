@@ -279,7 +279,7 @@ bool OoxmlDocument::saveUnique(const QByteArray &bytes, QString *savedPath, QStr
             *error = message;
         return false;
     };
-    const QDir folder(m_folder);
+    const QDir folder(QDir(m_folder).absolutePath());
     if (!folder.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("The documents folder \"%1\" cannot be created.").arg(m_folder));
     // Creating with O_EXCL: a name that exists, even from a process racing us, is never reused.

@@ -182,4 +182,34 @@ TEST_F(WordFill, BookmarksAcrossParagraphsAndBetweenThemAreReplaced)
     EXPECT_TRUE(doc.select_node("/w:document/w:body/w:p[3][w:r/w:t='tail']"));
 }
 
+TEST_F(WordFill, TypingOverPartOfAFieldTakesTheWholeField)
+{
+    // A converter may place a form field's bookmark from inside the field code to past its end,
+    // or a bookmark may end inside a field's result; the field must not lose its begin or end.
+    const QString begin = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"F_1\"/>"
+                                         "<w:textInput/></w:ffData></w:fldChar></w:r>");
+    const QString code = QStringLiteral("<w:r><w:instrText> FORMTEXT </w:instrText></w:r>");
+    const QString separate = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>old</w:t></w:r>");
+    const QString end = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>");
+    const QString start = QStringLiteral("<w:bookmarkStart w:id=\"1\" w:name=\"Name\"/>");
+    const QString stop = QStringLiteral("<w:bookmarkEnd w:id=\"1\"/>");
+    const QString shapes[] = {
+        begin + code + start + separate + end + stop,
+        start + begin + code + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>") + stop
+            + QStringLiteral("<w:r><w:t>old</w:t></w:r>") + end,
+    };
+    for (const QString &shape : shapes) {
+        SCOPED_TRACE(shape.toStdString());
+        auto document = newDocument(paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r>") + shape)
+            + paragraph(QStringLiteral("<w:r><w:t>tail</w:t></w:r>")));
+        ASSERT_TRUE(document);
+        fillField(*document, QStringLiteral("Name"), QStringLiteral("Ann"));
+
+        const QByteArray xml = *finish(*document).find("word/document.xml");
+        EXPECT_EQ(bookmarkText(xml, QStringLiteral("Name")), QStringLiteral("Ann"));
+        EXPECT_EQ(xml.count("w:fldCharType=\"begin\""), xml.count("w:fldCharType=\"end\""));
+        EXPECT_TRUE(xml.contains("tail"));
+    }
+}
+
 } // namespace
