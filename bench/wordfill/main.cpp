@@ -12,7 +12,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 QByteArray templateBytes(int n)
 {

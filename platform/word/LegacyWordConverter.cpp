@@ -12,7 +12,8 @@
 
 #include "OoxmlPackage.h"
 
-namespace platform {
+namespace platform
+{
 
 LegacyWordConverter::Options LegacyWordConverter::fromPath()
 {
@@ -25,7 +26,10 @@ LegacyWordConverter::Options LegacyWordConverter::fromPath()
     return options;
 }
 
-LegacyWordConverter::LegacyWordConverter(Options options) : m_options(std::move(options)) { }
+LegacyWordConverter::LegacyWordConverter(Options options)
+    : m_options(std::move(options))
+{
+}
 
 bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString *detail) const
 {
@@ -48,7 +52,8 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString
     }
     // Its own profile, so a LibreOffice the user has open does not take the job over.
     const QStringList arguments {
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("-env:UserInstallation=")
+            + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--convert-to"),

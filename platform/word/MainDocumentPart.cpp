@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const char MainNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char StrictNamespace[] = "http://purl.oclc.org/ooxml/wordprocessingml/main";
@@ -47,16 +49,22 @@ pugi::xml_node previousInOrder(pugi::xml_node node)
 
 struct ByteWriter : pugi::xml_writer {
     QByteArray *out;
-    explicit ByteWriter(QByteArray *o) : out(o) { }
-    void write(const void *data, size_t size) override { out->append(static_cast<const char *>(data), qsizetype(size)); }
+    explicit ByteWriter(QByteArray *o)
+        : out(o)
+    {
+    }
+    void write(const void *data, size_t size) override
+    {
+        out->append(static_cast<const char *>(data), qsizetype(size));
+    }
 };
 
 } // namespace
 
 bool MainDocumentPart::load(const QByteArray &xml, QString *detail)
 {
-    const pugi::xml_parse_result parsed = m_doc.load_buffer(xml.constData(), size_t(xml.size()),
-        pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = m_doc.load_buffer(
+        xml.constData(), size_t(xml.size()), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_auto);
     if (!parsed) {
         *detail = QStringLiteral("its main part is not well-formed XML (%1 at byte %2)")
                       .arg(QString::fromUtf8(parsed.description()))
@@ -241,7 +249,7 @@ void MainDocumentPart::coverWholeFields(pugi::xml_node start, pugi::xml_node end
     const auto fieldCharType = [this](pugi::xml_node node) -> std::string_view {
         return is(node, m_n.fldChar) ? node.attribute(m_n.fldCharType.c_str()).value() : std::string_view();
     };
-    int open = 0;     // begins inside whose end lies after the range
+    int open = 0; // begins inside whose end lies after the range
     int unopened = 0; // ends inside whose begin lies before the range
     for (pugi::xml_node node = nextInOrder(start, root); node && node != end; node = nextInOrder(node, root)) {
         const std::string_view type = fieldCharType(node);
@@ -354,8 +362,8 @@ bool MainDocumentPart::normalizeToParagraphs(pugi::xml_node &from, pugi::xml_nod
     return true;
 }
 
-bool MainDocumentPart::replaceRange(pugi::xml_node from, pugi::xml_node to, const QString &text,
-    pugi::xml_node runProperties)
+bool MainDocumentPart::replaceRange(
+    pugi::xml_node from, pugi::xml_node to, const QString &text, pugi::xml_node runProperties)
 {
     if (!normalizeToParagraphs(from, to))
         return false;

@@ -8,13 +8,15 @@
 
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
 // The main document part (word/document.xml) of a Word file. Bookmarks and legacy text form
 // fields are indexed by name in one pass, so filling many of them stays linear; an edit that
 // removes a field's markup marks the index stale and the next look-up rebuilds it. Internal to
 // the Word layer.
-class MainDocumentPart {
+class MainDocumentPart
+{
 public:
     // False, with *detail, when the text is not a WordprocessingML main part.
     bool load(const QByteArray &xml, QString *detail);
@@ -56,8 +58,8 @@ private:
     pugi::xml_document m_doc;
     std::string m_prefix; // "w:" or whatever prefix the part binds to the main namespace
     struct Names {
-        std::string p, r, rPr, pPr, t, br, tab, bookmarkStart, bookmarkEnd, fldChar, fldCharType, ffData,
-            name, val, id, textInput, maxLength, space;
+        std::string p, r, rPr, pPr, t, br, tab, bookmarkStart, bookmarkEnd, fldChar, fldCharType, ffData, name, val, id,
+            textInput, maxLength, space;
     } m_n;
     QHash<QString, Bookmark> m_bookmarks;
     QHash<QString, FormField> m_fields;

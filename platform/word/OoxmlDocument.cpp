@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const char ContentTypesPart[] = "[Content_Types].xml";
 const char PackageRelationshipsPart[] = "_rels/.rels";
@@ -56,14 +58,18 @@ std::string_view localName(const pugi::xml_node &node)
 
 bool parse(const QByteArray *xml, pugi::xml_document *doc)
 {
-    return xml && doc->load_buffer(xml->constData(), size_t(xml->size()), pugi::parse_default | pugi::parse_declaration);
+    return xml
+        && doc->load_buffer(xml->constData(), size_t(xml->size()), pugi::parse_default | pugi::parse_declaration);
 }
 
 QByteArray serialize(const pugi::xml_document &doc)
 {
     struct Writer : pugi::xml_writer {
         QByteArray out;
-        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+        void write(const void *data, size_t size) override
+        {
+            out.append(static_cast<const char *>(data), qsizetype(size));
+        }
     } writer;
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return writer.out;
@@ -290,7 +296,8 @@ bool OoxmlDocument::saveUnique(const QByteArray &bytes, QString *savedPath, QStr
             const QFileInfo existing(path);
             if (existing.exists() || existing.isSymLink())
                 continue;
-            return fail(QStringLiteral("The Word document \"%1\" cannot be created: %2.").arg(path, file.errorString()));
+            return fail(
+                QStringLiteral("The Word document \"%1\" cannot be created: %2.").arg(path, file.errorString()));
         }
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();

@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace platform
+{
 
 class MainDocumentPart;
 
@@ -16,7 +17,8 @@ class MainDocumentPart;
 using DocumentOpener = std::function<bool(const QUrl &)>;
 
 // A new Word document made from an OOXML template, kept in memory until finish() saves it.
-class OoxmlDocument final : public WordDocument {
+class OoxmlDocument final : public WordDocument
+{
 public:
     ~OoxmlDocument() override;
 

@@ -3,17 +3,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The signature of an OLE compound file, the container of legacy binary Word files.
 const QByteArray OleSignature = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
 } // namespace
 
-OoxmlWordApplication::OoxmlWordApplication(QString documentsFolder, DocumentOpener opener,
-    LegacyWordConverter::Options converter)
+OoxmlWordApplication::OoxmlWordApplication(
+    QString documentsFolder, DocumentOpener opener, LegacyWordConverter::Options converter)
     : m_folder(std::move(documentsFolder))
     , m_opener(std::move(opener))
     , m_converter(std::move(converter))
@@ -39,8 +41,9 @@ std::unique_ptr<WordDocument> OoxmlWordApplication::newDocument(const QString &t
     QString detail;
     if (bytes.startsWith(OleSignature)) {
         if (!m_converter.available()) {
-            return fail(QStringLiteral("The Word template \"%1\" is in the old Word format; install LibreOffice to use it.")
-                            .arg(shown));
+            return fail(
+                QStringLiteral("The Word template \"%1\" is in the old Word format; install LibreOffice to use it.")
+                    .arg(shown));
         }
         QByteArray converted;
         if (!m_converter.convert(templatePath, &converted, &detail)) {

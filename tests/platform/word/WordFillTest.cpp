@@ -10,7 +10,8 @@
 using namespace wordtest;
 using platform::WordDocument;
 
-namespace {
+namespace
+{
 
 // What the action runner does with one field.
 void fillField(WordDocument &document, const QString &name, QString value)
@@ -22,7 +23,8 @@ void fillField(WordDocument &document, const QString &name, QString value)
         document.typeAtBookmark(name, value);
 }
 
-class WordFill : public ::testing::Test {
+class WordFill : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     std::vector<QUrl> opened;
@@ -103,11 +105,8 @@ TEST_F(WordFill, FormFieldLimitsSendLongValuesToTheBookmark)
         int length;
         bool set;
     } cases[] = {
-        { 0, 255, true },
-        { 0, 256, false }, // over the legacy result limit
-        { 5, 5, true },
-        { 5, 6, false },
-        { 300, 256, false }, // the field's own limit never lifts the legacy one
+        { 0, 255, true }, { 0, 256, false }, // over the legacy result limit
+        { 5, 5, true }, { 5, 6, false }, { 300, 256, false }, // the field's own limit never lifts the legacy one
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "maxLength " << c.maxLength << ", length " << c.length);
@@ -189,7 +188,8 @@ TEST_F(WordFill, TypingOverPartOfAFieldTakesTheWholeField)
     const QString begin = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"F_1\"/>"
                                          "<w:textInput/></w:ffData></w:fldChar></w:r>");
     const QString code = QStringLiteral("<w:r><w:instrText> FORMTEXT </w:instrText></w:r>");
-    const QString separate = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>old</w:t></w:r>");
+    const QString separate
+        = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>old</w:t></w:r>");
     const QString end = QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>");
     const QString start = QStringLiteral("<w:bookmarkStart w:id=\"1\" w:name=\"Name\"/>");
     const QString stop = QStringLiteral("<w:bookmarkEnd w:id=\"1\"/>");
@@ -200,8 +200,9 @@ TEST_F(WordFill, TypingOverPartOfAFieldTakesTheWholeField)
     };
     for (const QString &shape : shapes) {
         SCOPED_TRACE(shape.toStdString());
-        auto document = newDocument(paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r>") + shape)
-            + paragraph(QStringLiteral("<w:r><w:t>tail</w:t></w:r>")));
+        auto document
+            = newDocument(paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r>") + shape)
+                + paragraph(QStringLiteral("<w:r><w:t>tail</w:t></w:r>")));
         ASSERT_TRUE(document);
         fillField(*document, QStringLiteral("Name"), QStringLiteral("Ann"));
 

@@ -5,13 +5,15 @@
 
 #include <cstring>
 
-namespace wordtest {
+namespace wordtest
+{
 
 const char TemplateType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
 const char MacroTemplateType[] = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
 const char DocumentType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
-namespace {
+namespace
+{
 
 QString escaped(const QString &text)
 {
@@ -50,8 +52,7 @@ void appendShown(pugi::xml_node node, QString *text)
 
 QString formField(const QString &name, const QString &result, int maxLength, int id)
 {
-    const QString limit
-        = maxLength > 0 ? QStringLiteral("<w:maxLength w:val=\"%1\"/>").arg(maxLength) : QString();
+    const QString limit = maxLength > 0 ? QStringLiteral("<w:maxLength w:val=\"%1\"/>").arg(maxLength) : QString();
     return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>"
                           "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"%2\"/>"
                           "<w:enabled/><w:calcOnExit w:val=\"0\"/><w:textInput>%3</w:textInput></w:ffData>"
@@ -89,11 +90,12 @@ Parts wordPackage(const QString &body, const char *mainType)
 {
     Parts package;
     package.parts.emplace_back("[Content_Types].xml",
-        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                   "<Override PartName=\"/word/document.xml\" ContentType=\"")
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Override PartName=\"/word/document.xml\" ContentType=\"")
             + mainType + "\"/></Types>");
     package.parts.emplace_back("_rels/.rels",
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -117,16 +119,18 @@ void addMacros(Parts *package)
     types.replace("</Types>",
         "<Override PartName=\"/word/vbaData.xml\" ContentType=\"application/vnd.ms-word.vbaData+xml\"/></Types>");
     package->parts.emplace_back("word/_rels/document.xml.rels",
-        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\""
-                   " Target=\"vbaProject.bin\"/></Relationships>"));
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\""
+            " Target=\"vbaProject.bin\"/></Relationships>"));
     package->parts.emplace_back("word/vbaProject.bin", QByteArray("\xD0\xCF\x11\xE0 macro project", 20));
     package->parts.emplace_back("word/_rels/vbaProject.bin.rels",
-        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" Type=\"http://schemas.microsoft.com/office/2006/relationships/wordVbaData\""
-                   " Target=\"vbaData.xml\"/></Relationships>"));
+        QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.microsoft.com/office/2006/relationships/wordVbaData\""
+            " Target=\"vbaData.xml\"/></Relationships>"));
     package->parts.emplace_back("word/vbaData.xml", QByteArray("<wne:vbaSuppData xmlns:wne=\"urn:x\"/>"));
 }
 
@@ -173,7 +177,7 @@ QString formFieldResult(const QByteArray &documentXml, const QString &name)
     doc.load_buffer(documentXml.constData(), size_t(documentXml.size()), pugi::parse_default | pugi::parse_ws_pcdata);
     const pugi::xml_node root = doc.document_element();
     const std::string wanted = name.toStdString();
-    int depth = 0;       // nesting of fields inside the wanted one's begin
+    int depth = 0; // nesting of fields inside the wanted one's begin
     bool inside = false; // within the wanted field
     bool result = false; // past its separator
     QString text;

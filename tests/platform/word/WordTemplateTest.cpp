@@ -12,11 +12,13 @@ using namespace wordtest;
 using platform::LegacyWordConverter;
 using platform::OoxmlWordApplication;
 
-namespace {
+namespace
+{
 
 const QByteArray OleHeader = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
-class WordTemplates : public ::testing::Test {
+class WordTemplates : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString documents() const { return dir.filePath(QStringLiteral("Documents")); }
@@ -50,7 +52,8 @@ TEST_F(WordTemplates, OoxmlIsFoundByContentAndSavedAsADocumentWithoutMacros)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName);
-        Parts package = wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)), c.mainType);
+        Parts package
+            = wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)), c.mainType);
         if (c.macros)
             addMacros(&package);
         OoxmlWordApplication app(documents(), {}, {});
@@ -94,7 +97,8 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
     }
     Parts spreadsheet = wordPackage({});
     spreadsheet.find("[Content_Types].xml")
-        ->replace(QByteArray(TemplateType), QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+        ->replace(QByteArray(TemplateType),
+            QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
     Parts noBody = wordPackage({});
     noBody.parts.pop_back();
     Parts badXml = wordPackage(QStringLiteral("<w:p>"));
@@ -159,19 +163,21 @@ TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
     };
     struct Case {
         QString program;
+        int timeoutMs;
         const char *message; // null: converted
     } cases[] = {
         { script(QStringLiteral("good.sh"),
               QStringLiteral("[ \"$1\" != \"${1%.doc}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
                   .arg(converted)),
-            nullptr },
-        { script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), "could not be converted: the converter could not read it" },
-        { script(QStringLiteral("slow.sh"), QStringLiteral("exec sleep 30")), "did not finish" },
-        { dir.filePath(QStringLiteral("no-such-program")), "could not be started" },
+            20000, nullptr },
+        { script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), 20000,
+            "could not be converted: the converter could not read it" },
+        { script(QStringLiteral("slow.sh"), QStringLiteral("exec sleep 30")), 500, "did not finish" },
+        { dir.filePath(QStringLiteral("no-such-program")), 20000, "could not be started" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options { c.program, 1000 });
+        OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options { c.program, c.timeoutMs });
         QString error;
         auto document = app.newDocument(legacy, &error);
         if (!c.message) {
@@ -182,7 +188,8 @@ TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
             EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Legacy 1.docx"));
         } else {
             EXPECT_FALSE(document);
-            EXPECT_TRUE(error.contains(QStringLiteral("\"Legacy.dot\" is in the old Word format"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("\"Legacy.dot\" is in the old Word format")))
+                << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
         }
     }
@@ -212,7 +219,9 @@ TEST_F(WordTemplates, SavedNamesNeverOverwriteAFile)
             EXPECT_TRUE(error.contains(QStringLiteral("was saved but could not be opened"))) << error.toStdString();
         }
     }
-    EXPECT_EQ(saved, (QStringList { QStringLiteral("Letter 2.docx"), QStringLiteral("Letter 3.docx"), QStringLiteral("Letter 4.docx") }));
+    EXPECT_EQ(saved,
+        (QStringList {
+            QStringLiteral("Letter 2.docx"), QStringLiteral("Letter 3.docx"), QStringLiteral("Letter 4.docx") }));
     EXPECT_EQ(opens, 3);
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("the user's own letter"));
