@@ -1,5 +1,7 @@
 #include "EventLabel.h"
 
+#include "Twips.h"
+
 #include <QMouseEvent>
 
 namespace {
@@ -43,13 +45,13 @@ EventLabel::EventLabel(const QString &text, QWidget *parent) : QLabel(text, pare
 void EventLabel::mousePressEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
-    emit MouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), toTwipsX(at.x()), toTwipsY(at.y()));
+    emit MouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
 }
 
 void EventLabel::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
-    emit MouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), toTwipsX(at.x()), toTwipsY(at.y()));
+    emit MouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
 }
 
 void EventLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -58,12 +60,7 @@ void EventLabel::mouseReleaseEvent(QMouseEvent *event)
         emit Click();
 }
 
-float EventLabel::toTwipsX(qreal pixels) const
+float EventLabel::twips(qreal pixels, Qt::Orientation orientation) const
 {
-    return float(pixels * 1440.0 / logicalDpiX());
-}
-
-float EventLabel::toTwipsY(qreal pixels) const
-{
-    return float(pixels * 1440.0 / logicalDpiY());
+    return float(platform::pixelsToTwips(qRound(pixels), orientation, this));
 }

@@ -25,6 +25,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    float toTwipsX(qreal pixels) const;
-    float toTwipsY(qreal pixels) const;
+    float twips(qreal pixels, Qt::Orientation orientation) const;
 };

@@ -3,12 +3,22 @@
 #include "EventLabel.h"
 #include "Skin.h"
 
+#include <QLabel>
 #include <QPainter>
 
 SkinnedDialog::SkinnedDialog(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setMouseTracking(true);
     setFont(Skin::font());
+}
+
+void SkinnedDialog::addTitleLine(const QString &text)
+{
+    auto *lblBuild = new QLabel(text, this);
+    lblBuild->setObjectName(QStringLiteral("lblBuild"));
+    lblBuild->setFont(Skin::font(8, true));
+    lblBuild->setStyleSheet(QStringLiteral("color: white"));
+    lblBuild->setGeometry(8, 0, width() - 40, Skin::titleHeight);
 }
 
 EventLabel *SkinnedDialog::addClosePicture()

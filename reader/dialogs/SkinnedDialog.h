@@ -16,6 +16,8 @@ public:
     explicit SkinnedDialog(QWidget *owner);
 
 protected:
+    // The title line `lblBuild` in the title band.
+    void addTitleLine(const QString &text);
     // The close picture `btnClose` at the right of the title band; a click rejects the dialog.
     EventLabel *addClosePicture();
     // Runs for every pointer move over the background; the default resets the close picture.

@@ -16,11 +16,7 @@ frmDigital::frmDigital(const LoadedForm &form, Settings &settings, QWidget *owne
     setWindowTitle(QStringLiteral("Digital Signature - Corvane"));
     setFixedSize(420, 260);
 
-    auto *lblBuild = new QLabel(QStringLiteral("Digital Signature - Corvane"), this);
-    lblBuild->setObjectName(QStringLiteral("lblBuild"));
-    lblBuild->setFont(Skin::font(8, true));
-    lblBuild->setStyleSheet(QStringLiteral("color: white"));
-    lblBuild->setGeometry(8, 0, width() - 40, Skin::titleHeight);
+    addTitleLine(QStringLiteral("Digital Signature - Corvane"));
     addClosePicture();
 
     m_imgDigi = new QLabel(this);

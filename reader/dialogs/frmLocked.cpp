@@ -35,13 +35,8 @@ frmLocked::frmLocked(const LoadedForm &form, ReaderPrompts &prompts, QWidget *ow
     setWindowTitle(QStringLiteral("Form Locked - Corvane"));
     setFixedSize(400, 230);
 
-    if (host == Host::Reader) {
-        auto *lblBuild = new QLabel(QStringLiteral("Form Locked - Corvane"), this);
-        lblBuild->setObjectName(QStringLiteral("lblBuild"));
-        lblBuild->setFont(Skin::font(8, true));
-        lblBuild->setStyleSheet(QStringLiteral("color: white"));
-        lblBuild->setGeometry(8, 0, width() - 40, Skin::titleHeight);
-    }
+    if (host == Host::Reader)
+        addTitleLine(QStringLiteral("Form Locked - Corvane"));
     EventLabel *btnClose = addClosePicture();
     if (host == Host::Control) {
         connect(btnClose, &EventLabel::MouseDown, this, [btnClose](short button) {

@@ -2,6 +2,7 @@
 // user, the real write-out and the real control-library registration: nothing of the form
 // reaches the forms folder or the registry until its publisher is trusted and it is unlocked.
 
+#include "ControlFactory.h"
 #include "ControlLibraries.h"
 #include "DialogPrompts.h"
 #include "DialogTestSupport.h"
@@ -153,7 +154,8 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
         });
     };
     LoadedForm form;
-    frmReader window;
+    platform::ControlFactory factory(m_registry);
+    frmReader window({m_settings, prompts, factory, {}, {}, {}, {}});
     ReaderStartup startup({m_settings, prompts, exit, writeOut});
     const auto outcome = startup.run(formFile, form, window);
 
