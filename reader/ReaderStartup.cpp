@@ -33,6 +33,7 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
         return Outcome::EmptyWindow;
 
     LoadFormFile(commandLine, formsFolder(m_services.settings), form, formFileKey(m_services.settings));
+    window.attachForm(form);
 
     // The name becomes the form's folder, so anything but one plain file name is as bad as none.
     if (!isPlainFileName(form.Name)) {

@@ -1,3 +1,4 @@
+#include "ControlFactory.h"
 #include "FormFileBuilder.h"
 #include "LoadedForm.h"
 #include "MemoryRegistry.h"
@@ -42,6 +43,11 @@ public:
     void showAbout(QWidget *) override { }
 };
 
+frmReader::Services windowServices(Settings &settings, ReaderPrompts &prompts, const platform::ControlFactory &factory)
+{
+    return {settings, prompts, factory, {}, {}, {}, {}};
+}
+
 class ReaderStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,7 +81,8 @@ protected:
     int m_exits = 0;
     ProgramExit m_exit{[this](int) { ++m_exits; }};
     LoadedForm m_form;
-    frmReader m_window;
+    platform::ControlFactory m_factory{m_registry};
+    frmReader m_window{windowServices(m_settings, m_prompts, m_factory)};
 };
 
 TEST_F(ReaderStartupTest, BlankCommandLineEndsSilently)
@@ -167,7 +174,7 @@ TEST_F(ReaderStartupTest, QuestionsComeBeforeAnythingIsWrittenAndARefusalEnds)
         m_exits = 0;
         const QString path = writeForm({{{"Name", "Invoice"}, {"Publisher", "Acme"}, {"Locked", c.locked}}, {}, {}, {}, {}});
         LoadedForm form;
-        frmReader window;
+        frmReader window(windowServices(settings, m_prompts, m_factory));
         ReaderStartup startup({settings, m_prompts, m_exit, [this](LoadedForm &) { m_log << "writeOut"; }});
         const auto outcome = startup.run(path, form, window);
         EXPECT_EQ(m_prompts.asked, c.asked);
