@@ -6,7 +6,6 @@ source "$(dirname "$0")/scripts/common.sh"
 
 tessaly_install_packages
 tessaly_build
-"$TESSALY_ROOT/scripts/seed-profile.sh" "$TESSALY_BUILD"
+forms="$("$TESSALY_ROOT/scripts/seed-profile.sh" "$TESSALY_BUILD" | tail -n 1)"
 
-DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}/tessaly"
-exec "$TESSALY_BUILD/reader/Corvane" "$DATA_HOME/Forms/Sample.ktf"
+exec "$TESSALY_BUILD/reader/Corvane" "${forms%/}/Sample.ktf"
