@@ -6,10 +6,10 @@ source "$(dirname "$0")/scripts/common.sh"
 tessaly_install_packages
 tessaly_build
 
+# A short fuzzing run of the form-file loader (clang only).
+"$TESSALY_ROOT/fuzz/run-short.sh"
+
 export QT_QPA_PLATFORM=offscreen
 # Tests that need a database server get a throw-away PostgreSQL cluster for the run.
 "$TESSALY_ROOT/tests/support/with-postgres.sh" \
     ctest --test-dir "$TESSALY_BUILD" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
-
-# A short fuzzing run of the form-file loader (clang only).
-"$TESSALY_ROOT/fuzz/run-short.sh"
