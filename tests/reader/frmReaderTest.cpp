@@ -1,0 +1,324 @@
+// The main window with fakes: tab switching, hover resets, Process and form buttons while busy,
+// the toolbar's programs and help, closing.
+
+#include "ControlSite.h"
+#include "EventLabel.h"
+#include "Glintel.h"
+#include "LoadedForm.h"
+#include "Pellucid.h"
+#include "Skin.h"
+#include "WindowTestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using Layer = Glintel::GlintCtl::Layer;
+
+template <typename Button>
+bool lit(const Button *button)
+{
+    return button->isLayerVisible(Button::Layer::imgOver);
+}
+
+template <typename Button>
+void light(Button *button)
+{
+    button->EventRaiseMouseMove(0, 0, 0, 0);
+}
+
+class frmReaderTest : public ::testing::Test, protected WindowFixture {
+protected:
+    // A form with a text box on each of the first `tabs` tabs and one form button on tab 1.
+    void buildForm(int tabs)
+    {
+        for (int t = 1; t <= tabs; ++t) {
+            const QString mark = QStringLiteral("Field%1").arg(t);
+            (void)form.FormControls.Add(KTControl{"VB.TextBox", QString::number(t), QStringLiteral("Tab %1").arg(t),
+                                                  "120", "120", "300", "1200", {}, {}, {}, {}, {}, mark},
+                                        mark);
+        }
+        (void)form.FormControls.Add(
+            KTControl{"Glintel.GlintCtl", "1", "Tab 1", "600", "120", "375", "1200", {}, {}, {}, {}, {}, "cmdGo"},
+            QStringLiteral("cmdGo"));
+        form.Name = QStringLiteral("Invoice");
+        window->attachForm(form);
+        window->buildFormControls(form);
+        window->layoutTabStrip();
+        window->showFirstPage();
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    Glintel::GlintCtl *button(const char *name) const { return child<Glintel::GlintCtl>(name); }
+    Glintel::GlintCtl *formButton(int index) const
+    {
+        return qobject_cast<Glintel::GlintCtl *>(window->formButton(index)->object());
+    }
+    Glintel::GlintCtl *template0() const
+    {
+        for (auto *b : window->findChildren<Glintel::GlintCtl *>(QStringLiteral("cmdButton"))) {
+            if (b->property("Index").toInt() == 0)
+                return b;
+        }
+        return nullptr;
+    }
+    bool tipShown() const { return !child<QLabel>("lblTip")->isHidden() && !child<QLabel>("imgTip")->isHidden(); }
+    QString tipText() const { return child<QLabel>("lblTip")->text(); }
+    bool closeLit() const
+    {
+        return child<QLabel>("btnClose")->pixmap().toImage() == Skin::closePicture(true).toImage();
+    }
+
+    LoadedForm form;
+};
+
+TEST_F(frmReaderTest, DesignStateShowsNoFormAndTabZeroSelected)
+{
+    EXPECT_EQ(window->currentFormCaption(), QString::fromLatin1(frmReader::NoFormText));
+    for (int i = 0; i < frmReader::TabCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(window->cmbTab(i)->isHidden());
+        EXPECT_TRUE(window->fraTab(i)->isHidden());
+        EXPECT_EQ(window->cmbTab(i)->showBorder(), i == 0);
+        EXPECT_EQ(window->cmbTab(i)->enabledFlag(), i != 0);
+    }
+    EXPECT_TRUE(template0()->isHidden());
+    EXPECT_FALSE(tipShown());
+    EXPECT_TRUE(child<QLabel>("lblMore")->isHidden());
+    EXPECT_EQ(window->CurrentTab(), 0);
+    EXPECT_EQ(window->NextButtonIndex(), 1);
+    for (const char *name : {"cmbProcess", "cmbAction", "obtFormMenu"})
+        EXPECT_FALSE(button(name)->isHidden()) << name;
+}
+
+TEST_F(frmReaderTest, TabSwitchMovesSelectsAndShowsThePage)
+{
+    buildForm(4);
+    const double top0 = window->cmbTabSite(0)->top();
+    const double top2 = window->cmbTabSite(2)->top();
+
+    window->cmbTab(2)->EventRaiseClick();
+
+    EXPECT_EQ(window->CurrentTab(), 2);
+    EXPECT_DOUBLE_EQ(window->cmbTabSite(2)->top(), top2 + 10);
+    EXPECT_DOUBLE_EQ(window->cmbTabSite(0)->top(), top0 - 10);
+    EXPECT_EQ(window->cmbTab(2)->backgroundImage().cacheKey(), window->tabSelectedPicture().cacheKey());
+    EXPECT_EQ(window->cmbTab(0)->backgroundImage().cacheKey(), window->tabNotSelectedPicture().cacheKey());
+    EXPECT_TRUE(window->cmbTab(2)->showBorder());
+    EXPECT_FALSE(window->cmbTab(2)->enabledFlag());
+    EXPECT_FALSE(window->cmbTab(0)->showBorder());
+    EXPECT_TRUE(window->cmbTab(0)->enabledFlag());
+    EXPECT_TRUE(window->fraTab(0)->isHidden());
+    EXPECT_FALSE(window->fraTab(2)->isHidden());
+
+    // The selected tab's label changes nothing; another tab's label switches.
+    emit qobject_cast<EventLabel *>(window->lblTab(2))->Click();
+    EXPECT_EQ(window->CurrentTab(), 2);
+    EXPECT_DOUBLE_EQ(window->cmbTabSite(2)->top(), top2 + 10);
+    emit qobject_cast<EventLabel *>(window->lblTab(1))->Click();
+    EXPECT_EQ(window->CurrentTab(), 1);
+    EXPECT_DOUBLE_EQ(window->cmbTabSite(2)->top(), top2);
+    EXPECT_FALSE(window->fraTab(1)->isHidden());
+    EXPECT_TRUE(window->fraTab(2)->isHidden());
+}
+
+TEST_F(frmReaderTest, NextTabFromAScriptStopsAtTheLastVisibleTab)
+{
+    buildForm(3);
+    ScriptRunner *runner = window->scriptRunner();
+    ASSERT_NE(runner, nullptr);
+    for (int expected : {1, 2, 2}) {
+        runner->RunScript(QStringLiteral("Form.NextTab"), form.Name, QStringLiteral("Click"), nullptr);
+        EXPECT_EQ(window->CurrentTab(), expected);
+    }
+}
+
+TEST_F(frmReaderTest, PointerOverAPageOrTheBackgroundResetsEveryButton)
+{
+    buildForm(2);
+    for (const char *source : {"fraTab", "imgBackground"}) {
+        SCOPED_TRACE(source);
+        light(button("obtFormMenu"));
+        light(window->cmbTab(1));
+        light(formButton(1));
+        light(button("cmbProcess"));
+        light(button("cmbAction"));
+        light(window->cmdToolBar(0));
+        light(template0());
+        emit child<EventLabel>("btnClose")->MouseMove(0, 0, 0, 0);
+        ASSERT_TRUE(lit(button("obtFormMenu")) && lit(window->cmbTab(1)) && lit(formButton(1))
+                    && lit(button("cmbProcess")) && lit(button("cmbAction")) && lit(window->cmdToolBar(0)));
+        ASSERT_TRUE(tipShown() && closeLit());
+
+        emit child<EventLabel>(source)->MouseMove(0, 0, 0, 0);
+
+        EXPECT_FALSE(lit(button("obtFormMenu")));
+        EXPECT_FALSE(lit(window->cmbTab(1)));
+        EXPECT_FALSE(lit(formButton(1)));
+        EXPECT_FALSE(lit(button("cmbProcess")));
+        EXPECT_FALSE(lit(button("cmbAction")));
+        EXPECT_FALSE(lit(window->cmdToolBar(0)));
+        EXPECT_FALSE(tipShown());
+        EXPECT_FALSE(closeLit());
+        // The hidden template is no form button.
+        EXPECT_TRUE(lit(template0()));
+        template0()->ClearButton();
+    }
+}
+
+TEST_F(frmReaderTest, HoverOverOneButtonResetsItsNeighbours)
+{
+    buildForm(3);
+    // A tab: the other tabs and the toolbar, and the tip goes.
+    light(window->cmbTab(2));
+    light(window->cmdToolBar(4));
+    light(window->cmbTab(1));
+    EXPECT_TRUE(lit(window->cmbTab(1)));
+    EXPECT_FALSE(lit(window->cmbTab(2)));
+    EXPECT_FALSE(lit(window->cmdToolBar(4)));
+    EXPECT_FALSE(tipShown());
+
+    // A toolbar button: the other toolbar buttons, and its tip shows.
+    light(window->cmdToolBar(0));
+    light(window->cmdToolBar(3));
+    EXPECT_FALSE(lit(window->cmdToolBar(0)));
+    EXPECT_TRUE(lit(window->cmdToolBar(3)));
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ(tipText(), QStringLiteral("Check for Reader Updates"));
+    emit window->cmdToolBar(3)->LostFocus();
+    EXPECT_FALSE(lit(window->cmdToolBar(3)));
+    EXPECT_FALSE(tipShown());
+    emit window->cmdToolBar(2)->GotFocus();
+    EXPECT_EQ(tipText(), QStringLiteral("View Online Forms"));
+
+    // Captions and arrows pass the pointer on to their buttons.
+    emit child<EventLabel>("lblProcess")->MouseMove(0, 0, 0, 0);
+    EXPECT_TRUE(lit(button("cmbProcess")));
+    emit child<EventLabel>("imgActionDropDown")->MouseMove(0, 0, 0, 0);
+    EXPECT_TRUE(lit(button("cmbAction")));
+    EXPECT_FALSE(lit(button("cmbProcess")));
+    emit child<EventLabel>("lblProcess")->MouseMove(0, 0, 0, 0);
+    EXPECT_FALSE(lit(button("cmbAction")));
+    emit child<EventLabel>("lblCurrentForm")->MouseMove(0, 0, 0, 0);
+    EXPECT_TRUE(lit(button("obtFormMenu")));
+    EXPECT_FALSE(tipShown());
+
+    emit child<EventLabel>("btnClose")->MouseMove(0, 0, 0, 0);
+    EXPECT_TRUE(closeLit());
+    emit child<EventLabel>("btnMin")->MouseMove(0, 0, 0, 0);
+    EXPECT_FALSE(closeLit());
+    EXPECT_EQ(child<QLabel>("btnMin")->pixmap().toImage(), Skin::minimisePicture(true).toImage());
+}
+
+TEST_F(frmReaderTest, ProcessAndFormButtonsRunTheirHandlersOneAtATime)
+{
+    buildForm(1);
+    QStringList log;
+    window->setActionHandler([&](int index) {
+        log << QStringLiteral("action %1").arg(index);
+        EXPECT_TRUE(window->isBusy());
+        EXPECT_FALSE(lit(button("cmbProcess")));
+        // Clicks and the close while the action runs are ignored.
+        button("cmbProcess")->EventRaiseClick();
+        formButton(1)->EventRaiseClick();
+        EXPECT_FALSE(window->close());
+    });
+    window->setFormButtonHandler([&](int index) {
+        log << QStringLiteral("button %1").arg(index);
+        window->cmbProcess_Click();
+    });
+
+    light(button("cmbProcess"));
+    button("cmbProcess")->EventRaiseClick();
+    formButton(1)->EventRaiseClick();
+    EXPECT_EQ(log, (QStringList{"action 1", "button 1"}));
+    EXPECT_FALSE(window->isBusy());
+
+    // A handler that fails leaves the window usable.
+    window->setActionHandler([](int) { throw std::runtime_error("broken"); });
+    window->cmbProcess_Click();
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(frmReaderTest, ToolbarStartsTheLibraryAndOpensHelp)
+{
+    const QString library = QDir(dir.path()).filePath(QStringLiteral("Stackwell"));
+    const QString help = QDir(dir.path()).filePath(QStringLiteral("help/Corvane.html"));
+    struct Case {
+        const char *what;
+        int index;
+        bool helpExists;
+        bool succeeds;
+        QStringList arguments; // of the started library, when one starts
+        QString message;
+    };
+    const Case cases[] = {
+        {"library", 1, false, true, {}, {}},
+        {"online library", 2, false, true, {"Online"}, {}},
+        {"library missing", 1, false, false, {}, frmReader::LibraryFailedText},
+        {"help", 4, true, true, {}, {}},
+        {"help missing", 4, false, true, {}, frmReader::HelpMissingText},
+        {"help not opened", 4, true, false, {}, frmReader::HelpFailedText},
+        {"history for now", 0, false, true, {}, {}},
+        {"updates for now", 3, false, true, {}, {}},
+        {"out of range", 5, false, true, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        started.clear();
+        opened.clear();
+        prompts.messages.clear();
+        processStarts = urlOpens = c.succeeds;
+        QDir().mkpath(QFileInfo(help).path());
+        QFile file(help);
+        if (c.helpExists)
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        else
+            file.remove();
+
+        window->cmdToolBar_Click(c.index);
+
+        const bool startsLibrary = c.index == 1 || c.index == 2;
+        ASSERT_EQ(started.size(), startsLibrary ? 1 : 0);
+        if (startsLibrary) {
+            EXPECT_EQ(started[0].program, library);
+            EXPECT_EQ(started[0].arguments, c.arguments);
+        }
+        EXPECT_EQ(opened, c.index == 4 && c.helpExists ? QList<QUrl>{QUrl::fromLocalFile(help)} : QList<QUrl>());
+        EXPECT_EQ(prompts.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
+
+TEST_F(frmReaderTest, ClosingDeletesTheLogoAndTheLogoLinkShowsAbout)
+{
+    form.LogoPath = QDir(dir.path()).filePath(QStringLiteral("Logo.ico"));
+    QFile logo(form.LogoPath);
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.close();
+    window->attachForm(form);
+
+    emit child<EventLabel>("imgCVLogo")->Click();
+    EXPECT_EQ(prompts.abouts, 1);
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(QFile::exists(form.LogoPath));
+    // A logo that is already gone does not keep the window open.
+    window->show();
+    EXPECT_TRUE(window->close());
+}
+
+} // namespace
