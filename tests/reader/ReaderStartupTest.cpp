@@ -1,4 +1,5 @@
 #include "ControlFactory.h"
+#include "ControlSites.h"
 #include "FormFileBuilder.h"
 #include "LoadedForm.h"
 #include "MemoryRegistry.h"
@@ -194,6 +195,28 @@ TEST_F(ReaderStartupTest, GoodFormSetsTheCaptions)
     EXPECT_EQ(m_window.buildCaption(), QStringLiteral("Invoice - Corvane"));
     EXPECT_EQ(m_window.currentFormCaption(), QStringLiteral("Invoice"));
     EXPECT_EQ(m_form.FormFolder, QDir(formsFolderPath()).filePath(QStringLiteral("Invoice")) + QLatin1Char('/'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReaderStartupTest, ALogoThatIsNoPictureIsLeftOutAndTheControlsAreBuilt)
+{
+    const QString path = writeForm({{{"Name", "Invoice"}},
+                                    {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {},
+                                               {}, "Customer"}},
+                                    {}, {}, {}});
+    const QString logo = m_dir.filePath(QStringLiteral("Logo.ico"));
+    ReaderStartup startup({m_settings, m_prompts, m_exit, [&](LoadedForm &form) {
+                               QFile file(logo);
+                               ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                               file.write("not a picture");
+                               form.LogoPath = logo;
+                           }});
+    EXPECT_EQ(startup.run(path, m_form, m_window), ReaderStartup::Outcome::FormShown);
+    EXPECT_NE(m_window.formControls().find(QStringLiteral("Customer")), nullptr);
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Corvane - Invoice"));
 }
 
 } // namespace
