@@ -1,7 +1,6 @@
 #include "ActionRunner.h"
 #include "DatabaseService.h"
 #include "FormWindowFixture.h"
-#include "ReaderPrompts.h"
 #include "Text.h"
 #include "WordApplication.h"
 
@@ -88,23 +87,12 @@ struct FakeDatabase : platform::DatabaseService {
     }
 };
 
-struct FakePrompts : ReaderPrompts {
-    QStringList *log = nullptr;
-    void showMessage(QWidget *, const QString &text, MessageIcon icon, bool) override
-    {
-        *log << u"message%1 %2"_s.arg(icon == MessageIcon::Critical ? u"!"_s : QString(), text);
-    }
-    bool askTrust(const LoadedForm &) override { return false; }
-    bool askPassword(QWidget *, const LoadedForm &) override { return false; }
-    void showAbout(QWidget *) override { }
-};
-
 class ActionRunnerTest : public FormWindowFixture {
 protected:
     QStringList log;
     FakeWord word;
     FakeDatabase database;
-    FakePrompts prompts;
+    LoggingPrompts prompts;
     std::function<void(const QString &event)> duringScript;
 
     void SetUp() override

@@ -1,7 +1,6 @@
 #include "ActionRunner.h"
 #include "FormWindowFixture.h"
 #include "QtSqlDatabaseService.h"
-#include "ReaderPrompts.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,14 +20,6 @@ QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-struct MessageLog : ReaderPrompts {
-    QStringList *events = nullptr;
-    void showMessage(QWidget *, const QString &text, MessageIcon, bool) override { *events << u"message "_s + text; }
-    bool askTrust(const LoadedForm &) override { return false; }
-    bool askPassword(QWidget *, const LoadedForm &) override { return false; }
-    void showAbout(QWidget *) override { }
-};
-
 enum class Backend { SQLite, PostgreSQL };
 
 void PrintTo(Backend backend, std::ostream *os)
@@ -42,12 +33,12 @@ class DatabaseActionTest : public FormWindowFixture, public ::testing::WithParam
 protected:
     QTemporaryDir dir;
     platform::QtSqlDatabaseService database;
-    MessageLog prompts;
+    LoggingPrompts prompts;
     QStringList events;
 
     void SetUp() override
     {
-        prompts.events = &events;
+        prompts.log = &events;
         if (GetParam() == Backend::PostgreSQL) {
             if (env("TESSALY_PG_HOST").isEmpty())
                 GTEST_SKIP() << "no PostgreSQL server (TESSALY_PG_* not set)";
@@ -136,7 +127,7 @@ TEST_P(DatabaseActionTest, MissingColumnIsShownAfterTheHistoryAndStoresNothing)
     addText(u"Name"_s, u"Ann"_s);
     run(connection(), u"ActionOrders~!~Customer||Name}{Phone||Name}{"_s);
     EXPECT_EQ(events, (QStringList{u"history Name||Ann}{"_s,
-                                   u"message The column \"Phone\" does not exist in table \"ActionOrders\"."_s}));
+                                   u"message! The column \"Phone\" does not exist in table \"ActionOrders\"."_s}));
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -149,7 +140,7 @@ TEST_P(DatabaseActionTest, DatabaseThatDoesNotOpenIsShownWithoutItsConnection)
     run(unreachable, u"ActionOrders~!~Customer||Name}{"_s);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0], u"history Name||Ann}{"_s);
-    EXPECT_TRUE(events[1].startsWith(u"message "_s));
+    EXPECT_TRUE(events[1].startsWith(u"message! "_s));
     EXPECT_FALSE(events[1].contains(u"wrong-secret"_s) || events[1].contains(u"missing.db"_s))
         << events[1].toStdString();
     EXPECT_TRUE(rows().isEmpty());

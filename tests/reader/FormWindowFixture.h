@@ -6,8 +6,10 @@
 #include "FieldData.h"
 #include "LoadedForm.h"
 #include "MemoryRegistry.h"
+#include "ReaderPrompts.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,18 @@ public:
 private:
     QString m_block;
     QString m_tag;
+};
+
+// Writes each message into a log ("message! " before a critical one) in place of the dialog.
+struct LoggingPrompts : ReaderPrompts {
+    QStringList *log = nullptr;
+    void showMessage(QWidget *, const QString &text, MessageIcon icon, bool) override
+    {
+        *log << (icon == MessageIcon::Critical ? QStringLiteral("message! ") : QStringLiteral("message ")) + text;
+    }
+    bool askTrust(const LoadedForm &) override { return false; }
+    bool askPassword(QWidget *, const LoadedForm &) override { return false; }
+    void showAbout(QWidget *) override { }
 };
 
 // A loaded form and the controls a window made for it: real intrinsic controls through the

@@ -2,7 +2,6 @@
 #include "FormWindowFixture.h"
 #include "OoxmlPackage.h"
 #include "OoxmlWordApplication.h"
-#include "ReaderPrompts.h"
 #include "Text.h"
 
 #include <QDir>
@@ -103,14 +102,6 @@ QStringList paragraphs(const QByteArray &xml)
     return out;
 }
 
-struct MessageLog : ReaderPrompts {
-    QStringList messages;
-    void showMessage(QWidget *, const QString &text, MessageIcon, bool) override { messages << text; }
-    bool askTrust(const LoadedForm &) override { return false; }
-    bool askPassword(QWidget *, const LoadedForm &) override { return false; }
-    void showAbout(QWidget *) override { }
-};
-
 class WordActionTest : public FormWindowFixture {
 protected:
     QTemporaryDir dir;
@@ -120,7 +111,8 @@ protected:
                                             return true;
                                         },
                                         {}};
-    MessageLog prompts;
+    QStringList messages;
+    LoggingPrompts prompts;
     QStringList events;
 
     ActionRunner runner()
@@ -132,6 +124,7 @@ protected:
         };
         services.saveHistory = [this](const QString &, const QString &) { events << u"history"_s; };
         services.word = &word;
+        prompts.log = &messages;
         services.prompts = &prompts;
         return ActionRunner(form, fieldData(), std::move(services));
     }
@@ -161,7 +154,7 @@ TEST_F(WordActionTest, FillsFormFieldsAndBookmarksOfANewDocument)
 
     runner().ProcessAction(1);
 
-    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_EQ(events, (QStringList{u"history"_s, u"BeforeAction"_s, u"AfterAction"_s}));
     ASSERT_EQ(opened.size(), 1);
     const QByteArray xml = documentXml(opened[0].toLocalFile());
@@ -184,8 +177,8 @@ TEST_F(WordActionTest, TemplateThatCannotBeUsedIsShownAndNothingIsSaved)
 
     runner().ProcessAction(1);
 
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].contains(u"Letter.dot"_s)) << prompts.messages[0].toStdString();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"Letter.dot"_s)) << messages[0].toStdString();
     EXPECT_EQ(events, (QStringList{u"history"_s, u"BeforeAction"_s, u"AfterAction"_s}));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(u"Documents"_s)).exists()
