@@ -1,5 +1,7 @@
 #include "ReaderSettings.h"
 
+#include "Windows1252.h"
+
 #include <QStandardPaths>
 
 namespace {
@@ -9,10 +11,17 @@ QString dataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
 }
 
-// Keys are ASCII in practice, where Latin-1 and Windows-1252 agree.
+// The key as the cipher takes it: one Windows-1252 byte a character (Latin-1 would turn the
+// code page's own characters, such as the euro sign, into "?"). A character the code page lacks
+// becomes "?".
 QByteArray machineKey(const Settings &settings, QLatin1StringView name, QLatin1StringView defaultKey)
 {
-    return settings.GetSetting(platform::Hive::Machine, ReaderRegistry::Key, name, defaultKey).toLatin1();
+    const QString text = settings.GetSetting(platform::Hive::Machine, ReaderRegistry::Key, name, defaultKey);
+    QByteArray key;
+    key.reserve(text.size());
+    for (const QChar c : text)
+        key += char(windows1252::fromUnicode(c.unicode()).value_or('?'));
+    return key;
 }
 
 } // namespace

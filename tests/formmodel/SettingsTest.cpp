@@ -155,6 +155,9 @@ TEST_F(SettingsTest, CipherKeysComeFromTheMachineHiveOrTheirDefaults)
         EXPECT_EQ(c.read(s), c.builtIn);
         fresh.setText(Hive::Machine, kKey, c.name, QStringLiteral("Caf\u00e9Key"));
         EXPECT_EQ(c.read(s), QByteArray("Caf\xe9Key"));
+        // The code page's own characters are its bytes, not Latin-1's "?".
+        fresh.setText(Hive::Machine, kKey, c.name, QStringLiteral("\u20acKey\u2122"));
+        EXPECT_EQ(c.read(s), QByteArray("\x80Key\x99"));
     }
 }
 
