@@ -2,6 +2,8 @@
 
 #include "OleColor.h"
 
+#include <QPainter>
+
 VBCheckBox::VBCheckBox(QWidget *parent) : QCheckBox(parent)
 {
     setBackColor(int(0x8000000Fu));
@@ -30,10 +32,15 @@ void VBCheckBox::setValue(int value)
 void VBCheckBox::setBackColor(int oleColor)
 {
     m_backColor = oleColor;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::colorFromOle(oleColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    update();
+}
+
+void VBCheckBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), platform::colorFromOle(m_backColor));
+    painter.end();
+    QCheckBox::paintEvent(event);
 }
 
 void VBCheckBox::nextCheckState()

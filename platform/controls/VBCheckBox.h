@@ -26,6 +26,9 @@ public:
 
 protected:
     void nextCheckState() override;
+    // Paints the back colour itself: a style sheet on a container would otherwise override the
+    // palette and leave the box grey.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_backColor;

@@ -108,7 +108,12 @@ TEST_F(IntrinsicControls, CheckBoxValuesAreUntickedTickedGrey)
     EXPECT_EQ(box->Value(), 0);
 
     ASSERT_TRUE(setProperty(box, QStringLiteral("BackColor"), 0xFFFFFF));
-    EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+    // What the user sees: the back colour behind the box, even under a container's style sheet.
+    window->setObjectName(QStringLiteral("page"));
+    window->setStyleSheet(QStringLiteral("#page { background: rgb(10, 20, 30); }"));
+    box->resize(120, 24);
+    const QImage face = box->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() / 2), QColor(Qt::white));
 }
 
 TEST_F(IntrinsicControls, OptionButtonValueIsTrueMinusOne)
