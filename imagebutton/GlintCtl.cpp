@@ -1,5 +1,6 @@
 #include "GlintCtl.h"
 
+#include "MouseArgs.h"
 #include "OleColor.h"
 #include "Twips.h"
 
@@ -74,31 +75,6 @@ QPixmap onePixel(QColor colour)
     QPixmap pixmap(1, 1);
     pixmap.fill(colour);
     return pixmap;
-}
-
-// Qt's buttons and modifiers as the bit sets hosts receive.
-short vbButton(Qt::MouseButtons buttons)
-{
-    short value = 0;
-    if (buttons & Qt::LeftButton)
-        value |= 1;
-    if (buttons & Qt::RightButton)
-        value |= 2;
-    if (buttons & Qt::MiddleButton)
-        value |= 4;
-    return value;
-}
-
-short vbShift(Qt::KeyboardModifiers modifiers)
-{
-    short value = 0;
-    if (modifiers & Qt::ShiftModifier)
-        value |= 1;
-    if (modifiers & Qt::ControlModifier)
-        value |= 2;
-    if (modifiers & Qt::AltModifier)
-        value |= 4;
-    return value;
 }
 
 // Focus that moves with window activation or a popup menu stays on the button as far as the
@@ -315,7 +291,7 @@ void GlintCtl::mousePressEvent(QMouseEvent *event)
         m_capture = receiverAt(event->position());
     if (isStrip(*m_capture))
         return;
-    pressLogic(vbButton(event->button()));
+    pressLogic(platform::mouseButtonBits(event->button()));
 }
 
 void GlintCtl::mouseMoveEvent(QMouseEvent *event)
@@ -327,7 +303,7 @@ void GlintCtl::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF origin = receiver ? layerGeometry(*receiver).topLeft() : QPointF();
     const QPointF at = toTwips(event->position()) - origin;
-    moveLogic(vbButton(event->buttons()), vbShift(event->modifiers()), float(at.x()), float(at.y()));
+    moveLogic(platform::mouseButtonBits(event->buttons()), platform::shiftBits(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void GlintCtl::mouseReleaseEvent(QMouseEvent *event)
@@ -339,7 +315,7 @@ void GlintCtl::mouseReleaseEvent(QMouseEvent *event)
         m_capture.reset();
     if (isStrip(receiver))
         return;
-    const short button = vbButton(event->button());
+    const short button = platform::mouseButtonBits(event->button());
     if (receiver == Layer::imgIcon) {
         if (button == 1)
             clickLogic();
@@ -347,7 +323,7 @@ void GlintCtl::mouseReleaseEvent(QMouseEvent *event)
     }
     const QPointF at = toTwips(event->position());
     if (at.x() > 0 && at.x() < widthTwips() && at.y() > 0 && at.y() < heightTwips())
-        releaseLogic(button, vbShift(event->modifiers()), float(at.x()), float(at.y()));
+        releaseLogic(button, platform::shiftBits(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void GlintCtl::keyPressEvent(QKeyEvent *event)
