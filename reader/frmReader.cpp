@@ -578,11 +578,19 @@ void frmReader::runBusy(const std::function<void()> &work)
         bool &flag;
         explicit Busy(bool &f) : flag(f) { flag = true; }
         ~Busy() { flag = false; }
-    } busy(m_busy);
-    try {
-        work();
-    } catch (...) {
-        showFailure(QStringLiteral("The command could not be completed."));
+    };
+    {
+        Busy busy(m_busy);
+        try {
+            work();
+        } catch (...) {
+            showFailure(QStringLiteral("The command could not be completed."));
+        }
+    }
+    // A close asked for while the command ran waits for it, then happens.
+    if (m_closePending) {
+        m_closePending = false;
+        close();
     }
 }
 
@@ -685,6 +693,7 @@ void frmReader::resizeEvent(QResizeEvent *event)
 void frmReader::closeEvent(QCloseEvent *event)
 {
     if (m_busy) {
+        m_closePending = true;
         event->ignore();
         return;
     }

@@ -156,6 +156,7 @@ private:
     int m_currentTab = 0;
     int m_nextButtonIndex = 1;
     bool m_busy = false;
+    bool m_closePending = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 

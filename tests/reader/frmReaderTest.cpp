@@ -228,7 +228,7 @@ TEST_F(frmReaderTest, ProcessAndFormButtonsRunTheirHandlersOneAtATime)
         log << QStringLiteral("action %1").arg(index);
         EXPECT_TRUE(window->isBusy());
         EXPECT_FALSE(lit(button("cmbProcess")));
-        // Clicks and the close while the action runs are ignored.
+        // Clicks while the action runs are ignored; the close waits for it.
         button("cmbProcess")->EventRaiseClick();
         formButton(1)->EventRaiseClick();
         EXPECT_FALSE(window->close());
@@ -250,6 +250,20 @@ TEST_F(frmReaderTest, ProcessAndFormButtonsRunTheirHandlersOneAtATime)
     EXPECT_FALSE(window->isBusy());
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(frmReaderTest, ACloseAskedForDuringAnActionHappensAfterIt)
+{
+    buildForm(1);
+    window->show();
+    bool visibleAfterClose = false;
+    window->setActionHandler([&](int) {
+        EXPECT_FALSE(window->close());
+        visibleAfterClose = window->isVisible();
+    });
+    window->cmbProcess_Click();
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(frmReaderTest, ToolbarStartsTheLibraryAndOpensHelp)
