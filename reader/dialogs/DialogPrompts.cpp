@@ -6,7 +6,9 @@
 #include "frmLocked.h"
 #include "frmMsgbox.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_settings(settings), m_version(version)
@@ -15,6 +17,15 @@ DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_set
 
 int DialogPrompts::runModal(QDialog &dialog)
 {
+    // A command that shows the hourglass may ask a question or report a failure: the user
+    // answers with the ordinary pointer, and the hourglass comes back afterwards.
+    const bool busyPointer = QGuiApplication::overrideCursor() != nullptr;
+    if (busyPointer)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restorePointer = qScopeGuard([busyPointer] {
+        if (busyPointer)
+            QGuiApplication::restoreOverrideCursor();
+    });
     if (m_hook) {
         QPointer<QDialog> shown(&dialog);
         QTimer::singleShot(0, &dialog, [this, shown] {

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +165,25 @@ TEST(DialogPrompts, AnswersComeBackFromTheRealDialogs)
     EXPECT_TRUE(prompts.askTrust(form));
     EXPECT_EQ(signedText, QString::fromLatin1(frmDigital::SignedDescription));
     EXPECT_TRUE(prompts.askPassword(nullptr, form));
+}
+
+TEST(DialogPrompts, AMessageDuringABusyCommandShowsTheOrdinaryPointer)
+{
+    MemoryRegistry registry;
+    Settings settings(registry);
+    DialogPrompts prompts(settings);
+    std::optional<Qt::CursorShape> whileShown;
+    prompts.setDialogHook([&](QDialog &dialog) {
+        whileShown = QGuiApplication::overrideCursor()->shape();
+        dialog.accept();
+    });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    prompts.showMessage(nullptr, QStringLiteral("The database could not be opened."), MessageIcon::Critical);
+    EXPECT_EQ(whileShown, Qt::ArrowCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
