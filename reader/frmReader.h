@@ -129,6 +129,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Measures both the layout and the commands use: the window in pixels, and in twips the gap
+    // between tabs and how much lower the selected tab sits, so that it covers the page's edge.
+    static constexpr int kWidth = 760;
+    static constexpr int kHeight = 560;
+    static constexpr double kTabGap = 45;
+    static constexpr double kTabSelectedDrop = 10;
+
+    // Made once by the constructor, in frmReaderLayout.cpp.
     void createChrome();
     void createTabStrip();
     void createToolBar();
