@@ -65,7 +65,8 @@ frmDigital::frmDigital(const LoadedForm &form, Settings &settings, QWidget *owne
     lblForm->setText(form.Name);
     m_chkAlways->setAutoFillBackground(true);
     QPalette palette = m_chkAlways->palette();
-    palette.setColor(QPalette::Window, QColor(213, 223, 247));
+    // A button fills with its background role, the button colour, not the window colour.
+    palette.setColor(m_chkAlways->backgroundRole(), QColor(213, 223, 247));
     m_chkAlways->setPalette(palette);
 }
 

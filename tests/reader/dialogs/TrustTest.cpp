@@ -178,6 +178,11 @@ TEST(TrustDialog, ShowsTheFormAndKeepsRunFormLit)
     run->ClearButton();
     QTest::mouseMove(&dialog, QPoint(5, dialog.height() - 5));
     EXPECT_TRUE(run->isLayerVisible(Glintel::GlintCtl::Layer::imgOver)) << "lit by the background";
+
+    // The box sits on its own pale blue.
+    auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("chkAlways"));
+    const QImage face = box->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() / 2), QColor(213, 223, 247));
 }
 
 } // namespace
