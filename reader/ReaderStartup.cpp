@@ -46,12 +46,7 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
 
     window.showFormName(form.Name);
 
-    if (!form.Locked.isEmpty()) {
-        form.FormUnlocked = false;
-        form.FormUnlocked = m_services.prompts.askPassword(&window, form);
-    } else {
-        form.FormUnlocked = true;
-    }
+    form.FormUnlocked = form.Locked.isEmpty() || m_services.prompts.askPassword(&window, form);
     if (!form.FormUnlocked)
         return end();
 
