@@ -4,6 +4,9 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString dataFolder()
@@ -36,6 +39,26 @@ QString localLibraryFolder(const Settings &settings)
 {
     return settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary,
                                dataFolder());
+}
+
+QString scriptHostCommand(const Settings &settings)
+{
+    return settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::ScriptHost, QString());
+}
+
+std::chrono::seconds scriptTimeout(const Settings &settings)
+{
+    constexpr std::chrono::seconds fallback{600};
+    bool ok = false;
+    const qint64 seconds = settings
+                               .GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                           ReaderRegistry::ScriptTimeout, QString())
+                               .trimmed()
+                               .toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return fallback;
+    // The wait's timer counts milliseconds in an int.
+    return std::chrono::seconds(std::min<qint64>(seconds, std::numeric_limits<int>::max() / 1000));
 }
 
 QByteArray formFileKey(const Settings &settings)

@@ -6,6 +6,8 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <chrono>
+
 // The registry key the programs keep their folders, trust decisions and version in, and the
 // names of its subkeys and values.
 namespace ReaderRegistry {
@@ -18,6 +20,7 @@ inline constexpr QLatin1StringView HistoryKey{"Software\\Tessaly\\Reader\\Histor
 inline constexpr QLatin1StringView FormsPath{"FormsPath"};
 inline constexpr QLatin1StringView LocalLibrary{"LocalLibrary"};
 inline constexpr QLatin1StringView ScriptHost{"ScriptHost"};
+inline constexpr QLatin1StringView ScriptTimeout{"ScriptTimeout"};
 inline constexpr QLatin1StringView ContactsFolder{"ContactsFolder"};
 inline constexpr QLatin1StringView Server{"Server"};
 // Values of Key in the machine hive.
@@ -33,6 +36,11 @@ inline constexpr QLatin1StringView Trusted{"Trusted"};
 QString formsFolder(const Settings &settings);
 // The folder of the library file: LocalLibrary, else the per-user data folder's tessaly/.
 QString localLibraryFolder(const Settings &settings);
+
+// The user's own script host command line (blank: the host is found on the machine), and how
+// long a form script may run: ScriptTimeout in seconds, 600 when unset or not a positive number.
+QString scriptHostCommand(const Settings &settings);
+std::chrono::seconds scriptTimeout(const Settings &settings);
 
 // The cipher keys of form files and of collection flags, as the cipher takes them: Windows-1252
 // bytes. A machine may set its own in the machine hive.

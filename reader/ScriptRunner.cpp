@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "FileNames.h"
 #include "Text.h"
 #include "Windows1252.h"
 
@@ -104,13 +105,6 @@ QByteArray encodeWindows1252(const QString &text)
     return bytes;
 }
 
-// A name that stays one folder or file below its parent.
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
-        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 } // namespace
 
 ScriptRunner::ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
@@ -180,7 +174,7 @@ void ScriptRunner::RunScript(const QString &script, const QString &folderName, c
 
     // A form's name comes from its file: it must not lead the script file out of the forms folder.
     std::unique_ptr<QTemporaryFile> file;
-    if (isPlainName(folderName) && isPlainName(eventName)) {
+    if (isPlainFileName(folderName) && isPlainFileName(eventName)) {
         QString folder = m_formsFolder;
         while (folder.endsWith(u'/'))
             folder.chop(1);

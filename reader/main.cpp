@@ -49,12 +49,12 @@ int main(int argc, char **argv)
     const platform::ControlFactory controlFactory(registry);
     DialogPrompts prompts(settings);
     const ProgramExit programExit;
-    platform::CscriptHost scriptHost(registry);
+    platform::CscriptHost scriptHost(scriptHostCommand(settings));
 
     frmReader window({settings, prompts, controlFactory,
                       [&](std::function<void()> nextTab) {
                           return std::make_unique<ScriptRunner>(scriptHost, programExit, formsFolder(settings),
-                                                                platform::CscriptHost::timeoutSetting(registry),
+                                                                scriptTimeout(settings),
                                                                 std::move(nextTab));
                       },
                       &frmReader::startDetached, &frmReader::openWithDesktop, QCoreApplication::applicationDirPath()});

@@ -17,20 +17,6 @@ namespace platform {
 
 namespace {
 
-const QString kReaderKey = QStringLiteral("Software\\Tessaly\\Reader");
-
-// A text value as the programs store it: UTF-8 with one terminating NUL.
-std::optional<QString> readText(const Registry &registry, const QString &name)
-{
-    const auto value = registry.read(Hive::CurrentUser, kReaderKey, name);
-    if (!value)
-        return std::nullopt;
-    QByteArray data = value->data;
-    if (data.endsWith('\0'))
-        data.chop(1);
-    return QString::fromUtf8(data);
-}
-
 bool envSet(const char *name)
 {
     return !qEnvironmentVariableIsEmpty(name);
@@ -38,18 +24,16 @@ bool envSet(const char *name)
 
 } // namespace
 
-CscriptHost::CscriptHost(const Registry &registry) : m_registry(registry) { }
+CscriptHost::CscriptHost(QString configuredCommand) : m_configuredCommand(std::move(configuredCommand)) { }
 
 std::optional<ScriptHostCommand> CscriptHost::resolveCommand() const
 {
-    if (const auto configured = readText(m_registry, QStringLiteral("ScriptHost"))) {
-        QStringList parts = QProcess::splitCommand(*configured);
-        if (!parts.isEmpty()) {
-            ScriptHostCommand command;
-            command.program = parts.takeFirst();
-            command.arguments = parts;
-            return command;
-        }
+    QStringList parts = QProcess::splitCommand(m_configuredCommand);
+    if (!parts.isEmpty()) {
+        ScriptHostCommand command;
+        command.program = parts.takeFirst();
+        command.arguments = parts;
+        return command;
     }
 
     const QString cscript = QStandardPaths::findExecutable(QStringLiteral("cscript"));
@@ -137,19 +121,6 @@ ScriptRunOutcome CscriptHost::run(const QString &scriptPath, std::chrono::millis
     process.kill();
     process.waitForFinished(5000);
     return ScriptRunOutcome::TimedOut;
-}
-
-std::chrono::seconds CscriptHost::timeoutSetting(const Registry &registry)
-{
-    const auto text = readText(registry, QStringLiteral("ScriptTimeout"));
-    if (!text)
-        return kDefaultTimeout;
-    bool ok = false;
-    const qint64 seconds = text->trimmed().toLongLong(&ok);
-    if (!ok || seconds <= 0)
-        return kDefaultTimeout;
-    // The wait's timer counts milliseconds in an int.
-    return std::chrono::seconds(std::min<qint64>(seconds, std::numeric_limits<int>::max() / 1000));
 }
 
 } // namespace platform

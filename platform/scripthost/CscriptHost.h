@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Registry.h"
 #include "ScriptHost.h"
 
 #include <QProcessEnvironment>
@@ -19,12 +18,13 @@ struct ScriptHostCommand {
     QProcessEnvironment environment;
 };
 
-// The real script host: the command from the user hive value ScriptHost when set, else cscript
-// on PATH, else Wine's cscript.exe when Wine is installed. Started with a program and an
-// argument list, never through a shell.
+// The real script host: the configured command when it is not blank, else cscript on PATH, else
+// Wine's cscript.exe when Wine is installed. Started with a program and an argument list, never
+// through a shell.
 class CscriptHost : public ScriptHost {
 public:
-    explicit CscriptHost(const Registry &registry);
+    // configuredCommand: the user's own host command line (the program, then its arguments).
+    explicit CscriptHost(QString configuredCommand = QString());
 
     // The command a run would start, or nothing when no host is available.
     std::optional<ScriptHostCommand> resolveCommand() const;
@@ -33,13 +33,8 @@ public:
     // argument, so that hosts with their own path syntax (Wine) find it too.
     ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds timeout) override;
 
-    // The user hive value ScriptTimeout (seconds), or the default when unset or not a positive number.
-    static std::chrono::seconds timeoutSetting(const Registry &registry);
-
-    static constexpr std::chrono::seconds kDefaultTimeout{600};
-
 private:
-    const Registry &m_registry;
+    QString m_configuredCommand;
 };
 
 } // namespace platform

@@ -175,3 +175,25 @@ TEST_F(SettingsTest, FoldersDefaultToThePerUserDataFolder)
     EXPECT_EQ(formsFolder(settings), QStringLiteral("/srv/forms/"));
     EXPECT_EQ(localLibraryFolder(settings), QStringLiteral("/srv/library/"));
 }
+
+TEST_F(SettingsTest, ScriptHostAndTimeoutComeFromTheUserHive)
+{
+    EXPECT_EQ(scriptHostCommand(settings), QString());
+    registry.setText(Hive::CurrentUser, kKey, ReaderRegistry::ScriptHost, QStringLiteral("\"/opt/my host/run\" //B"));
+    EXPECT_EQ(scriptHostCommand(settings), QStringLiteral("\"/opt/my host/run\" //B"));
+
+    const struct {
+        const char *value; // nullptr: unset
+        long long seconds;
+    } cases[] = {
+        {nullptr, 600}, {"30", 30}, {" 45 ", 45}, {"abc", 600}, {"0", 600}, {"-5", 600}, {"", 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        MemoryRegistry hive;
+        Settings timeoutSettings(hive);
+        if (c.value)
+            hive.setText(Hive::CurrentUser, kKey, ReaderRegistry::ScriptTimeout, QString::fromUtf8(c.value));
+        EXPECT_EQ(scriptTimeout(timeoutSettings).count(), c.seconds);
+    }
+}

@@ -1,5 +1,4 @@
 #include "CscriptHost.h"
-#include "MemoryRegistry.h"
 #include "ScriptRunner.h"
 
 #include <QDir>
@@ -276,8 +275,7 @@ TEST_F(RunScriptTest, EndFormDeletesFileAndEndsProcess)
 
 TEST(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
 {
-    MemoryRegistry registry;
-    platform::CscriptHost host(registry);
+    platform::CscriptHost host;
     const auto command = host.resolveCommand();
     if (!command)
         GTEST_SKIP() << "no script host (cscript or Wine) on this machine";

@@ -1,5 +1,4 @@
 #include "CscriptHost.h"
-#include "MemoryRegistry.h"
 #include "TempProfile.h"
 
 #include <QDir>
@@ -14,13 +13,10 @@
 #include <csignal>
 
 using platform::CscriptHost;
-using platform::Hive;
 using platform::ScriptRunOutcome;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString kKey = QStringLiteral("Software\\Tessaly\\Reader");
 
 // Points PATH at the given folder while it lives.
 class PathGuard {
@@ -63,16 +59,15 @@ protected:
 
     TempProfile m_profile;
     QTemporaryDir m_dir;
-    MemoryRegistry m_registry;
     QString m_script;
 };
 
 } // namespace
 
-TEST_F(CscriptHostTest, ResolvesHiveValueThenCscriptThenWine)
+TEST_F(CscriptHostTest, ResolvesConfiguredCommandThenCscriptThenWine)
 {
     PathGuard path(bin());
-    CscriptHost host(m_registry);
+    CscriptHost host;
 
     EXPECT_FALSE(host.resolveCommand()) << "nothing configured and nothing on PATH";
     EXPECT_EQ(host.run(m_script, 5s), ScriptRunOutcome::NotStarted);
@@ -93,15 +88,12 @@ TEST_F(CscriptHostTest, ResolvesHiveValueThenCscriptThenWine)
     EXPECT_EQ(command->program, bin() + QStringLiteral("/cscript"));
     EXPECT_TRUE(command->arguments.isEmpty());
 
-    // A blank value counts as unset.
-    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"), QStringLiteral("   "));
-    command = host.resolveCommand();
+    // A blank command counts as unset.
+    command = CscriptHost(QStringLiteral("   ")).resolveCommand();
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, bin() + QStringLiteral("/cscript"));
 
-    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
-                       QStringLiteral("\"/opt/my host/run\" //B \"a b\""));
-    command = host.resolveCommand();
+    command = CscriptHost(QStringLiteral("\"/opt/my host/run\" //B \"a b\"")).resolveCommand();
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, QStringLiteral("/opt/my host/run"));
     EXPECT_EQ(command->arguments, (QStringList{QStringLiteral("//B"), QStringLiteral("a b")}));
@@ -109,9 +101,7 @@ TEST_F(CscriptHostTest, ResolvesHiveValueThenCscriptThenWine)
 
 TEST_F(CscriptHostTest, MissingConfiguredProgramIsNotStarted)
 {
-    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
-                       m_dir.path() + QStringLiteral("/no-such-host"));
-    CscriptHost host(m_registry);
+    CscriptHost host(m_dir.path() + QStringLiteral("/no-such-host"));
     EXPECT_EQ(host.run(m_script, 5s), ScriptRunOutcome::NotStarted);
 }
 
@@ -122,12 +112,10 @@ TEST_F(CscriptHostTest, RunsHostInScriptFolderAndKeepsEventsFlowing)
     writeExecutable(bin() + QStringLiteral("/fakehost"),
                     "#!/bin/sh\nsleep 0.3\nprintf '%s|%s\\n' \"$*\" \"$(pwd)\" > \"$RECORD\"\n");
     qputenv("RECORD", QFile::encodeName(record));
-    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"),
-                       bin() + QStringLiteral("/fakehost //nologo"));
 
     int timerFired = 0;
     QTimer::singleShot(50, [&] { ++timerFired; });
-    CscriptHost host(m_registry);
+    CscriptHost host(bin() + QStringLiteral("/fakehost //nologo"));
     EXPECT_EQ(host.run(m_script, 10s), ScriptRunOutcome::Finished);
     qunsetenv("RECORD");
 
@@ -140,9 +128,8 @@ TEST_F(CscriptHostTest, TimeOutKillsHostAndWhatItStarted)
     const QString pidFile = m_dir.path() + QStringLiteral("/child.pid");
     writeExecutable(bin() + QStringLiteral("/slowhost"), "#!/bin/sh\nsleep 30 &\necho $! > \"$PIDFILE\"\nwait\n");
     qputenv("PIDFILE", QFile::encodeName(pidFile));
-    m_registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptHost"), bin() + QStringLiteral("/slowhost"));
 
-    CscriptHost host(m_registry);
+    CscriptHost host(bin() + QStringLiteral("/slowhost"));
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(host.run(m_script, 700ms), ScriptRunOutcome::TimedOut);
@@ -161,21 +148,4 @@ TEST_F(CscriptHostTest, TimeOutKillsHostAndWhatItStarted)
             QThread::msleep(20);
     }
     EXPECT_FALSE(alive) << "the host's own child must be ended too";
-}
-
-TEST(CscriptHostTimeout, ReadsSettingWithDefault)
-{
-    const struct {
-        const char *value; // nullptr: unset
-        long long seconds;
-    } cases[] = {
-        {nullptr, 600}, {"30", 30}, {" 45 ", 45}, {"abc", 600}, {"0", 600}, {"-5", 600}, {"", 600},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "(unset)");
-        MemoryRegistry registry;
-        if (c.value)
-            registry.setText(Hive::CurrentUser, kKey, QStringLiteral("ScriptTimeout"), QString::fromUtf8(c.value));
-        EXPECT_EQ(CscriptHost::timeoutSetting(registry).count(), c.seconds);
-    }
 }
