@@ -1,6 +1,7 @@
 #include "ActionRunner.h"
 #include "FormWindowFixture.h"
 #include "QtSqlDatabaseService.h"
+#include "TestPostgres.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,11 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCheck = u"action-database-check"_s;
-
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
 
 enum class Backend { SQLite, PostgreSQL };
 
@@ -40,15 +36,10 @@ protected:
     {
         prompts.log = &events;
         if (GetParam() == Backend::PostgreSQL) {
-            if (env("TESSALY_PG_HOST").isEmpty())
+            if (!testpostgres::available())
                 GTEST_SKIP() << "no PostgreSQL server (TESSALY_PG_* not set)";
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, kCheck);
-            db.setHostName(env("TESSALY_PG_HOST"));
-            db.setPort(env("TESSALY_PG_PORT").toInt());
-            db.setDatabaseName(env("TESSALY_PG_DATABASE"));
-            db.setUserName(env("TESSALY_PG_USER"));
-            db.setPassword(env("TESSALY_PG_PASSWORD"));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QString error;
+            ASSERT_TRUE(testpostgres::open(kCheck, &error)) << error.toStdString();
             exec(u"SET client_min_messages TO WARNING"_s);
             exec(u"DROP TABLE IF EXISTS \"ActionOrders\""_s);
         } else {
@@ -89,13 +80,11 @@ protected:
         return out;
     }
 
-    QString connection(const QString &password = env("TESSALY_PG_PASSWORD")) const
+    QString connection(const QString &password = testpostgres::env("TESSALY_PG_PASSWORD")) const
     {
         if (GetParam() == Backend::SQLite)
             return u"Provider=SQLite;Data Source=\"%1\""_s.arg(dir.filePath(u"orders.db"_s));
-        return u"Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Password=\"%5\""_s.arg(
-            env("TESSALY_PG_HOST"), env("TESSALY_PG_PORT"), env("TESSALY_PG_DATABASE"), env("TESSALY_PG_USER"),
-            password);
+        return testpostgres::connectionString(password);
     }
 
     void run(const QString &connectionString, const QString &data)

@@ -1,5 +1,6 @@
 #include "CheckConnection.h"
 #include "QtSqlDatabaseService.h"
+#include "TestPostgres.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,24 +13,15 @@ using Columns = QList<QPair<QString, QVariant>>;
 
 namespace {
 
-QString env(const char *name) { return qEnvironmentVariable(name); }
-
 // The server that tests/support/with-postgres.sh starts; the tests skip without one.
 class PostgresRow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (env("TESSALY_PG_HOST").isEmpty())
+        if (!testpostgres::available())
             GTEST_SKIP() << "no PostgreSQL server (TESSALY_PG_* not set)";
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, CheckConnection::kName);
-            db.setHostName(env("TESSALY_PG_HOST"));
-            db.setPort(env("TESSALY_PG_PORT").toInt());
-            db.setDatabaseName(env("TESSALY_PG_DATABASE"));
-            db.setUserName(env("TESSALY_PG_USER"));
-            db.setPassword(env("TESSALY_PG_PASSWORD"));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        }
+        QString error;
+        ASSERT_TRUE(testpostgres::open(CheckConnection::kName, &error)) << error.toStdString();
         m_check.exec(u"SET client_min_messages TO WARNING"_s);
         m_check.exec(u"DROP TABLE IF EXISTS \"Orders\", \"Dup\", dup, strict"_s);
         m_check.exec(u"CREATE TABLE \"Orders\" (id serial PRIMARY KEY, \"Customer\" text, town text, qty integer)"_s);
@@ -38,18 +30,11 @@ protected:
         m_check.exec(u"CREATE TABLE strict (name text NOT NULL, note text)"_s);
     }
 
-    static QString connectionString(const QString &password)
-    {
-        return u"Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4;Password=\"%5\""_s.arg(
-            env("TESSALY_PG_HOST"), env("TESSALY_PG_PORT"), env("TESSALY_PG_DATABASE"), env("TESSALY_PG_USER"),
-            password);
-    }
-
     bool addRow(const QString &table, const Columns &columns)
     {
         m_error.clear();
-        const bool stored = m_service.addRow(connectionString(env("TESSALY_PG_PASSWORD")), table, columns, &m_error);
-        EXPECT_FALSE(m_error.contains(env("TESSALY_PG_PASSWORD")));
+        const bool stored = m_service.addRow(testpostgres::connectionString(), table, columns, &m_error);
+        EXPECT_FALSE(m_error.contains(testpostgres::env("TESSALY_PG_PASSWORD")));
         return stored;
     }
 
@@ -92,7 +77,8 @@ TEST_F(PostgresRow, AWrongPasswordNeverShowsInTheMessage)
 {
     const QString wrong = u"wrong-Secret-4711"_s;
     QString error;
-    EXPECT_FALSE(m_service.addRow(connectionString(wrong), u"Orders"_s, {{u"Customer"_s, u"x"_s}}, &error));
+    EXPECT_FALSE(
+        m_service.addRow(testpostgres::connectionString(wrong), u"Orders"_s, {{u"Customer"_s, u"x"_s}}, &error));
     EXPECT_EQ(error, u"The database could not be opened."_s);
 }
 

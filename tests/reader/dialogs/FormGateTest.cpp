@@ -7,6 +7,7 @@
 #include "DialogPrompts.h"
 #include "DialogTestSupport.h"
 #include "EventLabel.h"
+#include "FolderSnapshot.h"
 #include "FormFileBuilder.h"
 #include "FormWriteOut.h"
 #include "LoadedForm.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMap>
@@ -31,24 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree.insert(QDir(root).relativeFilePath(path), QFileInfo(path).isDir() ? QByteArray("<dir>") : bytesOf(path));
-    }
-    return tree;
-}
 
 // How the user answers each question.
 enum class TrustAnswer { RunTicked, ClosePicture, Escape };
