@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLabel.h"
 #include "ReaderPrompts.h"
 
 #include <QApplication>
@@ -41,4 +42,18 @@ inline void sendAutoRepeatEnter(QWidget *widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QApplication::sendEvent(widget, &press);
+}
+
+// The ways a user can close a dialog without its main button.
+inline constexpr const char *kCloseWays[] = {"close picture", "Escape", "window close"};
+
+inline void closeDialogBy(QWidget &dialog, const char *way)
+{
+    const QString w = QString::fromLatin1(way);
+    if (w == u"close picture")
+        QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    else if (w == u"Escape")
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        dialog.close();
 }

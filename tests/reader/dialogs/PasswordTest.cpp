@@ -87,22 +87,15 @@ TEST_F(PasswordDialog, TenWrongTriesShowTenMessagesAndNothingElse)
 
 TEST_F(PasswordDialog, ClosingInAnyWayLeavesTheFormLocked)
 {
-    const char *ways[] = {"close picture", "Escape", "window close"};
-    for (const char *way : ways) {
+    for (const char *way : kCloseWays) {
         SCOPED_TRACE(way);
         frmLocked dialog(form, prompts);
         ASSERT_TRUE(showActive(dialog));
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword")), form.Locked);
-        const QString w = QString::fromLatin1(way);
-        if (w == u"close picture")
-            QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("btnClose")), Qt::LeftButton);
-        else if (w == u"Escape")
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        else
-            dialog.close();
+        closeDialogBy(dialog, way);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.unlocked());
-        EXPECT_EQ(dialog.cancelled(), w == u"close picture");
+        EXPECT_EQ(dialog.cancelled(), QString::fromLatin1(way) == u"close picture");
     }
     EXPECT_TRUE(prompts.messages.isEmpty());
 }

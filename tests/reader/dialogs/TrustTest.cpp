@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrustDialog, EveryOtherCloseRefusesAndWritesNothing)
 {
-    const char *ways[] = {"close picture", "Escape", "window close"};
-    for (const char *way : ways) {
+    for (const char *way : kCloseWays) {
         SCOPED_TRACE(way);
         MemoryRegistry registry;
         Settings settings(registry);
@@ -144,13 +143,7 @@ TEST(TrustDialog, EveryOtherCloseRefusesAndWritesNothing)
         ASSERT_TRUE(showActive(dialog));
         dialog.findChild<QCheckBox *>(QStringLiteral("chkAlways"))->setChecked(true);
 
-        const QString w = QString::fromLatin1(way);
-        if (w == u"close picture")
-            QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("btnClose")), Qt::LeftButton);
-        else if (w == u"Escape")
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        else
-            dialog.close();
+        closeDialogBy(dialog, way);
 
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(dialog.runChosen());
