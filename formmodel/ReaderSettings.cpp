@@ -1,5 +1,6 @@
 #include "ReaderSettings.h"
 
+#include "Cipher.h"
 #include "Windows1252.h"
 
 #include <QStandardPaths>
@@ -17,14 +18,10 @@ QString dataFolder()
 // The key as the cipher takes it: one Windows-1252 byte a character (Latin-1 would turn the
 // code page's own characters, such as the euro sign, into "?"). A character the code page lacks
 // becomes "?".
-QByteArray machineKey(const Settings &settings, QLatin1StringView name, QLatin1StringView defaultKey)
+QByteArray machineKey(const Settings &settings, QLatin1StringView name, const QByteArray &defaultKey)
 {
-    const QString text = settings.GetSetting(platform::Hive::Machine, ReaderRegistry::Key, name, defaultKey);
-    QByteArray key;
-    key.reserve(text.size());
-    for (const QChar c : text)
-        key += char(windows1252::fromUnicode(c.unicode()).value_or('?'));
-    return key;
+    return windows1252::encodeLossy(
+        settings.GetSetting(platform::Hive::Machine, ReaderRegistry::Key, name, windows1252::decode(defaultKey)));
 }
 
 } // namespace
@@ -61,10 +58,10 @@ std::chrono::seconds scriptTimeout(const Settings &settings)
 
 QByteArray formFileKey(const Settings &settings)
 {
-    return machineKey(settings, ReaderRegistry::FormFileKey, QLatin1StringView("MoonTideFall"));
+    return machineKey(settings, ReaderRegistry::FormFileKey, kFormFileKey);
 }
 
 QByteArray collectionFlagsKey(const Settings &settings)
 {
-    return machineKey(settings, ReaderRegistry::CollectionFlagsKey, QLatin1StringView("Lunarbeck"));
+    return machineKey(settings, ReaderRegistry::CollectionFlagsKey, kCollectionFlagsKey);
 }

@@ -104,6 +104,14 @@ std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex)
     return bytes;
 }
 
+QByteArray encodeLossy(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(fromUnicode(text.at(i).unicode()).value_or('?'));
+    return bytes;
+}
+
 bool isAscii(const char *bytes, qsizetype size)
 {
     return firstHighByte(reinterpret_cast<const unsigned char *>(bytes), size) == size;

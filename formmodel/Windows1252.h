@@ -21,6 +21,10 @@ QString decode(const QByteArray &bytes);
 // Every character as its byte; nothing when any character lacks one (its index in *badIndex).
 std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex = nullptr);
 
+// Every character as its byte, and '?' for one the code page lacks, as the system's own
+// conversion writes it.
+QByteArray encodeLossy(const QString &text);
+
 // The same text as UTF-8. Text that is all ASCII is handed back as it is, without a copy.
 QByteArray toUtf8(QByteArray bytes);
 

@@ -96,15 +96,6 @@ QString withCrLf(const QString &text)
     return out;
 }
 
-QByteArray encodeWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes += char(windows1252::fromUnicode(c.unicode()).value_or('?'));
-    return bytes;
-}
-
 } // namespace
 
 ScriptRunner::ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
@@ -183,7 +174,7 @@ void ScriptRunner::RunScript(const QString &script, const QString &folderName, c
             // A new name each time: the file holds field values, is the user's alone and is
             // never one that someone else prepared.
             file = std::make_unique<QTemporaryFile>(folder + u'/' + eventName + QStringLiteral("-XXXXXX.vbs"));
-            const QByteArray bytes = encodeWindows1252(withCrLf(prepared));
+            const QByteArray bytes = windows1252::encodeLossy(withCrLf(prepared));
             if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
                 file.reset();
             } else {
