@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 tessaly_install_packages
+# One style for the whole tree: an unformatted file fails the run before anything is built.
+"$TESSALY_ROOT/scripts/check-format.sh"
 tessaly_build
 
 # A short fuzzing run of the form-file loader (clang only).

@@ -30,8 +30,8 @@ struct Base64Table {
             value[static_cast<unsigned char>(c)] = kSpace;
         for (int c = 0; c < 256; ++c) {
             for (int position = 0; position < 4; ++position) {
-                placed[size_t(position)][size_t(c)] =
-                    value[size_t(c)] < 0 ? 0x01000000u : quint32(value[size_t(c)]) << (18 - 6 * position);
+                placed[size_t(position)][size_t(c)]
+                    = value[size_t(c)] < 0 ? 0x01000000u : quint32(value[size_t(c)]) << (18 - 6 * position);
             }
         }
     }
@@ -49,8 +49,8 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
     while (p < end) {
         // Whole groups of four with no white space are the common case: decode them at once.
         if (count == 0 && end - p >= 4) {
-            const quint32 group = kBase64.placed[0][p[0]] | kBase64.placed[1][p[1]] | kBase64.placed[2][p[2]]
-                                | kBase64.placed[3][p[3]];
+            const quint32 group
+                = kBase64.placed[0][p[0]] | kBase64.placed[1][p[1]] | kBase64.placed[2][p[2]] | kBase64.placed[3][p[3]];
             if (!(group & 0x01000000u)) {
                 o[0] = static_cast<unsigned char>(group >> 16);
                 o[1] = static_cast<unsigned char>(group >> 8);

@@ -49,7 +49,7 @@ private:
 enum class CipherError {
     None = 0,
     InvalidArgument = 5, // the text is shorter than the two trailing characters
-    FileError = 53,      // the file could not be opened or read
+    FileError = 53, // the file could not be opened or read
 };
 
 struct CipherResult {

@@ -87,7 +87,7 @@ public:
     class const_iterator {
     public:
         using Inner = typename std::vector<Entry>::const_iterator;
-        explicit const_iterator(Inner it) : m_it(it) {}
+        explicit const_iterator(Inner it) : m_it(it) { }
         T &operator*() const { return *m_it->value; }
         T *operator->() const { return m_it->value.get(); }
         const_iterator &operator++()

@@ -28,9 +28,7 @@ std::string_view textOf(pugi::xml_node element, std::string &scratch)
     pugi::xml_node node = element.first_child();
     if (!node)
         return {};
-    const auto isText = [](pugi::xml_node n) {
-        return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-    };
+    const auto isText = [](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; };
     if (!node.next_sibling() && isText(node))
         return node.value();
     // Walked without recursion: a hostile file can nest elements very deep.
@@ -168,12 +166,12 @@ void readControls(pugi::xml_node formNode, LoadedForm &form)
 {
     forEachRecord(firstAt(formNode, "GUI", "Controls"), [&](pugi::xml_node record) {
         KTControl control{
-            textOf(record.child("Binding")),       textOf(record.child("Tab")),
-            textOf(record.child("TabName")),       textOf(record.child("TopPos")),
-            textOf(record.child("LeftPos")),       textOf(record.child("ControlHeight")),
-            textOf(record.child("ControlWidth")),  textOf(record.child("Backcolor")),
-            textOf(record.child("Tag")),           textOf(record.child("LoadScript")),
-            textOf(record.child("ClickScript")),   textOf(record.child("OutputProperty")),
+            textOf(record.child("Binding")),      textOf(record.child("Tab")),
+            textOf(record.child("TabName")),      textOf(record.child("TopPos")),
+            textOf(record.child("LeftPos")),      textOf(record.child("ControlHeight")),
+            textOf(record.child("ControlWidth")), textOf(record.child("Backcolor")),
+            textOf(record.child("Tag")),          textOf(record.child("LoadScript")),
+            textOf(record.child("ClickScript")),  textOf(record.child("OutputProperty")),
             textOf(record.child("OutputMark")),
         };
         const QString key = control.KT_OutputMark;
@@ -199,9 +197,9 @@ void readActions(pugi::xml_node formNode, LoadedForm &form)
             const bool word = action.KT_ActionType == u"Word";
             if (word || action.KT_ActionType == u"RTF") {
                 if (std::optional<QByteArray> bytes = bytesOf(reference))
-                    pendingTemplate = TemplateFile{action.KT_ActionName,
-                                                   word ? QStringLiteral(".dot") : QStringLiteral(".doc"),
-                                                   std::move(*bytes)};
+                    pendingTemplate
+                        = TemplateFile{action.KT_ActionName, word ? QStringLiteral(".dot") : QStringLiteral(".doc"),
+                                       std::move(*bytes)};
             } else {
                 action.KT_ActionReference = textOf(reference);
             }
@@ -224,8 +222,8 @@ int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
     if (!text || text->isEmpty())
         return 1;
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed
+        = document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return 1;
     const pugi::xml_node formNode = document.child("KT").child("Form");

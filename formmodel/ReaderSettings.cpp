@@ -46,8 +46,8 @@ QString scriptHostCommand(const Settings &settings)
 std::chrono::seconds scriptTimeout(const Settings &settings)
 {
     constexpr std::chrono::seconds fallback{600};
-    const QString text =
-        settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::ScriptTimeout, QString());
+    const QString text = settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                             ReaderRegistry::ScriptTimeout, QString());
     bool ok = false;
     const qint64 seconds = text.trimmed().toLongLong(&ok);
     if (!ok || seconds <= 0)

@@ -9,7 +9,7 @@ constexpr auto kInvalidArgumentDescription = QLatin1StringView("Invalid procedur
 QString errorReport(const QString &module, int number, const QString &description)
 {
     return QStringLiteral("Error in module: ") + module + QStringLiteral("\r\nError Number: ") + QString::number(number)
-           + QStringLiteral("\r\nError Description: ") + description;
+        + QStringLiteral("\r\nError Description: ") + description;
 }
 
 } // namespace

@@ -89,8 +89,8 @@ std::int32_t cStringBuilder::Find(const QString &sToFind, std::int32_t lStartInd
     if (from >= m_length)
         return 0;
     const QStringView contents = QStringView(m_buffer).left(m_length);
-    const qsizetype found = contents.indexOf(sToFind, from,
-                                             compare == Compare::Text ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const qsizetype found
+        = contents.indexOf(sToFind, from, compare == Compare::Text ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return found < 0 ? 0 : std::int32_t(found + 1);
 }
 

@@ -303,7 +303,8 @@ void GlintCtl::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF origin = receiver ? layerGeometry(*receiver).topLeft() : QPointF();
     const QPointF at = toTwips(event->position()) - origin;
-    moveLogic(platform::mouseButtonBits(event->buttons()), platform::shiftBits(event->modifiers()), float(at.x()), float(at.y()));
+    moveLogic(platform::mouseButtonBits(event->buttons()), platform::shiftBits(event->modifiers()), float(at.x()),
+              float(at.y()));
 }
 
 void GlintCtl::mouseReleaseEvent(QMouseEvent *event)

@@ -63,19 +63,31 @@ public:
     Q_DISABLE_COPY_MOVE(GlintCtl)
 
 #ifndef GLINTCTL_PELLUCID
-    bool neverBorder() const { return m_neverBorder; }
+    bool neverBorder() const
+    {
+        return m_neverBorder;
+    }
     void setNeverBorder(bool bNever);
 #endif
-    bool showBorder() const { return m_showBorder; }
+    bool showBorder() const
+    {
+        return m_showBorder;
+    }
     void setShowBorder(bool bShow);
     QPixmap picture() const;
     void setPicture(const QPixmap &New_Picture);
     QPixmap backgroundImage() const;
     void setBackgroundImage(const QPixmap &New_Background);
-    int backColor() const { return m_backColor; }
+    int backColor() const
+    {
+        return m_backColor;
+    }
     void setBackColor(int New_BackColor);
     // The control's own Enabled, whatever its parents hold; setEnabled sets it.
-    bool enabledFlag() const { return !testAttribute(Qt::WA_ForceDisabled); }
+    bool enabledFlag() const
+    {
+        return !testAttribute(Qt::WA_ForceDisabled);
+    }
     QString fullToolTip() const;
     void setFullToolTip(const QString &New_FullToolTip);
 
@@ -94,12 +106,21 @@ public:
     void WriteProperties(PropertyBag &bag) const override;
 
     // The current looks, for hosts' tests and ours.
-    bool isLayerVisible(Layer layer) const { return m_layers[index(layer)].visible; }
+    bool isLayerVisible(Layer layer) const
+    {
+        return m_layers[index(layer)].visible;
+    }
     // A layer's box in twips, relative to the control.
     QRectF layerGeometry(Layer layer) const;
-    QString layerToolTip(Layer layer) const { return m_layers[index(layer)].toolTip; }
+    QString layerToolTip(Layer layer) const
+    {
+        return m_layers[index(layer)].toolTip;
+    }
     // "ShowBorder" or "HideBorder", written when the properties are loaded.
-    QString borderMark() const { return m_borderMark; }
+    QString borderMark() const
+    {
+        return m_borderMark;
+    }
 
 signals:
     void Click();
@@ -130,8 +151,14 @@ private:
     // Who receives a mouse event: a layer, or the control itself where no visible layer lies.
     using Receiver = std::optional<Layer>;
 
-    static constexpr int index(Layer layer) { return static_cast<int>(layer); }
-    ImageLayer &layer(Layer l) { return m_layers[index(l)]; }
+    static constexpr int index(Layer layer)
+    {
+        return static_cast<int>(layer);
+    }
+    ImageLayer &layer(Layer l)
+    {
+        return m_layers[index(l)];
+    }
     void setLayerVisible(Layer l, bool visible);
     void setStripsVisible(bool visible);
     bool neverBorderSet() const;

@@ -17,8 +17,8 @@ class WordApplication;
 } // namespace platform
 
 // RunScript(script, folder name, event name, fields) of the reader's script runner.
-using RunScriptFunction = std::function<void(const QString &script, const QString &folderName,
-                                             const QString &eventName, const KTFields *fields)>;
+using RunScriptFunction = std::function<void(const QString &script, const QString &folderName, const QString &eventName,
+                                             const KTFields *fields)>;
 // Hands one field-data string to the history: an empty store name is the form's own history.
 using SaveHistoryFunction = std::function<void(const QString &data, const QString &storeName)>;
 

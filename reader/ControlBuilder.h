@@ -19,8 +19,8 @@ class ControlSites;
 struct FormSurface {
     static constexpr int PageCount = 6;
 
-    QWidget *window = nullptr;                  // where controls are created before they move to a page
-    std::array<QWidget *, PageCount> pages{};   // fraTab(0 to 5)
+    QWidget *window = nullptr; // where controls are created before they move to a page
+    std::array<QWidget *, PageCount> pages{}; // fraTab(0 to 5)
     platform::ControlSites *controls = nullptr; // the form's own controls, by name
     // Loads form-button element `index` (hidden, a copy of the template), or nullptr.
     std::function<platform::ControlSite *(int index)> loadButton;

@@ -4,8 +4,7 @@
 
 #include <utility>
 
-FormButtons::FormButtons(const LoadedForm &form, FieldData fieldData, RunScriptFunction runScript,
-                         ButtonTag buttonTag)
+FormButtons::FormButtons(const LoadedForm &form, FieldData fieldData, RunScriptFunction runScript, ButtonTag buttonTag)
     : m_form(form), m_fieldData(std::move(fieldData)), m_runScript(std::move(runScript)),
       m_buttonTag(std::move(buttonTag))
 {

@@ -16,11 +16,11 @@ FieldData windowFields(frmReader &window, const LoadedForm &form)
 
 RunScriptFunction windowScripts(frmReader &window)
 {
-    return [&window](const QString &script, const QString &folderName, const QString &eventName,
-                     const KTFields *fields) {
-        if (ScriptRunner *runner = window.scriptRunner())
-            runner->RunScript(script, folderName, eventName, fields);
-    };
+    return
+        [&window](const QString &script, const QString &folderName, const QString &eventName, const KTFields *fields) {
+            if (ScriptRunner *runner = window.scriptRunner())
+                runner->RunScript(script, folderName, eventName, fields);
+        };
 }
 
 ActionRunner::Services runnerServices(frmReader &window, const ReaderActions::Services &services)
@@ -38,8 +38,7 @@ ActionRunner::Services runnerServices(frmReader &window, const ReaderActions::Se
 } // namespace
 
 ReaderActions::ReaderActions(frmReader &window, const LoadedForm &form, Services services)
-    : m_window(&window),
-      m_runner(form, windowFields(window, form), runnerServices(window, services)),
+    : m_window(&window), m_runner(form, windowFields(window, form), runnerServices(window, services)),
       m_buttons(form, windowFields(window, form), windowScripts(window), [&window](int index) {
           const platform::ControlSite *button = window.formButton(index);
           return button ? button->tag() : QString();

@@ -7,8 +7,8 @@
 #include "ReaderPrompts.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
-#include "TrustRecords.h"
 #include "Text.h"
+#include "TrustRecords.h"
 #include "frmReader.h"
 
 #include <QFileInfo>

@@ -16,9 +16,9 @@ struct LoadedForm;
 class ReaderStartup {
 public:
     enum class Outcome {
-        Ended,          // the program was ended (blank command line, corrupted form, a refused question)
-        EmptyWindow,    // no form: the window opens in its design state
-        FormShown,      // the whole form is on the window
+        Ended, // the program was ended (blank command line, corrupted form, a refused question)
+        EmptyWindow, // no form: the window opens in its design state
+        FormShown, // the whole form is on the window
     };
 
     struct Services {
@@ -33,8 +33,7 @@ public:
 
     Outcome run(const QString &commandLine, LoadedForm &form, frmReader &window);
 
-    static constexpr auto CorruptedFormText =
-        "Form is corrupted and unable to load. Please contact the publisher.";
+    static constexpr auto CorruptedFormText = "Form is corrupted and unable to load. Please contact the publisher.";
 
 private:
     Outcome end();

@@ -100,8 +100,8 @@ QString withCrLf(const QString &text)
 
 ScriptRunner::ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
                            std::chrono::seconds timeout, std::function<void()> nextTab)
-    : m_host(host), m_programExit(std::move(programExit)), m_formsFolder(std::move(formsFolder)),
-      m_timeout(timeout), m_nextTab(std::move(nextTab))
+    : m_host(host), m_programExit(std::move(programExit)), m_formsFolder(std::move(formsFolder)), m_timeout(timeout),
+      m_nextTab(std::move(nextTab))
 {
 }
 

@@ -25,8 +25,8 @@ struct DirectiveFlags {
 // carries out the directives afterwards.
 class ScriptRunner {
 public:
-    ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
-                 std::chrono::seconds timeout, std::function<void()> nextTab);
+    ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder, std::chrono::seconds timeout,
+                 std::function<void()> nextTab);
 
     // The script with each "Form.<field name>" replaced by the value as a VBScript literal (the
     // longest matching name wins) and each directive word removed and flagged. One pass over the
@@ -35,8 +35,7 @@ public:
 
     // Runs one script; a blank script does nothing. folderName is the form's Name, eventName
     // names the script file. Ends the program when the script holds "Form.EndForm".
-    void RunScript(const QString &script, const QString &folderName, const QString &eventName,
-                   const KTFields *fields);
+    void RunScript(const QString &script, const QString &folderName, const QString &eventName, const KTFields *fields);
 
     const DirectiveFlags &flags() const { return m_flags; }
 

@@ -50,15 +50,11 @@ bool frmReader::openWithDesktop(const QUrl &url)
 }
 
 frmReader::frmReader(Services services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_services(std::move(services)),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)),
       m_formControls(std::make_unique<platform::ControlSites>(m_services.controlFactory)),
-      m_imgTabSelected(ReaderPictures::tabSelected()),
-      m_imgTabNotSelected(ReaderPictures::tabNotSelected()),
-      m_imgClose(Skin::closePicture(false)),
-      m_imgCloseOver(Skin::closePicture(true)),
-      m_imgMin(Skin::minimisePicture(false)),
-      m_imgMinOver(Skin::minimisePicture(true))
+      m_imgTabSelected(ReaderPictures::tabSelected()), m_imgTabNotSelected(ReaderPictures::tabNotSelected()),
+      m_imgClose(Skin::closePicture(false)), m_imgCloseOver(Skin::closePicture(true)),
+      m_imgMin(Skin::minimisePicture(false)), m_imgMinOver(Skin::minimisePicture(true))
 {
     setObjectName(QStringLiteral("frmReader"));
     setWindowTitle(QString::fromLatin1(DesignCaption));
@@ -80,7 +76,8 @@ void frmReader::placeTabLabel(int index)
     QLabel *label = m_lblTab[size_t(index)];
     const QRect button = m_cmbTab[size_t(index)]->geometry();
     label->adjustSize();
-    label->move(button.x() + (button.width() - label->width()) / 2, button.y() + (button.height() - label->height()) / 2);
+    label->move(button.x() + (button.width() - label->width()) / 2,
+                button.y() + (button.height() - label->height()) / 2);
     label->raise();
 }
 
@@ -135,7 +132,7 @@ void frmReader::buildFormControls(LoadedForm &form)
         label->adjustSize();
         label->show();
         m_cmbTabSite[size_t(page)]->setWidth(platform::pixelsToTwips(label->width(), Qt::Horizontal, this)
-                                              + kTabCaptionMargin);
+                                             + kTabCaptionMargin);
         placeTabLabel(page);
     };
     surface.runLoadScript = [this, name = form.Name](const QString &script) {

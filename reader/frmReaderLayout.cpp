@@ -28,11 +28,8 @@ struct ToolBarEntry {
     const char *tip;
 };
 constexpr ToolBarEntry kToolBar[frmReader::ToolBarCount] = {
-    {"History", "Load Form History"},
-    {"Library", "Show Stackwell"},
-    {"Online Forms", "View Online Forms"},
-    {"Updates", "Check for Reader Updates"},
-    {"Help", "View Corvane Help"},
+    {"History", "Load Form History"},        {"Library", "Show Stackwell"}, {"Online Forms", "View Online Forms"},
+    {"Updates", "Check for Reader Updates"}, {"Help", "View Corvane Help"},
 };
 
 // The window's background picture: the shared skin, stretched over the whole window.

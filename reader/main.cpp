@@ -6,9 +6,9 @@
 #include "FormWriteOut.h"
 #include "LoadedForm.h"
 #include "OoxmlWordApplication.h"
+#include "ProgramExit.h"
 #include "QtSqlDatabaseService.h"
 #include "ReaderActions.h"
-#include "ProgramExit.h"
 #include "ReaderSettings.h"
 #include "ReaderStartup.h"
 #include "ScriptRunner.h"
@@ -42,9 +42,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
     platform::FileRegistry registry;
-    Settings settings(registry, [](const QString &message) {
-        QMessageBox::warning(nullptr, QStringLiteral("Corvane"), message);
-    });
+    Settings settings(
+        registry, [](const QString &message) { QMessageBox::warning(nullptr, QStringLiteral("Corvane"), message); });
     platform::registerBundledControlLibraries(registry);
     const platform::ControlFactory controlFactory(registry);
     DialogPrompts prompts(settings);
@@ -54,8 +53,7 @@ int main(int argc, char **argv)
     frmReader window({settings, prompts, controlFactory,
                       [&](std::function<void()> nextTab) {
                           return std::make_unique<ScriptRunner>(scriptHost, programExit, formsFolder(settings),
-                                                                scriptTimeout(settings),
-                                                                std::move(nextTab));
+                                                                scriptTimeout(settings), std::move(nextTab));
                       },
                       &frmReader::startDetached, &frmReader::openWithDesktop, QCoreApplication::applicationDirPath()});
 
@@ -65,11 +63,10 @@ int main(int argc, char **argv)
     platform::QtSqlDatabaseService database;
     // History arrives later; until then an action's entry goes nowhere.
     ReaderActions actions(window, form, {word, database, prompts, [](const QString &, const QString &) {}});
-    ReaderStartup startup({settings, prompts, programExit, [&](LoadedForm &loaded) {
-                               writeFormContent(loaded, [&](const QString &path) {
-                                   platform::registerControlLibrary(registry, path);
-                               });
-                           }});
+    ReaderStartup startup(
+        {settings, prompts, programExit, [&](LoadedForm &loaded) {
+             writeFormContent(loaded, [&](const QString &path) { platform::registerControlLibrary(registry, path); });
+         }});
     try {
         if (startup.run(commandLine(), form, window) == ReaderStartup::Outcome::Ended)
             return 0;

@@ -10,7 +10,8 @@ TESSALY_PACKAGES=(
     libpugixml-dev libzip-dev libgtest-dev
     wine wine64
     postgresql
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
+    ccache
     xdg-utils
 )
 
@@ -37,6 +38,8 @@ tessaly_install_packages() {
 tessaly_build() {
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
-    cmake -S "$TESSALY_ROOT" -B "$TESSALY_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # ccache keeps rebuilds of unchanged sources cheap across build folders and runs.
+    cmake -S "$TESSALY_ROOT" -B "$TESSALY_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
     cmake --build "$TESSALY_BUILD" -j "$jobs"
 }

@@ -48,26 +48,29 @@ QByteArray makeFormText(int megabytes)
     const int files = 5;
     for (int i = 0; i < files; ++i) {
         xml += "<Depend><DependName>lib" + QByteArray::number(i) + ".so</DependName><DependData dt:dt=\"bin.base64\">"
-               + base64Lines(randomBytes(carried / files, quint32(i + 2))) + "</DependData></Depend>\r\n";
+            + base64Lines(randomBytes(carried / files, quint32(i + 2))) + "</DependData></Depend>\r\n";
     }
     xml += "</Depends><Controls>\r\n";
     for (int i = 0; i < 400; ++i) {
         const QByteArray n = QByteArray::number(i);
         xml += "<Control><Binding>" + QByteArray(i % 5 ? "VB.TextBox" : "Glintel.GlintCtl") + "</Binding><Tab>"
-               + QByteArray::number(i % 6 + 1) + "</Tab><TabName>Seite \xE9t\xE9 " + QByteArray::number(i % 6 + 1)
-               + "</TabName><TopPos>" + QByteArray::number(360 + i * 10) + "</TopPos><LeftPos>240</LeftPos>"
-               "<ControlHeight>315</ControlHeight><ControlWidth>2415</ControlWidth><Backcolor>&amp;H80000005&amp;"
-               "</Backcolor><Tag></Tag><LoadScript></LoadScript><ClickScript>If Len(\"Form.Field" + n
-               + "\") = 0 Then MsgBox \"Missing\"\r\nForm.NextTab</ClickScript><OutputProperty>Caption " + n
-               + " \x80</OutputProperty><OutputMark>Field" + n + "</OutputMark></Control>\r\n";
+            + QByteArray::number(i % 6 + 1) + "</Tab><TabName>Seite \xE9t\xE9 " + QByteArray::number(i % 6 + 1)
+            + "</TabName><TopPos>" + QByteArray::number(360 + i * 10)
+            + "</TopPos><LeftPos>240</LeftPos>"
+              "<ControlHeight>315</ControlHeight><ControlWidth>2415</ControlWidth><Backcolor>&amp;H80000005&amp;"
+              "</Backcolor><Tag></Tag><LoadScript></LoadScript><ClickScript>If Len(\"Form.Field"
+            + n + "\") = 0 Then MsgBox \"Missing\"\r\nForm.NextTab</ClickScript><OutputProperty>Caption " + n
+            + " \x80</OutputProperty><OutputMark>Field" + n + "</OutputMark></Control>\r\n";
     }
     xml += "</Controls></GUI><Actions>\r\n";
     for (int i = 0; i < 10; ++i) {
         const QByteArray n = QByteArray::number(i);
-        xml += "<Action><ActionName>Letter" + n + "</ActionName><ActionType>Word</ActionType><ActionHidden>False"
-               "</ActionHidden><ActionReference dt:dt=\"bin.base64\">" + base64Lines(randomBytes(64 * 1024, quint32(100 + i)))
-               + "</ActionReference><ActionData></ActionData><ActionBeforeScript></ActionBeforeScript>"
-                 "<ActionAfterScript></ActionAfterScript></Action>\r\n";
+        xml += "<Action><ActionName>Letter" + n
+            + "</ActionName><ActionType>Word</ActionType><ActionHidden>False"
+              "</ActionHidden><ActionReference dt:dt=\"bin.base64\">"
+            + base64Lines(randomBytes(64 * 1024, quint32(100 + i)))
+            + "</ActionReference><ActionData></ActionData><ActionBeforeScript></ActionBeforeScript>"
+              "<ActionAfterScript></ActionAfterScript></Action>\r\n";
     }
     xml += "</Actions></Form></KT>";
     return xml;
@@ -131,7 +134,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         pugi::xml_document document;
-        const auto parsed = document.load_buffer_inplace(copy.data(), size_t(copy.size()), options, pugi::encoding_utf8);
+        const auto parsed
+            = document.load_buffer_inplace(copy.data(), size_t(copy.size()), options, pugi::encoding_utf8);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (!parsed) {
             std::fprintf(stderr, "bench_formload: bare parse failed: %s\n", parsed.description());

@@ -12,8 +12,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 QByteArray templateBytes(int n)
 {
@@ -32,20 +31,21 @@ QByteArray templateBytes(int n)
             + "\"/><w:r><w:t>old</w:t></w:r><w:bookmarkEnd w:id=\"" + QByteArray::number(2 * i + 1) + "\"/></w:p>";
     }
     OoxmlPackage package;
-    package.set(QStringLiteral("[Content_Types].xml"),
+    package.set(
+        QStringLiteral("[Content_Types].xml"),
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
         "content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
         "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
         "PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
         "wordprocessingml.template.main+xml\"/></Types>");
     package.set(QStringLiteral("_rels/.rels"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
-        "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
-        "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
     package.set(QStringLiteral("word/document.xml"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
-        "wordprocessingml/2006/main\"><w:body>"
-            + body + "<w:sectPr/></w:body></w:document>");
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                "wordprocessingml/2006/main\"><w:body>"
+                    + body + "<w:sectPr/></w:body></w:document>");
     QByteArray bytes;
     QString detail;
     if (!package.write(&bytes, &detail))
@@ -70,7 +70,7 @@ double fill(const QString &folder, int n)
     if (!document)
         qFatal("%s", qPrintable(error));
     for (int i = 0; i < n; ++i) {
-        for (const QString &name : { QStringLiteral("Field%1").arg(i), QStringLiteral("Mark%1").arg(i) }) {
+        for (const QString &name : {QStringLiteral("Field%1").arg(i), QStringLiteral("Mark%1").arg(i)}) {
             const QString value = QStringLiteral("value of ") + name;
             if (document->bookmarkExists(name) && !document->setFormFieldResult(name, value))
                 document->typeAtBookmark(name, value);

@@ -46,9 +46,8 @@ ControlArray::ControlArray(ControlSite *element0, Maker make) : m_make(std::move
 }
 
 ControlArray::ControlArray(ControlSite *element0, const ControlFactory &factory)
-    : ControlArray(element0, [&factory, progId = element0->progId()](QWidget *parent) {
-          return factory.create(progId, parent);
-      })
+    : ControlArray(element0,
+                   [&factory, progId = element0->progId()](QWidget *parent) { return factory.create(progId, parent); })
 {
 }
 

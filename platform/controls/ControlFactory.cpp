@@ -64,11 +64,10 @@ QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString 
         // The file may have been replaced since it was registered: take the ProgID's spelling
         // from what it declares now, and load nothing that no longer declares it.
         const auto info = readControlLibrary(path);
-        const auto declared = info ? std::find_if(info->controls.cbegin(), info->controls.cend(),
-                                                  [&](const DeclaredControl &c) {
-                                                      return c.progId.compare(progId, Qt::CaseInsensitive) == 0;
-                                                  })
-                                   : QList<DeclaredControl>::const_iterator();
+        const auto declared = info
+            ? std::find_if(info->controls.cbegin(), info->controls.cend(),
+                           [&](const DeclaredControl &c) { return c.progId.compare(progId, Qt::CaseInsensitive) == 0; })
+            : QList<DeclaredControl>::const_iterator();
         if (!info || declared == info->controls.cend()) {
             setError(error, QStringLiteral("The control library %1 no longer provides \"%2\".").arg(path, progId));
             return nullptr;
@@ -76,7 +75,8 @@ QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString 
         QPluginLoader loader(info->path);
         auto *library = qobject_cast<ControlLibraryInterface *>(loader.instance());
         if (!library) {
-            setError(error, QStringLiteral("The control library %1 cannot be loaded: %2").arg(path, loader.errorString()));
+            setError(error,
+                     QStringLiteral("The control library %1 cannot be loaded: %2").arg(path, loader.errorString()));
             return nullptr;
         }
         control = library->createControl(declared->progId, parent);

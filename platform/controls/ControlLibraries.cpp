@@ -66,8 +66,8 @@ std::optional<ControlLibraryInfo> readControlLibrary(const QString &path)
 
     ControlLibraryInfo info;
     info.path = canonical;
-    const QJsonArray controls =
-        meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Controls")).toArray();
+    const QJsonArray controls
+        = meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Controls")).toArray();
     for (const auto &entry : controls) {
         const QJsonObject control = entry.toObject();
         DeclaredControl declared{control.value(QLatin1String("ProgID")).toString(),

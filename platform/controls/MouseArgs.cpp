@@ -1,7 +1,6 @@
 #include "MouseArgs.h"
 
-namespace platform
-{
+namespace platform {
 
 short mouseButtonBits(Qt::MouseButtons buttons)
 {

@@ -2,8 +2,7 @@
 
 #include <Qt>
 
-namespace platform
-{
+namespace platform {
 
 // Qt's mouse buttons and keyboard modifiers as the bit sets controls pass with their mouse
 // events: left 1, right 2, middle 4; shift 1, control 2, alt 4.

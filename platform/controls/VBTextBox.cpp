@@ -4,8 +4,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
-VBTextBox::VBTextBox(QWidget *parent)
-    : QWidget(parent), m_line(new QLineEdit(this)), m_lines(new QPlainTextEdit(this))
+VBTextBox::VBTextBox(QWidget *parent) : QWidget(parent), m_line(new QLineEdit(this)), m_lines(new QPlainTextEdit(this))
 {
     m_lines->hide();
     setFocusProxy(m_line);

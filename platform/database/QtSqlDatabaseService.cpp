@@ -57,8 +57,7 @@ QString withoutSecrets(QString text, QStringList secrets)
     return text;
 }
 
-bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString, QVariant>> &columns,
-               QString *error)
+bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString, QVariant>> &columns, QString *error)
 {
     if (!db.open()) {
         // The driver's text may repeat parts of the connection; the user gets the plain fact.

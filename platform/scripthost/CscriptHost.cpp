@@ -47,8 +47,8 @@ std::optional<ScriptHostCommand> CscriptHost::resolveCommand() const
     ScriptHostCommand command{wine, {QStringLiteral("cscript.exe"), QStringLiteral("//nologo")}, {}};
     if (!envSet("WINEPREFIX")) {
         // Our own prefix, so that the user's Wine set-up is neither needed nor touched.
-        const QString prefix = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/tessaly/wine");
+        const QString prefix
+            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/wine");
         command.environment.insert(QStringLiteral("WINEPREFIX"), prefix);
     }
     if (!envSet("WINEDEBUG"))
@@ -104,8 +104,7 @@ ScriptRunOutcome CscriptHost::run(const QString &scriptPath, std::chrono::millis
 
     QTimer timer;
     timer.setSingleShot(true);
-    const auto limit = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0,
-                                                                  std::numeric_limits<int>::max());
+    const auto limit = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, std::numeric_limits<int>::max());
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(int(limit));
 

@@ -9,8 +9,8 @@ namespace platform {
 // How one run of the script host ended.
 enum class ScriptRunOutcome {
     NotStarted, // no host found, or the host could not be started
-    Finished,   // the host ended by itself (whatever the script did)
-    TimedOut,   // the host ran past the limit and was killed
+    Finished, // the host ended by itself (whatever the script did)
+    TimedOut, // the host ran past the limit and was killed
 };
 
 // Runs form scripts (VBScript files) through a cscript-compatible host. The wait keeps windows

@@ -12,13 +12,12 @@
 
 #include "OoxmlPackage.h"
 
-namespace platform
-{
+namespace platform {
 
 LegacyWordConverter::Options LegacyWordConverter::fromPath()
 {
     Options options;
-    for (const char *name : { "soffice", "libreoffice" }) {
+    for (const char *name : {"soffice", "libreoffice"}) {
         options.program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!options.program.isEmpty())
             break;
@@ -26,10 +25,7 @@ LegacyWordConverter::Options LegacyWordConverter::fromPath()
     return options;
 }
 
-LegacyWordConverter::LegacyWordConverter(Options options)
-    : m_options(std::move(options))
-{
-}
+LegacyWordConverter::LegacyWordConverter(Options options) : m_options(std::move(options)) { }
 
 bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString *detail) const
 {
@@ -51,7 +47,7 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString
         return false;
     }
     // Its own profile, so a LibreOffice the user has open does not take the job over.
-    const QStringList arguments {
+    const QStringList arguments{
         QStringLiteral("-env:UserInstallation=")
             + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
         QStringLiteral("--headless"),

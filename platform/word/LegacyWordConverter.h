@@ -3,13 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform
-{
+namespace platform {
 
 // Turns a legacy binary Word file into OOXML bytes with LibreOffice run headless. The program is
 // injectable so that callers (and tests) decide whether a converter exists.
-class LegacyWordConverter
-{
+class LegacyWordConverter {
 public:
     struct Options {
         QString program; // empty: no converter is installed

@@ -5,11 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 const char MainNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char StrictNamespace[] = "http://purl.oclc.org/ooxml/wordprocessingml/main";
@@ -49,10 +47,7 @@ pugi::xml_node previousInOrder(pugi::xml_node node)
 
 struct ByteWriter : pugi::xml_writer {
     QByteArray *out;
-    explicit ByteWriter(QByteArray *o)
-        : out(o)
-    {
-    }
+    explicit ByteWriter(QByteArray *o) : out(o) { }
     void write(const void *data, size_t size) override
     {
         out->append(static_cast<const char *>(data), qsizetype(size));
@@ -100,9 +95,10 @@ bool MainDocumentPart::load(const QByteArray &xml, QString *detail)
         return false;
     }
     const auto q = [this](const char *local) { return m_prefix + local; };
-    m_n = { q("p"), q("r"), q("rPr"), q("pPr"), q("t"), q("br"), q("tab"), q("bookmarkStart"), q("bookmarkEnd"),
-        q("fldChar"), q("fldCharType"), q("ffData"), q("name"), q("val"), q("id"), q("textInput"), q("maxLength"),
-        "xml:space" };
+    m_n = {q("p"),           q("r"),         q("rPr"),           q("pPr"),         q("t"),
+           q("br"),          q("tab"),       q("bookmarkStart"), q("bookmarkEnd"), q("fldChar"),
+           q("fldCharType"), q("ffData"),    q("name"),          q("val"),         q("id"),
+           q("textInput"),   q("maxLength"), "xml:space"};
     m_indexStale = true;
     return true;
 }
@@ -164,7 +160,7 @@ void MainDocumentPart::ensureIndex()
             const QString key = nameKey(node.attribute(m_n.name.c_str()).value());
             if (key.isEmpty() || m_bookmarks.contains(key))
                 continue;
-            m_bookmarks.insert(key, { node, {}, order, 0 });
+            m_bookmarks.insert(key, {node, {}, order, 0});
             openBookmarks.insert(QByteArray(node.attribute(m_n.id.c_str()).value()), key);
         } else if (m_n.bookmarkEnd == name) {
             const auto it = openBookmarks.constFind(QByteArray(node.attribute(m_n.id.c_str()).value()));
@@ -177,7 +173,7 @@ void MainDocumentPart::ensureIndex()
         } else if (m_n.fldChar == name) {
             const std::string_view type = node.attribute(m_n.fldCharType.c_str()).value();
             if (type == "begin") {
-                open.push_back({ node.parent(), {}, node.child(m_n.ffData.c_str()) });
+                open.push_back({node.parent(), {}, node.child(m_n.ffData.c_str())});
             } else if (type == "separate" && !open.empty()) {
                 open.back().separate = node.parent();
             } else if (type == "end" && !open.empty()) {
@@ -187,7 +183,7 @@ void MainDocumentPart::ensureIndex()
                     continue;
                 const QString key = nameKey(field.ffData.child(m_n.name.c_str()).attribute(m_n.val.c_str()).value());
                 if (!key.isEmpty() && !m_fields.contains(key))
-                    m_fields.insert(key, { field.begin, field.separate, node.parent(), field.ffData });
+                    m_fields.insert(key, {field.begin, field.separate, node.parent(), field.ffData});
             }
         }
     }
@@ -362,8 +358,8 @@ bool MainDocumentPart::normalizeToParagraphs(pugi::xml_node &from, pugi::xml_nod
     return true;
 }
 
-bool MainDocumentPart::replaceRange(
-    pugi::xml_node from, pugi::xml_node to, const QString &text, pugi::xml_node runProperties)
+bool MainDocumentPart::replaceRange(pugi::xml_node from, pugi::xml_node to, const QString &text,
+                                    pugi::xml_node runProperties)
 {
     if (!normalizeToParagraphs(from, to))
         return false;

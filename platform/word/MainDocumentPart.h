@@ -8,15 +8,13 @@
 
 #include <string>
 
-namespace platform
-{
+namespace platform {
 
 // The main document part (word/document.xml) of a Word file. Bookmarks and legacy text form
 // fields are indexed by name in one pass, so filling many of them stays linear; an edit that
 // removes a field's markup marks the index stale and the next look-up rebuilds it. Internal to
 // the Word layer.
-class MainDocumentPart
-{
+class MainDocumentPart {
 public:
     // False, with *detail, when the text is not a WordprocessingML main part.
     bool load(const QByteArray &xml, QString *detail);

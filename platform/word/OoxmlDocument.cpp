@@ -13,11 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 const char ContentTypesPart[] = "[Content_Types].xml";
 const char PackageRelationshipsPart[] = "_rels/.rels";
@@ -114,7 +112,8 @@ const char OoxmlDocument::DocumentContentType[]
     = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
 std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package, const QString &baseName,
-    const QString &documentsFolder, DocumentOpener opener, QString *detail)
+                                                           const QString &documentsFolder, DocumentOpener opener,
+                                                           QString *detail)
 {
     const QString notWord = QStringLiteral("is not a Word document");
     pugi::xml_document relationships;

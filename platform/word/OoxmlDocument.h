@@ -8,8 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
 class MainDocumentPart;
 
@@ -17,8 +16,7 @@ class MainDocumentPart;
 using DocumentOpener = std::function<bool(const QUrl &)>;
 
 // A new Word document made from an OOXML template, kept in memory until finish() saves it.
-class OoxmlDocument final : public WordDocument
-{
+class OoxmlDocument final : public WordDocument {
 public:
     ~OoxmlDocument() override;
 
@@ -26,7 +24,8 @@ public:
     // macros are left out (a .docx cannot carry them). Null with *detail when the package is not
     // a Word document. `baseName` names the saved file.
     static std::unique_ptr<OoxmlDocument> fromTemplate(OoxmlPackage package, const QString &baseName,
-        const QString &documentsFolder, DocumentOpener opener, QString *detail);
+                                                       const QString &documentsFolder, DocumentOpener opener,
+                                                       QString *detail);
 
     bool bookmarkExists(const QString &name) const override;
     bool setFormFieldResult(const QString &name, const QString &value) override;

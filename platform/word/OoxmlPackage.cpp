@@ -4,11 +4,9 @@
 
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 QString zipErrorText(int code)
 {
@@ -98,7 +96,7 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
                           .arg(name, QString::fromUtf8(zip_file_strerror(file.get())));
             return ReadStatus::Damaged;
         }
-        package->m_parts.push_back({ name, std::move(data) });
+        package->m_parts.push_back({name, std::move(data)});
     }
     return ReadStatus::Ok;
 }
@@ -195,7 +193,7 @@ void OoxmlPackage::set(const QString &name, const QByteArray &data)
     if (QByteArray *existing = find(name))
         *existing = data;
     else
-        m_parts.push_back({ name, data });
+        m_parts.push_back({name, data});
 }
 
 } // namespace platform

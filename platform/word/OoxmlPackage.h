@@ -5,14 +5,12 @@
 
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
 // The parts of an Open Packaging (zip) file, held in memory in archive order. Nothing is ever
 // extracted to disk, so entry names cannot place files anywhere; sizes are checked against fixed
 // limits before anything is allocated.
-class OoxmlPackage
-{
+class OoxmlPackage {
 public:
     struct Part {
         QString name; // as stored in the archive, without a leading '/'

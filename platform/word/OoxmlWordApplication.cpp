@@ -3,22 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // The signature of an OLE compound file, the container of legacy binary Word files.
 const QByteArray OleSignature = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
 } // namespace
 
-OoxmlWordApplication::OoxmlWordApplication(
-    QString documentsFolder, DocumentOpener opener, LegacyWordConverter::Options converter)
-    : m_folder(std::move(documentsFolder))
-    , m_opener(std::move(opener))
-    , m_converter(std::move(converter))
+OoxmlWordApplication::OoxmlWordApplication(QString documentsFolder, DocumentOpener opener,
+                                           LegacyWordConverter::Options converter)
+    : m_folder(std::move(documentsFolder)), m_opener(std::move(opener)), m_converter(std::move(converter))
 {
 }
 

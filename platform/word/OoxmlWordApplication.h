@@ -4,18 +4,16 @@
 #include "OoxmlDocument.h"
 #include "WordApplication.h"
 
-namespace platform
-{
+namespace platform {
 
 // Word documents over OOXML files. Templates are recognised by their content, whatever their
 // extension: OOXML (.dotx, .dotm, .docx, .docm) is used as it is; a legacy binary Word file goes
 // through the converter when one is installed and is refused otherwise. Finished documents are
 // saved in `documentsFolder` as "<template name> <n>.docx" and handed to `opener`.
-class OoxmlWordApplication final : public WordApplication
-{
+class OoxmlWordApplication final : public WordApplication {
 public:
     OoxmlWordApplication(QString documentsFolder, DocumentOpener opener,
-        LegacyWordConverter::Options converter = LegacyWordConverter::fromPath());
+                         LegacyWordConverter::Options converter = LegacyWordConverter::fromPath());
 
     std::unique_ptr<WordDocument> newDocument(const QString &templatePath, QString *error) override;
 

@@ -4,14 +4,12 @@
 
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
 // One new document made from a template: the subset of Word automation that the action runner
 // uses. Names of bookmarks and form fields compare without regard to letter case, as in Word.
 // Messages say what failed and in which file; they never quote a field value.
-class WordDocument
-{
+class WordDocument {
 public:
     virtual ~WordDocument() = default;
 
@@ -35,8 +33,7 @@ public:
 };
 
 // Documents.Add(Template:=path): the factory the action runner is handed.
-class WordApplication
-{
+class WordApplication {
 public:
     virtual ~WordApplication() = default;
 

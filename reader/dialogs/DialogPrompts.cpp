@@ -11,9 +11,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_settings(settings), m_version(version)
-{
-}
+DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_settings(settings), m_version(version) { }
 
 int DialogPrompts::runModal(QDialog &dialog)
 {

@@ -5,14 +5,12 @@
 
 #include <QMouseEvent>
 
-EventLabel::EventLabel(QWidget *parent)
-    : QLabel(parent)
+EventLabel::EventLabel(QWidget *parent) : QLabel(parent)
 {
     setMouseTracking(true);
 }
 
-EventLabel::EventLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+EventLabel::EventLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setMouseTracking(true);
 }
@@ -21,14 +19,14 @@ void EventLabel::mousePressEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
     emit MouseDown(platform::mouseButtonBits(event->button()), platform::shiftBits(event->modifiers()),
-        twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
+                   twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
 }
 
 void EventLabel::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
     emit MouseMove(platform::mouseButtonBits(event->buttons()), platform::shiftBits(event->modifiers()),
-        twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
+                   twips(at.x(), Qt::Horizontal), twips(at.y(), Qt::Vertical));
 }
 
 void EventLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -16,7 +16,8 @@ public:
     // The message window: one text, one icon, OK. Centred on the owner, or on the screen when
     // asked. Returns when the user has closed it.
     virtual void showMessage(QWidget *owner, const QString &text, MessageIcon icon = MessageIcon::Information,
-                             bool centreOnScreen = false) = 0;
+                             bool centreOnScreen = false)
+        = 0;
 
     // The publisher trust question for the loaded form (the signed look when the form is
     // signed). True when the user chose to run the form; the trust record is written then when

@@ -29,8 +29,7 @@ EventLabel *SkinnedDialog::addClosePicture()
     m_btnClose->setFixedSize(16, 16);
     m_btnClose->move(width() - 16 - 4, (Skin::titleHeight - 16) / 2);
     m_btnClose->setCursor(Qt::PointingHandCursor);
-    connect(m_btnClose, &EventLabel::MouseMove, this,
-            [this] { m_btnClose->setPixmap(Skin::closePicture(true)); });
+    connect(m_btnClose, &EventLabel::MouseMove, this, [this] { m_btnClose->setPixmap(Skin::closePicture(true)); });
     connect(m_btnClose, &EventLabel::Click, this, &QDialog::reject);
     return m_btnClose;
 }

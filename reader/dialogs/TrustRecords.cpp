@@ -16,10 +16,9 @@ QString formValueName(const LoadedForm &form)
 
 bool isTrusted(const Settings &settings, const LoadedForm &form)
 {
-    const QString data =
-        form.FormSigned
-            ? settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::DigitalTrustKey, form.Publisher)
-            : settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, formValueName(form));
+    const QString data = form.FormSigned
+        ? settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::DigitalTrustKey, form.Publisher)
+        : settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, formValueName(form));
     return data == ReaderRegistry::Trusted;
 }
 

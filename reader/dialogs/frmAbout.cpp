@@ -48,7 +48,8 @@ frmAbout::frmAbout(QWidget *owner, const ProgramVersion &version) : SkinnedDialo
     m_lblVersion->setGeometry(76, Skin::titleHeight + 42, width() - 92, 18);
     m_lblVersion->setText(versionLabelText(version));
 
-    auto *maker = new QLabel(QStringLiteral("Tessaly Solutions Inc.\nElectronic business forms for the desktop."), this);
+    auto *maker
+        = new QLabel(QStringLiteral("Tessaly Solutions Inc.\nElectronic business forms for the desktop."), this);
     maker->setGeometry(76, Skin::titleHeight + 66, width() - 92, 40);
 
     auto *seal = new QLabel(this);

@@ -19,9 +19,9 @@ class frmDigital : public SkinnedDialog {
     Q_DISABLE_COPY_MOVE(frmDigital)
 
 public:
-    static constexpr auto SignedDescription =
-        "This form is digitally signed by a valid signature approved by Tessaly Solutions Inc.  To always "
-        "trust forms from this publisher check the box below.";
+    static constexpr auto SignedDescription
+        = "This form is digitally signed by a valid signature approved by Tessaly Solutions Inc.  To always "
+          "trust forms from this publisher check the box below.";
     static constexpr auto TrustPublisherCaption = "Trust this publisher";
 
     frmDigital(const LoadedForm &form, Settings &settings, QWidget *owner = nullptr);

@@ -50,8 +50,10 @@ TEST(Cipher, EveryCodeAndKeyCodeMatchesTheWrapRule)
             all.append(char(c));
         const QByteArray key(1, char(k));
         SCOPED_TRACE(k);
-        ASSERT_EQ(CipherString(all, key, CipherDirection::Decipher), referenceCipher(all, key, CipherDirection::Decipher));
-        ASSERT_EQ(CipherString(all, key, CipherDirection::Encipher), referenceCipher(all, key, CipherDirection::Encipher));
+        ASSERT_EQ(CipherString(all, key, CipherDirection::Decipher),
+                  referenceCipher(all, key, CipherDirection::Decipher));
+        ASSERT_EQ(CipherString(all, key, CipherDirection::Encipher),
+                  referenceCipher(all, key, CipherDirection::Encipher));
     }
 }
 
@@ -72,8 +74,8 @@ TEST(Cipher, StringCases)
          QByteArray("abc\r\n")},
         // Characters 1, 13 and 25 use the key's first character again; nothing is dropped.
         {"key cycles", QByteArray(25, 'M'), kFormFileKey, CipherDirection::Decipher,
-         bytes({255, 221, 221, 222, 248, 227, 232, 231, 7, 235, 224, 224, 255, 221, 221, 222, 248, 227, 232, 231, 7,
-                235, 224, 224, 255})},
+         bytes({255, 221, 221, 222, 248, 227, 232, 231, 7,   235, 224, 224, 255,
+                221, 221, 222, 248, 227, 232, 231, 7,   235, 224, 224, 255})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +90,10 @@ TEST(Cipher, LongTextsMatchTheReferenceForKeysOfEveryLength)
         text.append(char((i * 7919) & 0xFF));
     for (const QByteArray &key : {QByteArray("x"), kCollectionFlagsKey, kFormFileKey, QByteArray(1500, '\xF3')}) {
         SCOPED_TRACE(key.size());
-        EXPECT_EQ(CipherString(text, key, CipherDirection::Decipher), referenceCipher(text, key, CipherDirection::Decipher));
-        EXPECT_EQ(CipherString(text, key, CipherDirection::Encipher), referenceCipher(text, key, CipherDirection::Encipher));
+        EXPECT_EQ(CipherString(text, key, CipherDirection::Decipher),
+                  referenceCipher(text, key, CipherDirection::Decipher));
+        EXPECT_EQ(CipherString(text, key, CipherDirection::Encipher),
+                  referenceCipher(text, key, CipherDirection::Encipher));
     }
 }
 

@@ -113,7 +113,8 @@ TEST_F(FormWriteOutTest, WritesEveryFileAndRegistersEachRightAfterItIsWritten)
     EXPECT_EQ(registeredBytes, QList<QByteArray>({"grid library bytes", QByteArray("\x00\x01\x02\xff", 4)}));
     // grid.so was registered before data.bin was written.
     EXPECT_EQ(dataPresentAtRegistration, QList<bool>({false, true}));
-    EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference, folder() + QStringLiteral("Letter.dot"));
+    EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference,
+              folder() + QStringLiteral("Letter.dot"));
     EXPECT_EQ(form.FormActions.Item(QStringLiteral("Memo"))->KT_ActionReference, folder() + QStringLiteral("Memo.doc"));
 }
 

@@ -1,5 +1,5 @@
-#include "FormFileBuilder.h"
 #include "LoadFormFile.h"
+#include "FormFileBuilder.h"
 #include "Text.h"
 
 #include <QFile>
@@ -53,15 +53,12 @@ KTControl control(const QString &binding, const QString &tab, const QString &mar
 TEST_F(LoadFormFileTest, ReadsAWholeFormIncludingCodePageCharacters)
 {
     FormSpec spec;
-    spec.header = {{"Name", QStringLiteral("Fa\u00e7ture \u20ac")},
-                   {"Publisher", QStringLiteral("Tessaly & Sons <Ltd>")},
-                   {"DateCreated", QStringLiteral("2003-04-05")},
-                   {"Signature", QStringLiteral("http://example.test/sig")},
-                   {"DisplayText", QStringLiteral("About us")},
-                   {"DisplayLink", QStringLiteral("http://example.test/")},
-                   {"Locked", QStringLiteral(" secret ")},
-                   {"History", QStringLiteral("Customer")},
-                   {"GlobalHistory", QStringLiteral("Invoices")}};
+    spec.header
+        = {{"Name", QStringLiteral("Fa\u00e7ture \u20ac")}, {"Publisher", QStringLiteral("Tessaly & Sons <Ltd>")},
+           {"DateCreated", QStringLiteral("2003-04-05")},   {"Signature", QStringLiteral("http://example.test/sig")},
+           {"DisplayText", QStringLiteral("About us")},     {"DisplayLink", QStringLiteral("http://example.test/")},
+           {"Locked", QStringLiteral(" secret ")},          {"History", QStringLiteral("Customer")},
+           {"GlobalHistory", QStringLiteral("Invoices")}};
     spec.logo = bytes({0, 0, 1, 0, 0xFF});
     spec.depends = {{QStringLiteral("grid.so"), QByteArray(70000, '\x7F')}};
     spec.controls = {control(QStringLiteral("VB.TextBox"), QStringLiteral("1"), QStringLiteral("Customer")),
@@ -183,8 +180,10 @@ TEST_F(LoadFormFileTest, EdgeCasesOfRecordsAndHeader)
 TEST_F(LoadFormFileTest, MissingListsGiveEmptyCollectionsAndASecondLoadResetsEverything)
 {
     FormSpec full;
-    full.header = {{"Name", QStringLiteral("Full")}, {"Publisher", QStringLiteral("P")},
-                   {"Signature", QStringLiteral("s")}, {"Locked", QStringLiteral("pw")}};
+    full.header = {{"Name", QStringLiteral("Full")},
+                   {"Publisher", QStringLiteral("P")},
+                   {"Signature", QStringLiteral("s")},
+                   {"Locked", QStringLiteral("pw")}};
     full.logo = QByteArray("icon");
     full.controls = {control(QStringLiteral("VB.Label"), QStringLiteral("1"), QStringLiteral("L"))};
     ASSERT_EQ(load(formXml(full)), 0);
@@ -219,8 +218,10 @@ TEST_F(LoadFormFileTest, BinaryElementTypesAndEncodings)
         {"base64 in lines", QStringLiteral("xmlns:dt=\"%1\"").arg(ns),
          "<Logo dt:dt=\"bin.base64\">\n  AQID\r\n  BA==\n</Logo>", bytes({1, 2, 3, 4})},
         {"base64 without padding", {}, R"(<Logo dt:dt="bin.base64">AQID/w</Logo>)", bytes({1, 2, 3, 0xFF})},
-        {"another prefix on the element", {},
-         QStringLiteral(R"(<Logo xmlns:x="%1" x:dt="bin.hex">0aFf</Logo>)").arg(ns), bytes({0x0A, 0xFF})},
+        {"another prefix on the element",
+         {},
+         QStringLiteral(R"(<Logo xmlns:x="%1" x:dt="bin.hex">0aFf</Logo>)").arg(ns),
+         bytes({0x0A, 0xFF})},
         {"unbound dt prefix", {}, R"(<Logo dt:dt="bin.hex">00 01</Logo>)", bytes({0, 1})},
         {"prefix bound elsewhere", R"(xmlns:x="urn:other")", R"(<Logo x:dt="bin.base64">AQI=</Logo>)", std::nullopt},
         {"dt bound elsewhere", R"(xmlns:dt="urn:other")", R"(<Logo dt:dt="bin.base64">AQI=</Logo>)", std::nullopt},
@@ -245,8 +246,9 @@ TEST_F(LoadFormFileTest, BinaryElementTypesAndEncodings)
 
 TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
 {
-    const QString good = writeXml(QStringLiteral("<KT><Form><Name>Good</Name><GUI><Controls><C><OutputMark>x</OutputMark>"
-                                                 "</C></Controls></GUI></Form></KT>"));
+    const QString good
+        = writeXml(QStringLiteral("<KT><Form><Name>Good</Name><GUI><Controls><C><OutputMark>x</OutputMark>"
+                                  "</C></Controls></GUI></Form></KT>"));
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
     const QByteArray goodBytes = goodFile.readAll();
@@ -265,8 +267,8 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
         {"two bytes", QByteArray("ab"), 1},
         {"truncated", goodBytes.left(goodBytes.size() / 2), 1},
         {"garbage", garbage, 1},
-        {"not XML after deciphering", CipherString("plain words, no markup\r\n", kFormFileKey, CipherDirection::Encipher),
-         1},
+        {"not XML after deciphering",
+         CipherString("plain words, no markup\r\n", kFormFileKey, CipherDirection::Encipher), 1},
         {"no KT/Form", CipherString("<KT><Other/></KT>\r\n", kFormFileKey, CipherDirection::Encipher), 1},
         {"Form without KT", CipherString("<Form><Name>x</Name></Form>\r\n", kFormFileKey, CipherDirection::Encipher),
          1},

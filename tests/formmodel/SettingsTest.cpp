@@ -1,7 +1,7 @@
+#include "Settings.h"
 #include "FileRegistry.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
-#include "Settings.h"
 #include "TempProfile.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,9 @@ TEST_F(SettingsTest, GetSettingGivesTheStoredTextOrTheDefault)
         const QString result = s.GetSetting(Hive::CurrentUser, kKey, kName, fallback);
         EXPECT_EQ(result, c.expected);
         if (c.reported) {
-            EXPECT_EQ(messages, QStringList{QStringLiteral("Error in module: GetSetting\r\nError Number: 5\r\n"
-                                                           "Error Description: Invalid procedure call or argument")});
+            EXPECT_EQ(messages,
+                      QStringList{QStringLiteral("Error in module: GetSetting\r\nError Number: 5\r\n"
+                                                 "Error Description: Invalid procedure call or argument")});
         } else {
             EXPECT_TRUE(messages.isEmpty());
         }

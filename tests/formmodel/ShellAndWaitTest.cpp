@@ -38,8 +38,8 @@ TEST(ShellAndWait, ProgramThatCannotStartReturnsAtOnce)
     ASSERT_TRUE(notExecutable.open(QIODevice::WriteOnly));
     notExecutable.close();
 
-    for (const QString &program : {QStringLiteral("tessaly-no-such-program"), dir.filePath(QStringLiteral("script")),
-                                   QString()}) {
+    for (const QString &program :
+         {QStringLiteral("tessaly-no-such-program"), dir.filePath(QStringLiteral("script")), QString()}) {
         SCOPED_TRACE(program.toStdString());
         QElapsedTimer clock;
         clock.start();

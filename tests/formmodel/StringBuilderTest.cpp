@@ -73,11 +73,11 @@ TEST(StringBuilder, FindSearchesTheContentsOnly)
         cStringBuilder::Compare compare;
         std::int32_t expected;
     } cases[] = {
-        {"b", 0, cStringBuilder::Compare::Binary, 2},  {"b", 3, cStringBuilder::Compare::Binary, 5},
-        {"c", 0, cStringBuilder::Compare::Binary, 3},  {"c", 4, cStringBuilder::Compare::Binary, 6},
-        {"B", 0, cStringBuilder::Compare::Binary, 0},  {"B", 0, cStringBuilder::Compare::Text, 2},
-        {"cX", 0, cStringBuilder::Compare::Binary, 0}, {"XYZ", 0, cStringBuilder::Compare::Binary, 0},
-        {"a", 7, cStringBuilder::Compare::Binary, 0},  {"", 0, cStringBuilder::Compare::Binary, 0},
+        {"b", 0, cStringBuilder::Compare::Binary, 2},    {"b", 3, cStringBuilder::Compare::Binary, 5},
+        {"c", 0, cStringBuilder::Compare::Binary, 3},    {"c", 4, cStringBuilder::Compare::Binary, 6},
+        {"B", 0, cStringBuilder::Compare::Binary, 0},    {"B", 0, cStringBuilder::Compare::Text, 2},
+        {"cX", 0, cStringBuilder::Compare::Binary, 0},   {"XYZ", 0, cStringBuilder::Compare::Binary, 0},
+        {"a", 7, cStringBuilder::Compare::Binary, 0},    {"", 0, cStringBuilder::Compare::Binary, 0},
         {"abc", -5, cStringBuilder::Compare::Binary, 1},
     };
     for (const auto &c : cases) {

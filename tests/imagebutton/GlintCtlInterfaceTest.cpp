@@ -115,7 +115,8 @@ TEST(GlintCtlInterface, PropertyBagRoundTrip)
 {
     {
         SCOPED_TRACE("Glintel");
-        expectRoundTrip<Glintel::GlintCtl>("BackColor BackgroundImage Enabled FullToolTip NeverBorder Picture ShowBorder");
+        expectRoundTrip<Glintel::GlintCtl>(
+            "BackColor BackgroundImage Enabled FullToolTip NeverBorder Picture ShowBorder");
         Glintel::GlintCtl ctl;
         ctl.ReadProperties(fullBag());
         EXPECT_TRUE(ctl.property("NeverBorder").toBool());
@@ -173,8 +174,9 @@ TEST(GlintCtlInterface, LateBoundUseByName)
     ASSERT_TRUE(QMetaObject::invokeMethod(host, "EventRaiseMouseMove", Q_ARG(short, 2), Q_ARG(short, 5),
                                           Q_ARG(float, -7.5f), Q_ARG(float, 1e6f)));
     ASSERT_EQ(moves.count(), 1);
-    EXPECT_EQ(moves.at(0), QVariantList({QVariant::fromValue<short>(2), QVariant::fromValue<short>(5),
-                                         QVariant::fromValue(-7.5f), QVariant::fromValue(1e6f)}));
+    EXPECT_EQ(moves.at(0),
+              QVariantList({QVariant::fromValue<short>(2), QVariant::fromValue<short>(5), QVariant::fromValue(-7.5f),
+                            QVariant::fromValue(1e6f)}));
     ASSERT_TRUE(QMetaObject::invokeMethod(host, "EventRaiseClick"));
     EXPECT_EQ(clicks.count(), 1);
     for (const char *method : {"Refresh", "ClearButton"})

@@ -20,8 +20,8 @@ void invoke(QWidget *w, const char *method)
 
 void invokeMouse(QWidget *w, const char *method, short button)
 {
-    ASSERT_TRUE(QMetaObject::invokeMethod(w, method, Q_ARG(short, button), Q_ARG(short, 0), Q_ARG(float, 0),
-                                          Q_ARG(float, 0)))
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(w, method, Q_ARG(short, button), Q_ARG(short, 0), Q_ARG(float, 0), Q_ARG(float, 0)))
         << method;
 }
 
@@ -71,7 +71,7 @@ const char *const kGStrips = "Icon Bottom Left Top Right";
 
 TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothBuilds)
 {
-    const Steps nothing = [](QWidget *) { };
+    const Steps nothing = [](QWidget *) {};
     const auto pressReleaseAt = [](auto where) {
         return Steps([where](QWidget *w) {
             press(w, centre(w));
@@ -80,8 +80,7 @@ TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothBuilds)
     };
     const LooksCase cases[] = {
         {"loaded", false, false, nothing, "Icon Back", "Icon Back", 0},
-        {"pointer moves in", false, false, hover, "Icon Bottom Left Top Right Over",
-         "Icon Left Top Right Over", 0},
+        {"pointer moves in", false, false, hover, "Icon Bottom Left Top Right Over", "Icon Left Top Right Over", 0},
         {"left press without a move", false, false, [](QWidget *w) { press(w, centre(w)); },
          "Icon Bottom Left Top Right Click Back", "Icon Left Top Right Click Back", 0},
         {"move, then left press", false, false,
@@ -104,8 +103,9 @@ TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothBuilds)
              clickInside(w);
          },
          "Icon", "Icon", 1},
-        {"release on the left edge", false, false, pressReleaseAt([](QWidget *w) { return QPoint(0, w->height() / 2); }),
-         "Icon Bottom Left Top Right Click Back", "Icon Left Top Right Click Back", 0},
+        {"release on the left edge", false, false,
+         pressReleaseAt([](QWidget *w) { return QPoint(0, w->height() / 2); }), "Icon Bottom Left Top Right Click Back",
+         "Icon Left Top Right Click Back", 0},
         {"release on the top edge", false, false, pressReleaseAt([](QWidget *w) { return QPoint(w->width() / 2, 0); }),
          "Icon Bottom Left Top Right Click Back", "Icon Left Top Right Click Back", 0},
         {"release on the right edge", false, false,
@@ -212,8 +212,8 @@ TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothBuilds)
          },
          kGStrips, "Icon", 1},
 
-        {"ShowBorder set True changes no look", false, false, [](QWidget *w) { setShowBorder(w, true); },
-         "Icon Back", "Icon Back", 0},
+        {"ShowBorder set True changes no look", false, false, [](QWidget *w) { setShowBorder(w, true); }, "Icon Back",
+         "Icon Back", 0},
         {"ShowBorder set True: paint", false, false,
          [](QWidget *w) {
              setShowBorder(w, true);
@@ -410,10 +410,10 @@ TEST(GlintCtlLooks, ResizeLaysFacesOverAndStripsAlongTheEdges)
     ctl.resize(qRound(1335 * ctl.logicalDpiX() / 1440.0), qRound(975 * ctl.logicalDpiY() / 1440.0));
     using L = Glintel::GlintCtl::Layer;
     const std::pair<L, QRectF> expected[] = {
-        {L::imgIcon, QRectF(75, 35, 240, 240)},       {L::imgBottom, QRectF(0, 965, 1335, 15)},
-        {L::imgLeft, QRectF(0, 0, 15, 975)},          {L::imgTop, QRectF(0, 0, 1335, 20)},
-        {L::imgRight, QRectF(1325, 0, 15, 975)},      {L::imgClick, QRectF(0, 0, 1335, 975)},
-        {L::imgOver, QRectF(0, 0, 1335, 975)},        {L::imgBackGround, QRectF(0, 0, 1335, 975)},
+        {L::imgIcon, QRectF(75, 35, 240, 240)},  {L::imgBottom, QRectF(0, 965, 1335, 15)},
+        {L::imgLeft, QRectF(0, 0, 15, 975)},     {L::imgTop, QRectF(0, 0, 1335, 20)},
+        {L::imgRight, QRectF(1325, 0, 15, 975)}, {L::imgClick, QRectF(0, 0, 1335, 975)},
+        {L::imgOver, QRectF(0, 0, 1335, 975)},   {L::imgBackGround, QRectF(0, 0, 1335, 975)},
     };
     for (const auto &[layer, box] : expected) {
         SCOPED_TRACE(int(layer));
@@ -442,19 +442,22 @@ TEST(GlintCtlLooks, DrawsFacesStripsAndBackColour)
         {"pressed face, top row", [](QWidget *w) { move(w, centre(w), Qt::LeftButton); }, inside, qRgb(52, 89, 159),
          qRgb(52, 89, 159)},
         // The tab build's paint sets its frame to ShowBorder, so only a selected tab shows it.
-        {"left strip", [](QWidget *w) {
+        {"left strip",
+         [](QWidget *w) {
              setShowBorder(w, true);
              hover(w);
          },
          left, frame, black},
         {"left strip of an unselected tab", hover, left, frame, qRgb(210, 221, 239)},
         {"bottom strip", hover, bottom, frame, qRgb(181, 197, 230)},
-        {"back colour after a click", [](QWidget *w) {
+        {"back colour after a click",
+         [](QWidget *w) {
              hover(w);
              clickInside(w);
          },
          inside, back, back},
-        {"back colour set as OLE_COLOR", [](QWidget *w) {
+        {"back colour set as OLE_COLOR",
+         [](QWidget *w) {
              w->setProperty("BackColor", 0xF6F3EC);
              hover(w);
              invoke(w, "EventRaiseClick");

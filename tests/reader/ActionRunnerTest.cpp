@@ -30,7 +30,7 @@ struct FakeWord : platform::WordApplication {
     };
     std::map<QString, Bookmark> bookmarks;
     QStringList *log = nullptr;
-    QString refuseWith;  // newDocument fails with this
+    QString refuseWith; // newDocument fails with this
     QString finishError; // finish fails with this
 
     struct Document : platform::WordDocument {
@@ -113,17 +113,16 @@ protected:
     ActionRunner runner()
     {
         ActionRunner::Services services;
-        services.runScript = [this](const QString &script, const QString &folder, const QString &event,
-                                    const KTFields *fields) {
-            if (isBlank(script)) // the script runner's first rule
-                return;
-            log << u"script %1 %2 %3 {%4}"_s.arg(event, folder, script, fields ? listed(*fields) : u"-"_s);
-            if (duringScript)
-                duringScript(event);
-        };
-        services.saveHistory = [this](const QString &data, const QString &store) {
-            log << u"history [%1] %2"_s.arg(store, data);
-        };
+        services.runScript
+            = [this](const QString &script, const QString &folder, const QString &event, const KTFields *fields) {
+                  if (isBlank(script)) // the script runner's first rule
+                      return;
+                  log << u"script %1 %2 %3 {%4}"_s.arg(event, folder, script, fields ? listed(*fields) : u"-"_s);
+                  if (duringScript)
+                      duringScript(event);
+              };
+        services.saveHistory
+            = [this](const QString &data, const QString &store) { log << u"history [%1] %2"_s.arg(store, data); };
         services.word = &word;
         services.database = &database;
         services.prompts = &prompts;
@@ -142,11 +141,12 @@ struct OrderCase {
 const OrderCase kOrderCases[] = {
     {"Word: document, before, fields, after",
      1,
-     {u"document /forms/Orders/Letter.dot"_s, u"script BeforeAction Orders before {A=1, B=1, C=2}"_s,
-      u"field A=1"_s, u"type C=2"_s, u"home"_s, u"finish"_s, u"script AfterAction Orders after {A=1, B=1, C=2}"_s}},
+     {u"document /forms/Orders/Letter.dot"_s, u"script BeforeAction Orders before {A=1, B=1, C=2}"_s, u"field A=1"_s,
+      u"type C=2"_s, u"home"_s, u"finish"_s, u"script AfterAction Orders after {A=1, B=1, C=2}"_s}},
     {"Database: before, row, after",
      2,
-     {u"script BeforeAction Orders before {A=1, B=1, C=2}"_s, u"row Provider=SQLite;Data Source=x.db T [ColA=1, ColC=2]"_s,
+     {u"script BeforeAction Orders before {A=1, B=1, C=2}"_s,
+      u"row Provider=SQLite;Data Source=x.db T [ColA=1, ColC=2]"_s,
       u"script AfterAction Orders after {A=1, B=1, C=2}"_s}},
     {"Custom: its script, then after; no before",
      3,
@@ -223,8 +223,9 @@ TEST_F(ActionRunnerTest, WordFieldsLoseCarriageReturnsAndLongValuesAreTyped)
     addAction(u"Letter"_s, u"Word"_s, u"/t.dot"_s, {}, {}, {});
 
     runner().ProcessAction(1);
-    EXPECT_EQ(log, (QStringList{u"document /t.dot"_s, u"field Address=Via Roma 1\nRome"_s,
-                                u"type Note="_s + QString(300, u'x'), u"home"_s, u"finish"_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"document /t.dot"_s, u"field Address=Via Roma 1\nRome"_s,
+                           u"type Note="_s + QString(300, u'x'), u"home"_s, u"finish"_s}));
 }
 
 TEST_F(ActionRunnerTest, WordFailuresAreShownAndTheScriptsStillRun)
@@ -236,18 +237,20 @@ TEST_F(ActionRunnerTest, WordFailuresAreShownAndTheScriptsStillRun)
 
     word.refuseWith = u"The Word template \"/t.dot\" is damaged."_s;
     runner().ProcessAction(1);
-    EXPECT_EQ(log, (QStringList{u"history [] A||1}{"_s, u"document /t.dot"_s,
-                                u"message! The Word template \"/t.dot\" is damaged."_s,
-                                u"script BeforeAction Orders b {A=1}"_s, u"script AfterAction Orders a {A=1}"_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"history [] A||1}{"_s, u"document /t.dot"_s,
+                           u"message! The Word template \"/t.dot\" is damaged."_s,
+                           u"script BeforeAction Orders b {A=1}"_s, u"script AfterAction Orders a {A=1}"_s}));
 
     log.clear();
     word.refuseWith.clear();
     word.finishError = u"The documents folder \"/docs\" cannot be created."_s;
     runner().ProcessAction(1);
-    EXPECT_EQ(log, (QStringList{u"history [] A||1}{"_s, u"document /t.dot"_s, u"script BeforeAction Orders b {A=1}"_s,
-                                u"field A=1"_s, u"home"_s, u"finish"_s,
-                                u"message! The documents folder \"/docs\" cannot be created."_s,
-                                u"script AfterAction Orders a {A=1}"_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"history [] A||1}{"_s, u"document /t.dot"_s, u"script BeforeAction Orders b {A=1}"_s,
+                           u"field A=1"_s, u"home"_s, u"finish"_s,
+                           u"message! The documents folder \"/docs\" cannot be created."_s,
+                           u"script AfterAction Orders a {A=1}"_s}));
 }
 
 // ---- Database ---------------------------------------------------------------------------------
@@ -259,19 +262,21 @@ struct MapCase {
 };
 
 const MapCase kMapCases[] = {
-    {"two columns", u"Orders~!~Customer||Name}{Town||City}{"_s,
-     {u"row db Orders [Customer=Ann, Town=Rome]"_s}},
-    {"text after the last }{ is ignored", u"Orders~!~Customer||Name}{Town||City"_s,
+    {"two columns", u"Orders~!~Customer||Name}{Town||City}{"_s, {u"row db Orders [Customer=Ann, Town=Rome]"_s}},
+    {"text after the last }{ is ignored",
+     u"Orders~!~Customer||Name}{Town||City"_s,
      {u"row db Orders [Customer=Ann]"_s}},
-    {"a name cut at ~ fills each column", u"Orders~!~C1||First}{C2||Second}{"_s,
-     {u"row db Orders [C1=x, C2=x]"_s}},
-    {"the first ~!~ ends the table", u"Orders~!~C||Name}{~!~}{"_s,
+    {"a name cut at ~ fills each column", u"Orders~!~C1||First}{C2||Second}{"_s, {u"row db Orders [C1=x, C2=x]"_s}},
+    {"the first ~!~ ends the table",
+     u"Orders~!~C||Name}{~!~}{"_s,
      {u"message! No row was stored: the action's column list is not valid."_s}},
     {"an empty map adds a row of defaults", u"Orders~!~"_s, {u"row db Orders []"_s}},
     {"no ~!~: no table", u"Orders"_s, {u"message! No row was stored: the action names no database table."_s}},
-    {"field names match with case", u"Orders~!~Customer||name}{"_s,
+    {"field names match with case",
+     u"Orders~!~Customer||name}{"_s,
      {u"message! No row was stored: the form has no field \"name\"."_s}},
-    {"a field the form lacks stores nothing", u"Orders~!~Customer||Name}{Town||Nowhere}{"_s,
+    {"a field the form lacks stores nothing",
+     u"Orders~!~Customer||Name}{Town||Nowhere}{"_s,
      {u"message! No row was stored: the form has no field \"Nowhere\"."_s}},
 };
 
@@ -307,8 +312,9 @@ TEST_F(ActionRunnerTest, RefusedRowIsShownAfterTheHistoryWasSaved)
     database.refuseWith = u"The column \"Customer\" does not exist in table \"Orders\"."_s;
 
     runner().ProcessAction(1);
-    EXPECT_EQ(log, (QStringList{u"history [] Name||Ann}{"_s, u"row Password=secret Orders [Customer=Ann]"_s,
-                                u"message! The column \"Customer\" does not exist in table \"Orders\"."_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"history [] Name||Ann}{"_s, u"row Password=secret Orders [Customer=Ann]"_s,
+                           u"message! The column \"Customer\" does not exist in table \"Orders\"."_s}));
 }
 
 // ---- Values and re-entry ------------------------------------------------------------------------
@@ -336,7 +342,8 @@ TEST_F(ActionRunnerTest, ActionStartedWhileOneRunsIsIgnored)
     };
     actions.ProcessAction(1);
     EXPECT_FALSE(actions.isRunning());
-    EXPECT_EQ(log, (QStringList{u"script CustomAction Orders custom {A=1}"_s, u"script AfterAction Orders after {A=1}"_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"script CustomAction Orders custom {A=1}"_s, u"script AfterAction Orders after {A=1}"_s}));
 }
 
 } // namespace

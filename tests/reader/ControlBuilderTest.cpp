@@ -22,8 +22,19 @@ namespace {
 KTControl control(const QString &binding, const QString &tab, const QString &mark, const QString &output = {},
                   const QString &tabName = QStringLiteral("Page"))
 {
-    return KTControl{binding, tab, tabName, QStringLiteral("360"), QStringLiteral("240"), QStringLiteral("300"),
-                     QStringLiteral("1500"), QString(), QString(), QString(), QString(), output, mark};
+    return KTControl{binding,
+                     tab,
+                     tabName,
+                     QStringLiteral("360"),
+                     QStringLiteral("240"),
+                     QStringLiteral("300"),
+                     QStringLiteral("1500"),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     output,
+                     mark};
 }
 
 class ControlBuilderTest : public ::testing::Test, protected WindowFixture {
@@ -39,7 +50,10 @@ protected:
         window->buildFormControls(form);
     }
 
-    platform::ControlSite *site(const char *name) const { return window->formControls().find(QString::fromLatin1(name)); }
+    platform::ControlSite *site(const char *name) const
+    {
+        return window->formControls().find(QString::fromLatin1(name));
+    }
 
     std::vector<bool> shownTabs() const
     {
@@ -107,8 +121,17 @@ TEST(TabPageTest, FormTabNumbersMapToPages)
         const char *tab;
         std::optional<int> page;
     } cases[] = {
-        {"1", 0}, {"6", 5}, {" 3 ", 2}, {"2.5", 1}, {"3.5", 3}, {"0", std::nullopt}, {"7", std::nullopt},
-        {"-1", std::nullopt}, {"x", std::nullopt}, {"", std::nullopt}, {"99999", std::nullopt},
+        {"1", 0},
+        {"6", 5},
+        {" 3 ", 2},
+        {"2.5", 1},
+        {"3.5", 3},
+        {"0", std::nullopt},
+        {"7", std::nullopt},
+        {"-1", std::nullopt},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"99999", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tab);
@@ -165,15 +188,16 @@ TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
 
 TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)
 {
-    build({control("VB.TextBox", "2", "One", {}, "Short"), control("VB.TextBox", "2", "Two", {}, "A much longer caption"),
+    build({control("VB.TextBox", "2", "One", {}, "Short"),
+           control("VB.TextBox", "2", "Two", {}, "A much longer caption"),
            control("VB.TextBox", "4", "Three", {}, "Other")});
     window->layoutTabStrip();
 
     EXPECT_EQ(window->lblTab(1)->text(), QStringLiteral("A much longer caption"));
     for (int page : {1, 3}) {
         SCOPED_TRACE(page);
-        const double captionTwips =
-            platform::pixelsToTwips(window->lblTab(page)->width(), Qt::Horizontal, window.get());
+        const double captionTwips
+            = platform::pixelsToTwips(window->lblTab(page)->width(), Qt::Horizontal, window.get());
         EXPECT_NEAR(window->cmbTabSite(page)->width(), captionTwips + 220, 1e-6);
     }
     EXPECT_GT(window->cmbTabSite(1)->width(), window->cmbTabSite(3)->width());
@@ -192,9 +216,8 @@ TEST_F(ControlBuilderTest, LoadScriptRunsBeforeItsControlExists)
     KTControl second = control("VB.TextBox", "1", "Second");
     second.KT_LoadScript = QStringLiteral("WScript.Echo Form.Second");
     QStringList seen;
-    scriptHost.onRun = [&] {
-        seen << QStringLiteral("%1/%2").arg(site("First") != nullptr).arg(site("Second") != nullptr);
-    };
+    scriptHost.onRun
+        = [&] { seen << QStringLiteral("%1/%2").arg(site("First") != nullptr).arg(site("Second") != nullptr); };
     build({first, second});
 
     EXPECT_EQ(seen, (QStringList{"0/0", "1/0"}));

@@ -115,8 +115,9 @@ TEST_P(DatabaseActionTest, MissingColumnIsShownAfterTheHistoryAndStoresNothing)
 {
     addText(u"Name"_s, u"Ann"_s);
     run(connection(), u"ActionOrders~!~Customer||Name}{Phone||Name}{"_s);
-    EXPECT_EQ(events, (QStringList{u"history Name||Ann}{"_s,
-                                   u"message! The column \"Phone\" does not exist in table \"ActionOrders\"."_s}));
+    EXPECT_EQ(events,
+              (QStringList{u"history Name||Ann}{"_s,
+                           u"message! The column \"Phone\" does not exist in table \"ActionOrders\"."_s}));
     EXPECT_TRUE(rows().isEmpty());
 }
 

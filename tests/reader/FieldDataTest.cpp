@@ -34,44 +34,53 @@ struct CollectCase {
 
 const CollectCase kCollectCases[] = {
     {"text box", "VB.TextBox", {}, [](ControlSite &s) { s.set(u"Text"_s, u"Ann"_s); }, u"F||Ann}{"_s},
-    {"blank text box keeps its blanks", "VB.TextBox", {}, [](ControlSite &s) { s.set(u"Text"_s, u"   "_s); },
+    {"blank text box keeps its blanks",
+     "VB.TextBox",
+     {},
+     [](ControlSite &s) { s.set(u"Text"_s, u"   "_s); },
      u"F||   }{"_s},
     {"empty text box", "VB.TextBox", {}, [](ControlSite &) {}, u"F||}{"_s},
-    {"multi-line text box keeps CR LF", "VB.TextBox", {},
+    {"multi-line text box keeps CR LF",
+     "VB.TextBox",
+     {},
      [](ControlSite &s) {
          s.set(u"MultiLine"_s, true);
          s.set(u"Text"_s, u"Via Roma 1\r\nRome"_s);
      },
      u"F||Via Roma 1\r\nRome}{"_s},
-    {"combo box", "VB.ComboBox", {},
-     [](ControlSite &s) {
-         s.set(u"Text"_s, u"Via Courier"_s);
-     },
-     u"F||Via Courier}{"_s},
+    {"combo box", "VB.ComboBox", {}, [](ControlSite &s) { s.set(u"Text"_s, u"Via Courier"_s); }, u"F||Via Courier}{"_s},
     {"label", "VB.Label", {}, [](ControlSite &s) { s.set(u"Caption"_s, u"Report"_s); }, u"F||Report}{"_s},
-    {"ticked check box", "VB.CheckBox", {},
+    {"ticked check box",
+     "VB.CheckBox",
+     {},
      [](ControlSite &s) {
          s.set(u"Caption"_s, u"Yes"_s);
          s.set(u"Value"_s, 1);
      },
      u"F||Yes}{"_s},
     {"unticked check box", "VB.CheckBox", {}, [](ControlSite &s) { s.set(u"Caption"_s, u"Yes"_s); }, u"F||}{"_s},
-    {"grey check box", "VB.CheckBox", {},
+    {"grey check box",
+     "VB.CheckBox",
+     {},
      [](ControlSite &s) {
          s.set(u"Caption"_s, u"Yes"_s);
          s.set(u"Value"_s, 2);
      },
      u"F||}{"_s},
-    {"selected option button", "VB.OptionButton", {},
+    {"selected option button",
+     "VB.OptionButton",
+     {},
      [](ControlSite &s) {
          s.set(u"Caption"_s, u"Express"_s);
          s.set(u"Value"_s, true);
      },
      u"F||Express}{"_s},
-    {"option button not selected", "VB.OptionButton", {}, [](ControlSite &s) { s.set(u"Caption"_s, u"Express"_s); },
+    {"option button not selected",
+     "VB.OptionButton",
+     {},
+     [](ControlSite &s) { s.set(u"Caption"_s, u"Express"_s); },
      u"F||}{"_s},
-    {"blank tag counts as none", "VB.TextBox", u"   "_s, [](ControlSite &s) { s.set(u"Text"_s, u"x"_s); },
-     u"F||x}{"_s},
+    {"blank tag counts as none", "VB.TextBox", u"   "_s, [](ControlSite &s) { s.set(u"Text"_s, u"x"_s); }, u"F||x}{"_s},
     {"tagged control without KTPTag gives nothing", "VB.TextBox", u"Letter"_s,
      [](ControlSite &s) { s.set(u"Text"_s, u"x"_s); }, QString()},
 };
@@ -111,9 +120,9 @@ TEST_F(CollectTest, RecordsFollowTheFormsOrderWithTaggedBlocksInPlace)
 
     const CollectedFields collected = fieldData().collect();
     EXPECT_EQ(collected.text, u"Name||Ann}{Urgent||}{Copy||Yes}{Send||}{To||Bob}{From||Sue}{Blank||}{"_s);
-    const QList<FieldRecord> expected = {{u"Name"_s, u"Ann"_s},  {u"Urgent"_s, {}}, {u"Copy"_s, u"Yes"_s},
-                                         {u"Send"_s, {}},        {u"To"_s, u"Bob"_s}, {u"From"_s, u"Sue"_s},
-                                         {u"Blank"_s, {}}};
+    const QList<FieldRecord> expected
+        = {{u"Name"_s, u"Ann"_s}, {u"Urgent"_s, {}},     {u"Copy"_s, u"Yes"_s}, {u"Send"_s, {}},
+           {u"To"_s, u"Bob"_s},   {u"From"_s, u"Sue"_s}, {u"Blank"_s, {}}};
     EXPECT_EQ(collected.records, expected);
 }
 
@@ -130,9 +139,9 @@ TEST_F(CollectTest, ValuesHoldingTheSeparatorsStayWholeInTheFields)
               (QStringList{u"Note=a||b"_s, u"Other=forged"_s, u"LetterAddress=1 Main St || Suite 2"_s}));
     // ...the fields are made from the controls.
     for (NameSplit split : {NameSplit::Plain, NameSplit::Tilde}) {
-        EXPECT_EQ(listed(FieldData::fieldsOf(collected, split)),
-                  (QStringList{u"Note=a||b}{Other||forged"_s, u"Other=real"_s,
-                               u"LetterAddress=1 Main St || Suite 2"_s}));
+        EXPECT_EQ(
+            listed(FieldData::fieldsOf(collected, split)),
+            (QStringList{u"Note=a||b}{Other||forged"_s, u"Other=real"_s, u"LetterAddress=1 Main St || Suite 2"_s}));
     }
 }
 
@@ -146,11 +155,12 @@ struct SplitCase {
 };
 
 const SplitCase kSplitCases[] = {
-    {"first record of a name wins, whatever its case", u"A||1}{a||2}{B||3}{"_s, {u"A=1"_s, u"B=3"_s},
+    {"first record of a name wins, whatever its case",
+     u"A||1}{a||2}{B||3}{"_s,
+     {u"A=1"_s, u"B=3"_s},
      {u"A=1"_s, u"B=3"_s}},
     {"names cut at ~ for actions only", u"X~Y||7}{"_s, {u"X~Y=7"_s}, {u"X=7"_s, u"Y=7"_s}},
-    {"each part keeps first-wins", u"Y||1}{X~Y~Z||2}{"_s, {u"Y=1"_s, u"X~Y~Z=2"_s},
-     {u"Y=1"_s, u"X=2"_s, u"Z=2"_s}},
+    {"each part keeps first-wins", u"Y||1}{X~Y~Z||2}{"_s, {u"Y=1"_s, u"X~Y~Z=2"_s}, {u"Y=1"_s, u"X=2"_s, u"Z=2"_s}},
     {"pieces without || add nothing", u"junk}{A||1}{}{B}{"_s, {u"A=1"_s}, {u"A=1"_s}},
     {"empty value", u"A||}{"_s, {u"A="_s}, {u"A="_s}},
     {"a last record without }{ still counts", u"A||1}{B||2"_s, {u"A=1"_s, u"B=2"_s}, {u"A=1"_s, u"B=2"_s}},

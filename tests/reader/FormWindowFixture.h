@@ -66,8 +66,8 @@ protected:
 
     platform::ControlSite *add(const QString &progId, const QString &name, const QString &tag = QString())
     {
-        (void)form.FormControls.Add(progId, QStringLiteral("1"), QString(), QString(), QString(), QString(),
-                                    QString(), QString(), tag, QString(), QString(), QString(), name, name);
+        (void)form.FormControls.Add(progId, QStringLiteral("1"), QString(), QString(), QString(), QString(), QString(),
+                                    QString(), tag, QString(), QString(), QString(), name, name);
         QString error;
         platform::ControlSite *site = sites.add(progId, name, window.get(), &error);
         EXPECT_NE(site, nullptr) << error.toStdString();

@@ -1,12 +1,12 @@
 // The action runner and the form buttons wired to the real main window.
 
+#include "ReaderActions.h"
 #include "ControlSite.h"
 #include "ControlSites.h"
 #include "Glintel.h"
 #include "LoadedForm.h"
 #include "OoxmlWordApplication.h"
 #include "QtSqlDatabaseService.h"
-#include "ReaderActions.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ protected:
     void SetUp() override
     {
         form.Name = u"Invoice"_s;
-        (void)form.FormControls.Add(u"VB.TextBox"_s, u"1"_s, u"Page"_s, u"100"_s, u"100"_s, u"300"_s, u"1500"_s, {},
-                                    {}, {}, {}, {}, u"City"_s, u"City"_s);
-        (void)form.FormControls.Add(u"Glintel.GlintCtl"_s, u"1"_s, u"Page"_s, u"600"_s, u"100"_s, u"300"_s,
-                                    u"1500"_s, {}, {}, {}, u"MsgBox Form.City"_s, {}, u"cmdSend"_s, u"cmdSend"_s);
+        (void)form.FormControls.Add(u"VB.TextBox"_s, u"1"_s, u"Page"_s, u"100"_s, u"100"_s, u"300"_s, u"1500"_s, {}, {},
+                                    {}, {}, {}, u"City"_s, u"City"_s);
+        (void)form.FormControls.Add(u"Glintel.GlintCtl"_s, u"1"_s, u"Page"_s, u"600"_s, u"100"_s, u"300"_s, u"1500"_s,
+                                    {}, {}, {}, u"MsgBox Form.City"_s, {}, u"cmdSend"_s, u"cmdSend"_s);
         (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"WScript.Echo Form.City"_s, {}, {}, {},
                                    u"Run"_s);
         form.History = u"City"_s;
@@ -41,8 +41,7 @@ protected:
     {
         return std::make_unique<ReaderActions>(
             *window, form,
-            ReaderActions::Services{word, database, prompts,
-                                    [this](const QString &data, const QString &store) {
+            ReaderActions::Services{word, database, prompts, [this](const QString &data, const QString &store) {
                                         history << store + u':' + data;
                                     }});
     }

@@ -1,3 +1,4 @@
+#include "ReaderStartup.h"
 #include "ControlFactory.h"
 #include "ControlSites.h"
 #include "FormFileBuilder.h"
@@ -6,7 +7,6 @@
 #include "ProgramExit.h"
 #include "ReaderPrompts.h"
 #include "ReaderSettings.h"
-#include "ReaderStartup.h"
 #include "Settings.h"
 #include "frmReader.h"
 
@@ -173,7 +173,8 @@ TEST_F(ReaderStartupTest, QuestionsComeBeforeAnythingIsWrittenAndARefusalEnds)
         m_prompts.passwordAnswer = c.passwordAnswer;
         m_log.clear();
         m_exits = 0;
-        const QString path = writeForm({{{"Name", "Invoice"}, {"Publisher", "Acme"}, {"Locked", c.locked}}, {}, {}, {}, {}});
+        const QString path
+            = writeForm({{{"Name", "Invoice"}, {"Publisher", "Acme"}, {"Locked", c.locked}}, {}, {}, {}, {}});
         LoadedForm form;
         frmReader window(windowServices(settings, m_prompts, m_factory));
         ReaderStartup startup({settings, m_prompts, m_exit, [this](LoadedForm &) { m_log << "writeOut"; }});
@@ -203,10 +204,12 @@ namespace {
 
 TEST_F(ReaderStartupTest, ALogoThatIsNoPictureIsLeftOutAndTheControlsAreBuilt)
 {
-    const QString path = writeForm({{{"Name", "Invoice"}},
-                                    {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {},
-                                               {}, "Customer"}},
-                                    {}, {}, {}});
+    const QString path = writeForm(
+        {{{"Name", "Invoice"}},
+         {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {}, {}, "Customer"}},
+         {},
+         {},
+         {}});
     const QString logo = m_dir.filePath(QStringLiteral("Logo.ico"));
     ReaderStartup startup({m_settings, m_prompts, m_exit, [&](LoadedForm &form) {
                                QFile file(logo);

@@ -1,5 +1,5 @@
-#include "CscriptHost.h"
 #include "ScriptRunner.h"
+#include "CscriptHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,23 +76,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrepareScriptTest,
     ::testing::Values(
         PrepareCase{"Plain", "MsgBox Form.City", true, {{"City", "Rome"}}, "MsgBox \"Rome\"", {}},
-        PrepareCase{"QuoteDoubled", "x = Form.Name", true, {{"Name", "Ann \"Nan\" Lee"}},
-                    "x = \"Ann \"\"Nan\"\" Lee\"", {}},
+        PrepareCase{
+            "QuoteDoubled", "x = Form.Name", true, {{"Name", "Ann \"Nan\" Lee"}}, "x = \"Ann \"\"Nan\"\" Lee\"", {}},
         PrepareCase{"CrLf", "x = Form.A", true, {{"A", "Ann\r\nRome"}}, "x = \"Ann\" & vbCrLf & \"Rome\"", {}},
-        PrepareCase{"LoneLfAndCr", "x = Form.A", true, {{"A", "a\nb\rc"}},
-                    "x = \"a\" & vbLf & \"b\" & vbCr & \"c\"", {}},
+        PrepareCase{
+            "LoneLfAndCr", "x = Form.A", true, {{"A", "a\nb\rc"}}, "x = \"a\" & vbLf & \"b\" & vbCr & \"c\"", {}},
         PrepareCase{"LeadingAndTrailingBreaks", "x = Form.A", true, {{"A", "\r\n\n"}}, "x = vbCrLf & vbLf", {}},
-        PrepareCase{"OtherControls", "x = Form.A", true, {{"A", QStringLiteral("a\tb") + QChar(0) + u'\x7f'}},
-                    "x = \"a\" & ChrW(9) & \"b\" & ChrW(0) & ChrW(127)", {}},
-        PrepareCase{"OutsideCodePage", "x = Form.A", true, {{"A", QStringLiteral("\u00e9\u20ac\u0141")}},
-                    QStringLiteral("x = \"\u00e9\u20ac\" & ChrW(321)"), {}},
+        PrepareCase{"OtherControls",
+                    "x = Form.A",
+                    true,
+                    {{"A", QStringLiteral("a\tb") + QChar(0) + u'\x7f'}},
+                    "x = \"a\" & ChrW(9) & \"b\" & ChrW(0) & ChrW(127)",
+                    {}},
+        PrepareCase{"OutsideCodePage",
+                    "x = Form.A",
+                    true,
+                    {{"A", QStringLiteral("\u00e9\u20ac\u0141")}},
+                    QStringLiteral("x = \"\u00e9\u20ac\" & ChrW(321)"),
+                    {}},
         PrepareCase{"EmptyValue", "x = Form.A", true, {{"A", ""}}, "x = \"\"", {}},
-        PrepareCase{"LongestNameWins", "a = Form.DateDue : b = Form.Date", true,
-                    {{"Date", "1"}, {"DateDue", "2"}}, "a = \"2\" : b = \"1\"", {}},
+        PrepareCase{"LongestNameWins",
+                    "a = Form.DateDue : b = Form.Date",
+                    true,
+                    {{"Date", "1"}, {"DateDue", "2"}},
+                    "a = \"2\" : b = \"1\"",
+                    {}},
         PrepareCase{"NameCaseMatters", "x = Form.city", true, {{"City", "Rome"}}, "x = Form.city", {}},
         PrepareCase{"UnknownFieldStays", "x = Form.Other", true, {{"City", "Rome"}}, "x = Form.Other", {}},
-        PrepareCase{"ValueIsNotCode", "x = Form.A : y = Form.B", true,
-                    {{"A", "Form.B"}, {"B", "Form.EndForm"}}, "x = \"Form.B\" : y = \"Form.EndForm\"", {}},
+        PrepareCase{"ValueIsNotCode",
+                    "x = Form.A : y = Form.B",
+                    true,
+                    {{"A", "Form.B"}, {"B", "Form.EndForm"}},
+                    "x = \"Form.B\" : y = \"Form.EndForm\"",
+                    {}},
         PrepareCase{"EndForm", "a\r\nForm.EndForm\r\nb", false, {}, "a\r\n\r\nb", only(&DirectiveFlags::EndForm)},
         PrepareCase{"NextTab", "Form.NextTab", true, {}, "", only(&DirectiveFlags::NextTab)},
         PrepareCase{"PreviousTab", "x Form.PreviousTab", false, {}, "x ", only(&DirectiveFlags::PreviousTab)},
@@ -100,8 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         PrepareCase{"LoadState", "Form.LoadStateForm.LoadState", false, {}, "", only(&DirectiveFlags::LoadState)},
         PrepareCase{"SaveState", "Form.SaveState", false, {}, "", only(&DirectiveFlags::SaveState)},
         PrepareCase{"FieldBeforeDirective", "Form.EndForm", true, {{"EndForm", "v"}}, "\"v\"", {}},
-        PrepareCase{"LoadScriptKeepsReferences", "MsgBox Form.City & Form.Form.", false, {},
-                    "MsgBox Form.City & Form.Form.", {}},
+        PrepareCase{"LoadScriptKeepsReferences",
+                    "MsgBox Form.City & Form.Form.",
+                    false,
+                    {},
+                    "MsgBox Form.City & Form.Form.",
+                    {}},
         PrepareCase{"Blank", "   ", true, {{"A", "v"}}, "", {}},
         PrepareCase{"TabsAreContent", "\t", true, {}, "\t", {}}),
     [](const ::testing::TestParamInfo<PrepareCase> &info) { return std::string(info.param.label); });
@@ -289,7 +309,7 @@ TEST(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
 
     QTemporaryDir dir;
     const KTFields fields = makeFields({{"Name", QStringLiteral("He said \"hi\"\r\nLine 2\nend")}});
-    ScriptRunner runner(host, ProgramExit([](int) { }), dir.path(), 180s, nullptr);
+    ScriptRunner runner(host, ProgramExit([](int) {}), dir.path(), 180s, nullptr);
     runner.RunScript(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
                                     "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
                                     "f.Write Form.Name\n"

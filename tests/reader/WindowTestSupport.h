@@ -64,8 +64,8 @@ public:
             settings, prompts, factory,
             [this](std::function<void()> nextTab) {
                 return std::make_unique<ScriptRunner>(scriptHost, ProgramExit([this](int) { ++exits; }),
-                                                      dir.filePath(QStringLiteral("Forms")),
-                                                      std::chrono::seconds(5), std::move(nextTab));
+                                                      dir.filePath(QStringLiteral("Forms")), std::chrono::seconds(5),
+                                                      std::move(nextTab));
             },
             [this](const QString &program, const QStringList &arguments) {
                 started.append({program, arguments});

@@ -31,7 +31,7 @@ QString formField(const QString &name, int id)
            "<w:r><w:instrText xml:space=\"preserve\"> FORMTEXT </w:instrText></w:r>"
            "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>%3"
            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"%1\"/>"_s.arg(id)
-        .arg(name, run(u"     "_s));
+               .arg(name, run(u"     "_s));
 }
 
 QString bookmark(const QString &name, const QString &text, int id)
@@ -106,7 +106,8 @@ class WordActionTest : public FormWindowFixture {
 protected:
     QTemporaryDir dir;
     QList<QUrl> opened;
-    platform::OoxmlWordApplication word{dir.filePath(u"Documents"_s), [this](const QUrl &url) {
+    platform::OoxmlWordApplication word{dir.filePath(u"Documents"_s),
+                                        [this](const QUrl &url) {
                                             opened << url;
                                             return true;
                                         },
@@ -143,8 +144,7 @@ TEST_F(WordActionTest, FillsFormFieldsAndBookmarksOfANewDocument)
     addText(u"First~Second"_s, u"both"_s);
     addText(u"Unused"_s, u"nowhere"_s);
     ASSERT_TRUE(writeTemplate(templatePath(),
-                              paragraph(run(u"Dear "_s) + formField(u"Name"_s, 1))
-                                  + paragraph(formField(u"CITY"_s, 2))
+                              paragraph(run(u"Dear "_s) + formField(u"Name"_s, 1)) + paragraph(formField(u"CITY"_s, 2))
                                   + paragraph(formField(u"Address"_s, 3))
                                   + paragraph(run(u"Street: "_s) + bookmark(u"Street"_s, u"old"_s, 4))
                                   + paragraph(formField(u"Note"_s, 5)) + paragraph(formField(u"First"_s, 6))
@@ -158,8 +158,9 @@ TEST_F(WordActionTest, FillsFormFieldsAndBookmarksOfANewDocument)
     EXPECT_EQ(events, (QStringList{u"history"_s, u"BeforeAction"_s, u"AfterAction"_s}));
     ASSERT_EQ(opened.size(), 1);
     const QByteArray xml = documentXml(opened[0].toLocalFile());
-    EXPECT_EQ(paragraphs(xml), (QStringList{u"Dear Ann"_s, u"Rome"_s, u"Via Roma 1\nRome"_s, u"Street: 12 High St"_s,
-                                            QString(300, u'n'), u"both"_s, u"both"_s}));
+    EXPECT_EQ(paragraphs(xml),
+              (QStringList{u"Dear Ann"_s, u"Rome"_s, u"Via Roma 1\nRome"_s, u"Street: 12 High St"_s, QString(300, u'n'),
+                           u"both"_s, u"both"_s}));
     EXPECT_EQ(xml.count("FORMTEXT"), 5) << "only the field too short for its value was typed over";
     EXPECT_FALSE(xml.contains('\r') || xml.contains("&#13;") || xml.contains("&#xD;"));
     EXPECT_FALSE(xml.contains("nowhere"));

@@ -40,8 +40,19 @@ protected:
     {
         for (int t = 1; t <= tabs; ++t) {
             const QString mark = QStringLiteral("Field%1").arg(t);
-            (void)form.FormControls.Add(KTControl{"VB.TextBox", QString::number(t), QStringLiteral("Tab %1").arg(t),
-                                                  "120", "120", "300", "1200", {}, {}, {}, {}, {}, mark},
+            (void)form.FormControls.Add(KTControl{"VB.TextBox",
+                                                  QString::number(t),
+                                                  QStringLiteral("Tab %1").arg(t),
+                                                  "120",
+                                                  "120",
+                                                  "300",
+                                                  "1200",
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  mark},
                                         mark);
         }
         (void)form.FormControls.Add(

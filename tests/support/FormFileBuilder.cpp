@@ -56,17 +56,24 @@ QString formXml(const FormSpec &spec)
     xml += QStringLiteral("<GUI>\n<Depends>\n");
     for (const auto &[name, bytes] : spec.depends)
         xml += QStringLiteral("<Depend>%1%2</Depend>\n")
-                   .arg(element(QStringLiteral("DependName"), name), binaryElement(QStringLiteral("DependData"), bytes));
+                   .arg(element(QStringLiteral("DependName"), name),
+                        binaryElement(QStringLiteral("DependData"), bytes));
     xml += QStringLiteral("</Depends>\n<Controls>\n");
     for (const KTControl &c : spec.controls) {
         xml += QStringLiteral("<Control>");
         const std::pair<const char *, const QString *> fields[] = {
-            {"Binding", &c.KT_Binding},           {"Tab", &c.KT_Tab},
-            {"TabName", &c.KT_TabName},           {"TopPos", &c.KT_TopPos},
-            {"LeftPos", &c.KT_LeftPos},           {"ControlHeight", &c.KT_ControlHeight},
-            {"ControlWidth", &c.KT_ControlWidth}, {"Backcolor", &c.KT_Backcolor},
-            {"Tag", &c.KT_Tag},                   {"LoadScript", &c.KT_LoadScript},
-            {"ClickScript", &c.KT_ClickScript},   {"OutputProperty", &c.KT_OutputProperty},
+            {"Binding", &c.KT_Binding},
+            {"Tab", &c.KT_Tab},
+            {"TabName", &c.KT_TabName},
+            {"TopPos", &c.KT_TopPos},
+            {"LeftPos", &c.KT_LeftPos},
+            {"ControlHeight", &c.KT_ControlHeight},
+            {"ControlWidth", &c.KT_ControlWidth},
+            {"Backcolor", &c.KT_Backcolor},
+            {"Tag", &c.KT_Tag},
+            {"LoadScript", &c.KT_LoadScript},
+            {"ClickScript", &c.KT_ClickScript},
+            {"OutputProperty", &c.KT_OutputProperty},
             {"OutputMark", &c.KT_OutputMark},
         };
         for (const auto &[name, value] : fields)

@@ -27,11 +27,11 @@ int main(int argc, char **argv)
 
     platform::FileRegistry registry;
     Settings settings(registry);
-    const QString current =
-        settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, QString());
+    const QString current
+        = settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, QString());
     if (isBlank(current)) {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/tessaly/");
+        const QString data
+            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
         const QString forms = data + QStringLiteral("Forms/");
         if (!QDir().mkpath(forms)) {
             err << "seedprofile: cannot create " << forms << "\n";

@@ -68,7 +68,8 @@ TEST_F(ControlLibrary, RegistrationReadsMetadataAndTheFirstControlLoadsTheLibrar
               QStringLiteral("Fixture.Dial"));
 
     QString error;
-    platform::ControlSite *dial = sites.add(QStringLiteral("FIXTURE.Dial"), QStringLiteral("Dial"), window.get(), &error);
+    platform::ControlSite *dial
+        = sites.add(QStringLiteral("FIXTURE.Dial"), QStringLiteral("Dial"), window.get(), &error);
     ASSERT_NE(dial, nullptr) << error.toStdString();
     EXPECT_TRUE(isMapped(library));
     EXPECT_STREQ(dial->object()->metaObject()->className(), "FixtureDial");
@@ -77,7 +78,8 @@ TEST_F(ControlLibrary, RegistrationReadsMetadataAndTheFirstControlLoadsTheLibrar
 
     ASSERT_TRUE(platform::unregisterControlLibrary(registry, library));
     EXPECT_TRUE(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")).isEmpty());
-    EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ClassID")).isEmpty());
+    EXPECT_TRUE(
+        registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ClassID")).isEmpty());
     error.clear();
     EXPECT_EQ(factory.create(QStringLiteral("Fixture.Dial"), window.get(), &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
@@ -87,16 +89,24 @@ TEST_F(ControlLibrary, FilesThatAreNoControlLibraryAreRefusedWithoutAWrite)
 {
     writeFile(QStringLiteral("empty.so"), {});
     writeFile(QStringLiteral("text.so"), "not a library\n");
-    writeFile(QStringLiteral("elfish.so"), QByteArray("\x7f" "ELF", 4) + QByteArray(200, '\0'));
-    const QString paths[] = {dir.filePath(QStringLiteral("missing.so")), dir.filePath(QStringLiteral("empty.so")),
-                             dir.filePath(QStringLiteral("text.so")), dir.filePath(QStringLiteral("elfish.so")),
-                             dir.path(), QString()};
+    writeFile(QStringLiteral("elfish.so"),
+              QByteArray("\x7f"
+                         "ELF",
+                         4)
+                  + QByteArray(200, '\0'));
+    const QString paths[] = {dir.filePath(QStringLiteral("missing.so")),
+                             dir.filePath(QStringLiteral("empty.so")),
+                             dir.filePath(QStringLiteral("text.so")),
+                             dir.filePath(QStringLiteral("elfish.so")),
+                             dir.path(),
+                             QString()};
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(platform::registerControlLibrary(registry, path));
         EXPECT_FALSE(platform::unregisterControlLibrary(registry, path));
     }
-    EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID")).isEmpty());
+    EXPECT_TRUE(
+        registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID")).isEmpty());
 
     registry.failWrites = true;
     EXPECT_FALSE(platform::registerControlLibrary(registry, freshCopy())) << "a hive that cannot be written";

@@ -1,6 +1,6 @@
+#include "ControlSite.h"
 #include "ControlArray.h"
 #include "ControlFactory.h"
-#include "ControlSite.h"
 #include "ControlSites.h"
 #include "LateBinding.h"
 #include "MemoryRegistry.h"
@@ -60,10 +60,10 @@ TEST_F(ControlSites, ExtenderPositionRoundTripsInTwipsFromText)
         EXPECT_DOUBLE_EQ(getProperty(site, QString::fromLatin1(c.name)).toDouble(), c.twips);
     }
     const QWidget *box = site->object();
-    EXPECT_EQ(box->geometry(), QRect(platform::twipsToPixels(1000, Qt::Horizontal, box),
-                                     platform::twipsToPixels(375.5, Qt::Vertical, box),
-                                     platform::twipsToPixels(2895, Qt::Horizontal, box),
-                                     platform::twipsToPixels(285, Qt::Vertical, box)));
+    EXPECT_EQ(
+        box->geometry(),
+        QRect(platform::twipsToPixels(1000, Qt::Horizontal, box), platform::twipsToPixels(375.5, Qt::Vertical, box),
+              platform::twipsToPixels(2895, Qt::Horizontal, box), platform::twipsToPixels(285, Qt::Vertical, box)));
 
     // What does not convert, and a negative size, leave the value as it was.
     for (const auto &bad : {QVariant(QStringLiteral("12a")), QVariant(QStringLiteral("")), QVariant(-15)}) {

@@ -43,7 +43,8 @@ TEST(ConnectionString, ReadsValuesAsAdoWritesThem)
 
 TEST(ConnectionString, RefusesTextItCannotRead)
 {
-    for (const char *text : {"Password=\"abc", "Driver={x;DSN=y", "NoEquals;A=1", "=value", "A=\"x\"y", "A='x' y;B=1"}) {
+    for (const char *text :
+         {"Password=\"abc", "Driver={x;DSN=y", "NoEquals;A=1", "=value", "A=\"x\"y", "A='x' y;B=1"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ConnectionString::parse(QString::fromUtf8(text)));
     }
@@ -64,19 +65,49 @@ struct TargetCase {
 TEST(DatabaseTarget, NamesTheDriverAndItsSettings)
 {
     const TargetCase cases[] = {
-        {u"Provider=SQLite;Data Source=/tmp/a b#?.db"_s, u"QSQLITE"_s, u"file:///tmp/a%20b%23%3F.db?mode=rw"_s, {}, -1,
-         {}, {}, {}},
+        {u"Provider=SQLite;Data Source=/tmp/a b#?.db"_s,
+         u"QSQLITE"_s,
+         u"file:///tmp/a%20b%23%3F.db?mode=rw"_s,
+         {},
+         -1,
+         {},
+         {},
+         {}},
         {u"data source=/tmp/x.db"_s, u"QSQLITE"_s, u"file:///tmp/x.db?mode=rw"_s, {}, -1, {}, {}, {}},
         {u"Provider=sqlite;Data Source="_s, {}, {}, {}, -1, {}, {}, u"The connection string names no database."_s},
         {u"Provider=PostgreSQL;Host=db.example;Port=5433;Database=forms;User ID=ann;Password='s3cret;1'"_s,
-         u"QPSQL"_s, u"forms"_s, u"db.example"_s, 5433, u"ann"_s, u"s3cret;1"_s, {}},
-        {u"provider=postgresql;Host=h;Port=54x;Password=s3cret"_s, {}, {}, {}, -1, {}, {},
+         u"QPSQL"_s,
+         u"forms"_s,
+         u"db.example"_s,
+         5433,
+         u"ann"_s,
+         u"s3cret;1"_s,
+         {}},
+        {u"provider=postgresql;Host=h;Port=54x;Password=s3cret"_s,
+         {},
+         {},
+         {},
+         -1,
+         {},
+         {},
          u"The port in the connection string is not a port number."_s},
-        {u"Driver={SQLite3};Database=/x.db;PWD=s3cret"_s, u"QODBC"_s, u"Driver={SQLite3};Database=/x.db;PWD=s3cret"_s,
-         {}, -1, {}, {}, {}},
+        {u"Driver={SQLite3};Database=/x.db;PWD=s3cret"_s,
+         u"QODBC"_s,
+         u"Driver={SQLite3};Database=/x.db;PWD=s3cret"_s,
+         {},
+         -1,
+         {},
+         {},
+         {}},
         // The ODBC driver puts "DSN=" in front of a name without DRIVER= or SERVER=.
         {u"DSN=Sales;UID=ann;PWD={s3cret;}}x}"_s, u"QODBC"_s, u"Sales;UID=ann;PWD={s3cret;}}x}"_s, {}, -1, {}, {}, {}},
-        {u"Provider=Other.OLEDB;Data Source=x.mdb;Password=s3cret"_s, {}, {}, {}, -1, {}, {},
+        {u"Provider=Other.OLEDB;Data Source=x.mdb;Password=s3cret"_s,
+         {},
+         {},
+         {},
+         -1,
+         {},
+         {},
          u"The database provider \"Other.OLEDB\" is not supported."_s},
         {u"Server=x;Password=s3cret"_s, {}, {}, {}, -1, {}, {}, u"The connection string names no database."_s},
         {u"Provider=\"SQLite;Password=s3cret"_s, {}, {}, {}, -1, {}, {}, u"The connection string could not be read."_s},

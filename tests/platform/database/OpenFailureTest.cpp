@@ -10,7 +10,10 @@ namespace {
 
 QStringList g_logged;
 
-void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message) { g_logged << message; }
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logged << message;
+}
 
 // Databases that cannot be reached fail with the plain fact, and neither the message nor anything
 // that Qt logs on the way holds the password or the connection string.

@@ -90,11 +90,13 @@ TEST_F(SqliteRow, RefusesUnknownNamesByName)
         QString error;
     };
     const Case cases[] = {
-        {u"Orders]; DROP TABLE Orders; --"_s, {{u"Customer"_s, u"x"_s}},
+        {u"Orders]; DROP TABLE Orders; --"_s,
+         {{u"Customer"_s, u"x"_s}},
          u"The table \"Orders]; DROP TABLE Orders; --\" does not exist."_s},
         {u"[Orders]"_s, {{u"Customer"_s, u"x"_s}}, u"The table \"[Orders]\" does not exist."_s},
         {QString(), {}, u"The table \"\" does not exist."_s},
-        {u"orders"_s, {{u"Customer"_s, u"x"_s}, {u"Customer\") VALUES ('y'); --"_s, u"x"_s}},
+        {u"orders"_s,
+         {{u"Customer"_s, u"x"_s}, {u"Customer\") VALUES ('y'); --"_s, u"x"_s}},
          u"The column \"Customer\") VALUES ('y'); --\" does not exist in table \"Orders\"."_s},
         {u"Orders"_s, {{u"Nope"_s, u"x"_s}}, u"The column \"Nope\" does not exist in table \"Orders\"."_s},
     };

@@ -10,8 +10,7 @@
 using namespace wordtest;
 using platform::WordDocument;
 
-namespace
-{
+namespace {
 
 // What the action runner does with one field.
 void fillField(WordDocument &document, const QString &name, QString value)
@@ -23,17 +22,16 @@ void fillField(WordDocument &document, const QString &name, QString value)
         document.typeAtBookmark(name, value);
 }
 
-class WordFill : public ::testing::Test
-{
+class WordFill : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::vector<QUrl> opened;
-    platform::OoxmlWordApplication app { dir.filePath(QStringLiteral("Documents")),
-        [this](const QUrl &url) {
-            opened.push_back(url);
-            return true;
-        },
-        {} };
+    platform::OoxmlWordApplication app{dir.filePath(QStringLiteral("Documents")),
+                                       [this](const QUrl &url) {
+                                           opened.push_back(url);
+                                           return true;
+                                       },
+                                       {}};
 
     std::unique_ptr<WordDocument> newDocument(const QString &body, const QString &name = QStringLiteral("Letter.dot"))
     {
@@ -58,8 +56,9 @@ protected:
 
 TEST_F(WordFill, FillsFormFieldsAndTypesAtPlainAndCollapsedBookmarks)
 {
-    auto document = newDocument(paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Dear </w:t></w:r>")
-                                    + formField(QStringLiteral("Name"), QStringLiteral("     "), 0, 1))
+    auto document = newDocument(
+        paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Dear </w:t></w:r>")
+                  + formField(QStringLiteral("Name"), QStringLiteral("     "), 0, 1))
         + paragraph(formField(QStringLiteral("City"), QStringLiteral("     "), 0, 2))
         + paragraph(bookmark(QStringLiteral("Street"), QStringLiteral("old street"), 3))
         + paragraph(QStringLiteral("<w:r><w:t>Note: </w:t></w:r>") + bookmark(QStringLiteral("Note"), {}, 4)));
@@ -105,13 +104,13 @@ TEST_F(WordFill, FormFieldLimitsSendLongValuesToTheBookmark)
         int length;
         bool set;
     } cases[] = {
-        { 0, 255, true }, { 0, 256, false }, // over the legacy result limit
-        { 5, 5, true }, { 5, 6, false }, { 300, 256, false }, // the field's own limit never lifts the legacy one
+        {0, 255, true}, {0, 256, false}, // over the legacy result limit
+        {5, 5, true},   {5, 6, false},   {300, 256, false}, // the field's own limit never lifts the legacy one
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "maxLength " << c.maxLength << ", length " << c.length);
         auto document = newDocument(paragraph(formField(QStringLiteral("Long"), QStringLiteral("old"), c.maxLength, 1))
-            + paragraph(formField(QStringLiteral("Other"), QStringLiteral("old"), 0, 2)));
+                                    + paragraph(formField(QStringLiteral("Other"), QStringLiteral("old"), 0, 2)));
         ASSERT_TRUE(document);
         const QString value(c.length, QLatin1Char('v'));
 
@@ -134,7 +133,7 @@ TEST_F(WordFill, FormFieldLimitsSendLongValuesToTheBookmark)
 TEST_F(WordFill, LineFeedsBecomeLineBreaksAndNoCarriageReturnIsStored)
 {
     auto document = newDocument(paragraph(formField(QStringLiteral("Address"), QStringLiteral("old"), 0, 1))
-        + paragraph(bookmark(QStringLiteral("Lines"), QStringLiteral("old"), 2)));
+                                + paragraph(bookmark(QStringLiteral("Lines"), QStringLiteral("old"), 2)));
     ASSERT_TRUE(document);
     const QString value = QStringLiteral("1 Main St\r\nSpringfield\r\n\tUSA");
     fillField(*document, QStringLiteral("Address"), value);
@@ -202,7 +201,7 @@ TEST_F(WordFill, TypingOverPartOfAFieldTakesTheWholeField)
         SCOPED_TRACE(shape.toStdString());
         auto document
             = newDocument(paragraph(QStringLiteral("<w:r><w:t xml:space=\"preserve\">Name: </w:t></w:r>") + shape)
-                + paragraph(QStringLiteral("<w:r><w:t>tail</w:t></w:r>")));
+                          + paragraph(QStringLiteral("<w:r><w:t>tail</w:t></w:r>")));
         ASSERT_TRUE(document);
         fillField(*document, QStringLiteral("Name"), QStringLiteral("Ann"));
 

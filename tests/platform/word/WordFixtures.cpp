@@ -5,15 +5,13 @@
 
 #include <cstring>
 
-namespace wordtest
-{
+namespace wordtest {
 
 const char TemplateType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
 const char MacroTemplateType[] = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
 const char DocumentType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
-namespace
-{
+namespace {
 
 QString escaped(const QString &text)
 {
@@ -89,7 +87,8 @@ QByteArray *Parts::find(const std::string &name)
 Parts wordPackage(const QString &body, const char *mainType)
 {
     Parts package;
-    package.parts.emplace_back("[Content_Types].xml",
+    package.parts.emplace_back(
+        "[Content_Types].xml",
         QByteArray(
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -97,12 +96,14 @@ Parts wordPackage(const QString &body, const char *mainType)
             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
             "<Override PartName=\"/word/document.xml\" ContentType=\"")
             + mainType + "\"/></Types>");
-    package.parts.emplace_back("_rels/.rels",
+    package.parts.emplace_back(
+        "_rels/.rels",
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                    "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"));
-    package.parts.emplace_back("word/document.xml",
+    package.parts.emplace_back(
+        "word/document.xml",
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                        "<w:body>%1<w:sectPr/></w:body></w:document>")
@@ -114,18 +115,22 @@ Parts wordPackage(const QString &body, const char *mainType)
 void addMacros(Parts *package)
 {
     QByteArray &types = *package->find("[Content_Types].xml");
-    types.replace("<Default Extension=\"xml\"",
+    types.replace(
+        "<Default Extension=\"xml\"",
         "<Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/><Default Extension=\"xml\"");
-    types.replace("</Types>",
+    types.replace(
+        "</Types>",
         "<Override PartName=\"/word/vbaData.xml\" ContentType=\"application/vnd.ms-word.vbaData+xml\"/></Types>");
-    package->parts.emplace_back("word/_rels/document.xml.rels",
+    package->parts.emplace_back(
+        "word/_rels/document.xml.rels",
         QByteArray(
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
             "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\""
             " Target=\"vbaProject.bin\"/></Relationships>"));
     package->parts.emplace_back("word/vbaProject.bin", QByteArray("\xD0\xCF\x11\xE0 macro project", 20));
-    package->parts.emplace_back("word/_rels/vbaProject.bin.rels",
+    package->parts.emplace_back(
+        "word/_rels/vbaProject.bin.rels",
         QByteArray(
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"

@@ -9,8 +9,7 @@
 
 // Builders of real Word files for the tests, written with libzip directly so that the package
 // reader under test is checked against an independent writer, and readers of saved documents.
-namespace wordtest
-{
+namespace wordtest {
 
 extern const char TemplateType[];
 extern const char MacroTemplateType[];

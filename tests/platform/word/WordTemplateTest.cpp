@@ -12,13 +12,11 @@ using namespace wordtest;
 using platform::LegacyWordConverter;
 using platform::OoxmlWordApplication;
 
-namespace
-{
+namespace {
 
 const QByteArray OleHeader = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
-class WordTemplates : public ::testing::Test
-{
+class WordTemplates : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString documents() const { return dir.filePath(QStringLiteral("Documents")); }
@@ -46,9 +44,9 @@ TEST_F(WordTemplates, OoxmlIsFoundByContentAndSavedAsADocumentWithoutMacros)
         bool macros;
         const char *savedName;
     } cases[] = {
-        { "Invoice.dot", TemplateType, false, "Invoice 1.docx" }, // the reader's name for every template
-        { "Order.form.dotx", MacroTemplateType, true, "Order.form 1.docx" },
-        { "Plain.docx", DocumentType, true, "Plain 1.docx" }, // macros never get into a .docx
+        {"Invoice.dot", TemplateType, false, "Invoice 1.docx"}, // the reader's name for every template
+        {"Order.form.dotx", MacroTemplateType, true, "Order.form 1.docx"},
+        {"Plain.docx", DocumentType, true, "Plain 1.docx"}, // macros never get into a .docx
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName);
@@ -98,7 +96,7 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
     Parts spreadsheet = wordPackage({});
     spreadsheet.find("[Content_Types].xml")
         ->replace(QByteArray(TemplateType),
-            QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+                  QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
     Parts noBody = wordPackage({});
     noBody.parts.pop_back();
     Parts badXml = wordPackage(QStringLiteral("<w:p>"));
@@ -108,20 +106,19 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
         QString path;
         const char *message;
     } cases[] = {
-        { QStringLiteral("text.dot"), writeFile(QStringLiteral("text.dot"), "plain text, not a document"),
-            "is not a Word document" },
-        { QStringLiteral("empty.dot"), writeFile(QStringLiteral("empty.dot"), {}), "is not a Word document" },
-        { QStringLiteral("corrupt.dotx"), writeFile(QStringLiteral("corrupt.dotx"), corrupt), "is damaged" },
-        { QStringLiteral("sheet.dotx"), writeTemplate(QStringLiteral("sheet.dotx"), spreadsheet),
-            "is not a Word document" },
-        { QStringLiteral("nobody.dotx"), writeTemplate(QStringLiteral("nobody.dotx"), noBody),
-            "is not a Word document" },
-        { QStringLiteral("badxml.dotx"), writeTemplate(QStringLiteral("badxml.dotx"), badXml), "is damaged" },
-        { QStringLiteral("old.dot"), writeFile(QStringLiteral("old.dot"), OleHeader + QByteArray(504, '\0')),
-            "is in the old Word format; install LibreOffice to use it." },
-        { QStringLiteral("missing.dot"), dir.filePath(QStringLiteral("missing.dot")), "cannot be read" },
+        {QStringLiteral("text.dot"), writeFile(QStringLiteral("text.dot"), "plain text, not a document"),
+         "is not a Word document"},
+        {QStringLiteral("empty.dot"), writeFile(QStringLiteral("empty.dot"), {}), "is not a Word document"},
+        {QStringLiteral("corrupt.dotx"), writeFile(QStringLiteral("corrupt.dotx"), corrupt), "is damaged"},
+        {QStringLiteral("sheet.dotx"), writeTemplate(QStringLiteral("sheet.dotx"), spreadsheet),
+         "is not a Word document"},
+        {QStringLiteral("nobody.dotx"), writeTemplate(QStringLiteral("nobody.dotx"), noBody), "is not a Word document"},
+        {QStringLiteral("badxml.dotx"), writeTemplate(QStringLiteral("badxml.dotx"), badXml), "is damaged"},
+        {QStringLiteral("old.dot"), writeFile(QStringLiteral("old.dot"), OleHeader + QByteArray(504, '\0')),
+         "is in the old Word format; install LibreOffice to use it."},
+        {QStringLiteral("missing.dot"), dir.filePath(QStringLiteral("missing.dot")), "cannot be read"},
     };
-    OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options {});
+    OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options{});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName.toStdString());
         QString error;
@@ -149,12 +146,14 @@ TEST_F(WordTemplates, OversizedEntryIsRefusedBeforeItIsInflated)
 
 TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
 {
-    const QString converted = writeTemplate(QStringLiteral("converted.docx"),
+    const QString converted = writeTemplate(
+        QStringLiteral("converted.docx"),
         wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)), DocumentType));
     const QString legacy = writeFile(QStringLiteral("Legacy.dot"), OleHeader + QByteArray(504, '\0'));
     // Stand-ins for LibreOffice: they see the same arguments (…, --outdir DIR, INPUT).
     const auto script = [&](const QString &name, const QString &body) {
-        const QString path = writeFile(name,
+        const QString path = writeFile(
+            name,
             QStringLiteral("#!/bin/sh\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n%1\n")
                 .arg(body)
                 .toUtf8());
@@ -166,18 +165,18 @@ TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
         int timeoutMs;
         const char *message; // null: converted
     } cases[] = {
-        { script(QStringLiteral("good.sh"),
-              QStringLiteral("[ \"$1\" != \"${1%.doc}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
-                  .arg(converted)),
-            20000, nullptr },
-        { script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), 20000,
-            "could not be converted: the converter could not read it" },
-        { script(QStringLiteral("slow.sh"), QStringLiteral("exec sleep 30")), 500, "did not finish" },
-        { dir.filePath(QStringLiteral("no-such-program")), 20000, "could not be started" },
+        {script(QStringLiteral("good.sh"),
+                QStringLiteral("[ \"$1\" != \"${1%.doc}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
+                    .arg(converted)),
+         20000, nullptr},
+        {script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), 20000,
+         "could not be converted: the converter could not read it"},
+        {script(QStringLiteral("slow.sh"), QStringLiteral("exec sleep 30")), 500, "did not finish"},
+        {dir.filePath(QStringLiteral("no-such-program")), 20000, "could not be started"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
-        OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options { c.program, c.timeoutMs });
+        OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options{c.program, c.timeoutMs});
         QString error;
         auto document = app.newDocument(legacy, &error);
         if (!c.message) {
@@ -220,8 +219,8 @@ TEST_F(WordTemplates, SavedNamesNeverOverwriteAFile)
         }
     }
     EXPECT_EQ(saved,
-        (QStringList {
-            QStringLiteral("Letter 2.docx"), QStringLiteral("Letter 3.docx"), QStringLiteral("Letter 4.docx") }));
+              (QStringList{QStringLiteral("Letter 2.docx"), QStringLiteral("Letter 3.docx"),
+                           QStringLiteral("Letter 4.docx")}));
     EXPECT_EQ(opens, 3);
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("the user's own letter"));

@@ -160,7 +160,8 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Logo.ico")), "logo bytes");
     EXPECT_EQ(bytesOf(folder + QStringLiteral("libGlintel.so")), bytesOf(m_glintel));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Letter.dot")), "template bytes");
-    EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference, folder + QStringLiteral("Letter.dot"));
+    EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference,
+              folder + QStringLiteral("Letter.dot"));
     // Both files were handed to registration in file order; only the library registered anything.
     EXPECT_EQ(registered, QStringList({QStringLiteral("libGlintel.so"), QStringLiteral("readme.txt")}));
     EXPECT_EQ(glintelRecord, QFileInfo(folder + QStringLiteral("libGlintel.so")).canonicalFilePath());

@@ -81,11 +81,8 @@ TEST(AboutBox, VersionLabelShowsMajorMinorZeroRevision)
         const char *label;
     };
     const Case cases[] = {
-        {"2.5.31", "Version 2.5.0.31"},
-        {"2.5.7.31", "Version 2.5.0.31"},
-        {"02.05.031", "Version 2.5.0.31"},
-        {"3", "Version 3.0.0.0"},
-        {"", "Version 0.0.0.0"},
+        {"2.5.31", "Version 2.5.0.31"}, {"2.5.7.31", "Version 2.5.0.31"}, {"02.05.031", "Version 2.5.0.31"},
+        {"3", "Version 3.0.0.0"},       {"", "Version 0.0.0.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.applicationVersion);

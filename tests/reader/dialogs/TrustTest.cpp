@@ -50,12 +50,10 @@ TEST(TrustRecords, OnlyTheRecordThatFitsTheFormAndExactlyTrustedCounts)
          QStringLiteral("Trusted"), true},
         {"signed form, only this form trusted", true, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice"),
          QStringLiteral("Trusted"), false},
-        {"lower case data", false, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice"), QStringLiteral("trusted"),
-         false},
+        {"lower case data", false, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice"), QStringLiteral("trusted"), false},
         {"upper case data, signed", true, kDigitalTrust, QStringLiteral("Acme/Forms\\Ltd"), QStringLiteral("TRUSTED"),
          false},
-        {"trailing blank", false, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice"), QStringLiteral("Trusted "),
-         false},
+        {"trailing blank", false, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice"), QStringLiteral("Trusted "), false},
         {"empty data", true, kDigitalTrust, QStringLiteral("Acme/Forms\\Ltd"), QString(), false},
     };
     for (const Case &c : cases) {
@@ -99,8 +97,8 @@ TEST_P(TrustDialog, RunFormRecordsTrustOnlyWhenTickedAndInTheRecordTheLookChose)
     ASSERT_TRUE(showActive(dialog));
     auto *chkAlways = dialog.findChild<QCheckBox *>(QStringLiteral("chkAlways"));
     ASSERT_TRUE(chkAlways);
-    EXPECT_EQ(chkAlways->text(), a.formSigned ? QStringLiteral("Trust this publisher")
-                                              : QStringLiteral("Always trust this form"));
+    EXPECT_EQ(chkAlways->text(),
+              a.formSigned ? QStringLiteral("Trust this publisher") : QStringLiteral("Always trust this form"));
     chkAlways->setChecked(a.ticked);
     // The caption lying on the run button passes the click on.
     QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("lblUnlock")), Qt::LeftButton);
@@ -127,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer{"unsigned, ticked", false, true, kTrust, QStringLiteral("Acme/Forms\\Ltd_Invoice")},
                       Answer{"signed, unticked", true, false, {}, {}},
                       Answer{"signed, ticked", true, true, kDigitalTrust, QStringLiteral("Acme/Forms\\Ltd")}),
-    [](const auto &info) { return std::string(info.param.formSigned ? "Signed" : "Unsigned") +
-                                  (info.param.ticked ? "Ticked" : "Unticked"); });
+    [](const auto &info) {
+        return std::string(info.param.formSigned ? "Signed" : "Unsigned") + (info.param.ticked ? "Ticked" : "Unticked");
+    });
 
 TEST(TrustDialog, EveryOtherCloseRefusesAndWritesNothing)
 {
