@@ -1,18 +1,22 @@
 #include "FileRegistry.h"
 
+#include "AtomicFile.h"
+#include "FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
 
 namespace {
 
-int index(Hive hive) { return hive == Hive::Machine ? 1 : 0; }
+int index(Hive hive)
+{
+    return hive == Hive::Machine ? 1 : 0;
+}
 
 } // namespace
 
@@ -35,7 +39,8 @@ FileRegistry::FileRegistry(const QString &userHiveFile, const QString &machineHi
 
 QString FileRegistry::defaultUserHiveFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tessaly/user-hive.txt");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/tessaly/user-hive.txt");
 }
 
 QString FileRegistry::defaultMachineHiveFile()
@@ -46,7 +51,10 @@ QString FileRegistry::defaultMachineHiveFile()
     return QDir(folder).filePath(QStringLiteral("machine-hive.txt"));
 }
 
-QString FileRegistry::hiveFile(Hive hive) const { return m_hives[index(hive)].path; }
+QString FileRegistry::hiveFile(Hive hive) const
+{
+    return m_hives[index(hive)].path;
+}
 
 FileRegistry::LoadResult FileRegistry::loadFile(const QString &path, HiveDocument &document)
 {
@@ -81,9 +89,10 @@ bool FileRegistry::change(Hive hive, Change &&edit)
     if (!QDir().mkpath(folder))
         return false;
 
-    QLockFile lock(state.path + QStringLiteral(".lock"));
-    if (!lock.tryLock(int(m_lockTimeout.count())))
+    FileLock lock(FileLock::lockPathFor(state.path));
+    if (!lock.tryLock(m_lockTimeout))
         return false;
+    removeUnfinishedSaves(state.path);
 
     // Read again inside the lock: another process may have changed the hive a moment ago.
     HiveDocument document;
@@ -100,19 +109,10 @@ bool FileRegistry::change(Hive hive, Change &&edit)
     if (!edit(document))
         return false;
 
-    QSaveFile file(state.path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (state.ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    // A short write (a full disk, a file-size limit) is not an error to QSaveFile: check it here,
-    // or a truncated hive would replace the whole one.
-    const QByteArray bytes = document.serialize();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const auto permissions = state.ownerOnly
+        ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return bool(writeFileAtomically(state.path, document.serialize(), permissions));
 }
 
 std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, const QString &name) const

@@ -12,7 +12,7 @@ namespace platform {
 
 // The registry kept in two text files, one a hive, that a person can read and edit (see
 // HiveDocument for the format). Several processes share a hive: every change re-reads the file
-// under a lock file and replaces it atomically, and every read reads the file afresh (hives are
+// under a kernel lock (FileLock) and replaces it atomically, and every read reads the file afresh (hives are
 // a few kilobytes, and file times are too coarse to tell two quick changes apart). A missing or
 // unreadable hive reads as empty.
 class FileRegistry : public Registry {

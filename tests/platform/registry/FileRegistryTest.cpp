@@ -3,13 +3,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,7 +24,10 @@ namespace {
 const QString kKey = QStringLiteral("Software\\Tessaly\\Reader");
 
 // Text the way the programs store it: with its terminating NUL.
-QByteArray sz(const char *text) { return QByteArray(text) + '\0'; }
+QByteArray sz(const char *text)
+{
+    return QByteArray(text) + '\0';
+}
 
 // Every byte of a literal, inner NULs too, but not the one the compiler adds.
 template <std::size_t N>
@@ -214,8 +220,7 @@ TEST_F(FileRegistryTest, MachineHiveIsReadOnlyForThePrograms)
 TEST_F(FileRegistryTest, UserHiveIsForItsOwnerOnlyAndAChangeElsewhereIsSeen)
 {
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/one/")));
-    EXPECT_EQ(QFileInfo(userFile()).permissions() & 0x0777,
-              QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFileInfo(userFile()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     FileRegistry otherProcess;
     ASSERT_TRUE(otherProcess.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/two/")));
@@ -254,8 +259,10 @@ TEST_F(FileRegistryTest, FailedWriteLeavesTheOldFileWhole)
     }
     EXPECT_EQ(fileBytes(userFile()), before);
     EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/kept/\0"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QFileInfo(userFile()).fileName()});
+    // Only the hive and its lock file: no temporary file is left behind.
+    const QString hiveName = QFileInfo(userFile()).fileName();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{hiveName, hiveName + QStringLiteral(".lock")}));
 }
 
 TEST_F(FileRegistryTest, UnreadableHiveReadsEmptyAndIsNotOverwritten)
@@ -301,4 +308,70 @@ TEST_F(FileRegistryTest, ProcessesWritingAtOnceLoseNoUpdate)
             EXPECT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, name), name.toUtf8() + '\0');
         }
     }
+}
+
+namespace {
+
+// Names of the temporary files that unfinished saves left beside the hive.
+QStringList unfinishedSaves(const QString &hiveFile)
+{
+    const QFileInfo info(hiveFile);
+    QStringList left = info.absoluteDir().entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files);
+    left.removeAll(info.fileName() + QStringLiteral(".lock"));
+    return left;
+}
+
+} // namespace
+
+TEST_F(FileRegistryTest, WriterKilledWhileHoldingTheLockBlocksNobodyAndLeavesNoDebris)
+{
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/kept/")));
+    QProcess holder;
+    holder.start(writerProgram(), {QStringLiteral("--hold-lock"), userFile()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+    ASSERT_EQ(unfinishedSaves(userFile()).size(), 1);
+
+    // While it lives, the lock holds.
+    registry.setLockTimeout(std::chrono::milliseconds(100));
+    EXPECT_FALSE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Blocked"), sz("x")));
+
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("After"), sz("y")));
+    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_TRUE(unfinishedSaves(userFile()).isEmpty());
+    EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/kept/\0"));
+}
+
+TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
+{
+    constexpr int kKills = 200;
+    std::srand(20261214);
+    QStringList confirmed;
+    for (int k = 0; k < kKills; ++k) {
+        QProcess writer;
+        writer.start(writerProgram(), {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        QThread::usleep(unsigned(std::rand() % 40000));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        // What the writer announced was written before it died.
+        for (const QByteArray &line : writer.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                confirmed << QString::fromUtf8(line);
+
+        // The next writer goes through at once, and clears what the killed one left.
+        registry.setLockTimeout(std::chrono::milliseconds(500));
+        ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("survivor"), sz("s"))) << k;
+        ASSERT_TRUE(unfinishedSaves(userFile()).isEmpty()) << k;
+    }
+
+    // Most writers live long enough to confirm some values; this checks that the test bites.
+    EXPECT_GT(confirmed.size(), kKills);
+    FileRegistry fresh;
+    for (const QString &name : confirmed)
+        ASSERT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, name), name.toUtf8() + '\0') << qPrintable(name);
 }

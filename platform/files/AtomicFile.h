@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace platform {
+
+struct AtomicWriteResult {
+    bool ok = false;
+    QString error; // what went wrong, for a message; empty on success
+    explicit operator bool() const { return ok; }
+};
+
+// Replaces `path` with `bytes` so that a reader (or a crash at any moment) sees either the old
+// file or the whole new one: the bytes go to a new temporary file beside it (`path` + ".XXXXXX"),
+// are flushed to disk and then renamed over `path`. A short write or any failure removes the
+// temporary file and leaves the old file as it was. The new file gets `permissions`.
+AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
+                                      QFileDevice::Permissions permissions
+                                      = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+// Temporary files that saves of `path` left behind when they were killed before the rename.
+// Only call it while holding the file's lock, so that no save in progress loses its file.
+void removeUnfinishedSaves(const QString &path);
+
+} // namespace platform

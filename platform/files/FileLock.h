@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace platform {
+
+// An exclusive lock shared by the processes that rewrite one file (the reader and the library
+// program both write the user hive and the library file). It is a kernel lock (flock) on a
+// companion file that stays in place: the kernel drops it when its holder exits or is killed, so
+// a crashed writer never blocks the next one, however it died.
+class FileLock {
+public:
+    // Locks `lockPath`, created (owner-only) when missing. Does not lock yet.
+    explicit FileLock(QString lockPath);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    // The lock file used for `file`: its path with ".lock" added.
+    static QString lockPathFor(const QString &file);
+
+    // Waits up to `timeout` for the lock; false when another holder kept it that long or the
+    // lock file cannot be opened.
+    bool tryLock(std::chrono::milliseconds timeout);
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace platform
