@@ -76,7 +76,8 @@ WebReply failure(const QString &error)
 // The one request loop behind downloads, document fetches and posts.
 WebReply transfer(const Request &request, const Limits &limits, const Sink &sink, const Progress &progress)
 {
-    const QUrl url(request.url, QUrl::StrictMode);
+    // Tolerant: catalogue file names hold blanks, which go out percent-encoded.
+    const QUrl url(request.url, QUrl::TolerantMode);
     // Addresses in messages never show a user or password part.
     const QString shown
         = url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : QStringLiteral("(not an address)");

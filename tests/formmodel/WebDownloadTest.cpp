@@ -79,8 +79,8 @@ struct ProgressEvent {
 TEST_F(WebDownloadTest, DownloadsTheWholeFileWithGrowingProgressOnTheCallingThread)
 {
     const QByteArray body = randomBytes(300 * 1024);
-    server->addFile(QStringLiteral("forms/big.ktf"), body);
-    server->setFault(QStringLiteral("/forms/big.ktf"), ServerFault::slow(32 * 1024, 2));
+    server->addFile(QStringLiteral("forms/Big Form.ktf"), body);
+    server->setFault(QStringLiteral("/forms/Big Form.ktf"), ServerFault::slow(32 * 1024, 2));
     const QString target = oldTarget();
 
     ktWebDownload download;
@@ -90,7 +90,7 @@ TEST_F(WebDownloadTest, DownloadsTheWholeFileWithGrowingProgressOnTheCallingThre
         events.append({received, total});
         onCallingThread = onCallingThread && QThread::currentThread() == download.thread();
     });
-    const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/big.ktf")), target);
+    const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/Big Form.ktf")), target);
 
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     EXPECT_EQ(reply.status, 200);
