@@ -80,7 +80,7 @@ TEST_F(WebDownloadTest, DownloadsTheWholeFileWithGrowingProgressOnTheCallingThre
 {
     const QByteArray body = randomBytes(300 * 1024);
     server->addFile(QStringLiteral("forms/Big Form.ktf"), body);
-    server->setFault(QStringLiteral("/forms/Big Form.ktf"), ServerFault::slow(32 * 1024, 2));
+    server->setFault(QStringLiteral("/forms/Big Form.ktf"), ServerFault::slow(32 * 1024, 5));
     const QString target = oldTarget();
 
     ktWebDownload download;
