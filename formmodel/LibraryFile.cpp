@@ -38,32 +38,34 @@ constexpr std::array<Field, 11> kFields{{
 }};
 constexpr size_t kWrittenFields = 9;
 
-// A field of blanks keeps them; blanks between elements are layout.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// A field of blanks keeps them; blanks between elements are layout. A field's text is kept in the
+// field's element rather than in a node of its own: a large library takes half the nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
-bool isText(pugi::xml_node node)
+// Text an element holds: its own (the parser keeps an element's leading text in the element
+// itself) or that of a text or CDATA node.
+bool holdsText(pugi::xml_node node)
 {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 // Markup inside a field is dropped and its text kept, in document order.
 QString fieldText(pugi::xml_node field)
 {
-    const pugi::xml_node first = field.first_child();
-    if (!first)
-        return QString();
-    if (!first.next_sibling() && isText(first))
-        return QString::fromUtf8(first.value());
+    if (!field.first_child())
+        return QString::fromUtf8(field.value());
 
     struct Collect : pugi::xml_tree_walker {
         std::string text;
         bool for_each(pugi::xml_node &node) override
         {
-            if (isText(node))
+            if (holdsText(node))
                 text += node.value();
             return true;
         }
     } collect;
+    collect.text = field.value();
     field.traverse(collect); // pugixml walks without recursion, however deep the nesting
     return QString::fromStdString(collect.text);
 }
@@ -98,13 +100,39 @@ pugi::xml_node formsOf(const pugi::xml_document &document)
     return {};
 }
 
-struct ByteArrayWriter : pugi::xml_writer {
-    QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
+// Element text as UTF-8 with the markup characters escaped. A carriage return and the other
+// control characters go as character references, so that reading gives them back as they were
+// (a raw carriage return would be read as a line feed); a NUL cannot be kept and is left out.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *c = run; c != end; ++c) {
+        const uchar byte = uchar(*c);
+        if ((byte >= 0x20 && byte != '&' && byte != '<' && byte != '>') || byte == '\t' || byte == '\n')
+            continue;
+        out.append(run, c - run);
+        run = c + 1;
+        switch (byte) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case 0:
+            break;
+        default:
+            out += "&#" + QByteArray::number(byte) + ';';
+            break;
+        }
     }
-};
+    out.append(run, end - run);
+}
 
 enum class FileRead { Ok, Missing, Unreadable };
 
@@ -170,11 +198,13 @@ int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Mat
 
 } // namespace
 
-LibraryRead readLibraryEntries(const QByteArray &document)
+LibraryRead readLibraryEntries(QByteArray document)
 {
     LibraryRead read;
     pugi::xml_document xml;
-    const pugi::xml_parse_result parsed = xml.load_buffer(document.constData(), size_t(document.size()), kParseOptions);
+    // Parsed where it lies: a large library is read without one more copy of it.
+    const pugi::xml_parse_result parsed
+        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions);
     if (!parsed) {
         read.message = QStringLiteral("Not well-formed XML at byte %1: %2")
                            .arg(qint64(parsed.offset))
@@ -182,7 +212,8 @@ LibraryRead readLibraryEntries(const QByteArray &document)
         return read;
     }
     // An encoding error is not well-formed either; reading on would turn the bytes into
-    // replacement characters and the next save would keep those.
+    // replacement characters and the next save would keep those. (The parse changed only markup
+    // and references, so what was not UTF-8 still is not.)
     if (parsed.encoding == pugi::encoding_utf8 && !document.isValidUtf8()) {
         read.message = QStringLiteral("The document is not valid UTF-8 text");
         return read;
@@ -192,6 +223,10 @@ LibraryRead readLibraryEntries(const QByteArray &document)
         read.message = QStringLiteral("The document has no LocalLibrary/Forms element");
         return read;
     }
+    qsizetype count = 0;
+    for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling())
+        count += item.type() == pugi::node_element;
+    read.entries.reserve(count);
     for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling()) {
         if (item.type() == pugi::node_element)
             read.entries.append(entryOf(item));
@@ -214,7 +249,7 @@ LibraryRead readLibraryFile(const QString &path)
     case FileRead::Ok:
         break;
     }
-    read = readLibraryEntries(bytes);
+    read = readLibraryEntries(std::move(bytes));
     if (!read.message.isEmpty())
         read.message = path + QStringLiteral(": ") + read.message;
     return read;
@@ -222,21 +257,26 @@ LibraryRead readLibraryFile(const QString &path)
 
 QByteArray libraryDocument(const QList<LibraryEntry> &entries)
 {
-    pugi::xml_document xml;
-    pugi::xml_node forms = xml.append_child("LocalLibrary").append_child("Forms");
+    QByteArray out;
+    out.reserve(entries.size() * 400 + 64);
+    out += "<LocalLibrary><Forms>";
     for (const LibraryEntry &entry : entries) {
-        pugi::xml_node form = forms.append_child("Form");
+        out += "<Form>";
         for (size_t i = 0; i < kWrittenFields; ++i) {
-            const Field &field = kFields[i];
-            pugi::xml_node element = form.append_child(field.element);
-            const QByteArray text = (entry.*field.member).toUtf8();
-            if (!text.isEmpty())
-                element.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
+            const char *element = kFields[i].element;
+            const QString &text = entry.*kFields[i].member;
+            if (text.isEmpty()) {
+                out.append('<').append(element).append("/>");
+                continue;
+            }
+            out.append('<').append(element).append('>');
+            appendEscaped(out, text);
+            out.append("</").append(element).append('>');
         }
+        out += "</Form>";
     }
-    ByteArrayWriter writer;
-    xml.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.bytes;
+    out += "</Forms></LocalLibrary>";
+    return out;
 }
 
 QString folderWithSeparator(const QString &folder)

@@ -26,6 +26,7 @@ struct LibraryEntry {
 
     bool operator==(const LibraryEntry &) const = default;
 };
+Q_DECLARE_TYPEINFO(LibraryEntry, Q_RELOCATABLE_TYPE);
 
 enum class LibraryFileStatus {
     Ok, // read: the entries are loaded; write: the new file is in place
@@ -61,7 +62,7 @@ struct LibraryWriteResult {
 // catalogue. Every child element of the first LocalLibrary/Forms is an entry, whatever its name;
 // a field's text is all the text of the entry's first child element of that name, and a missing
 // field reads as empty.
-LibraryRead readLibraryEntries(const QByteArray &document);
+LibraryRead readLibraryEntries(QByteArray document);
 LibraryRead readLibraryFile(const QString &path);
 
 // The document the writers save: every entry as a Form with the nine fields in their fixed
