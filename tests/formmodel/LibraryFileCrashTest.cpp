@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -43,6 +44,15 @@ QStringList linesOf(const QByteArray &output)
     return lines;
 }
 
+// Temporary files of saves that did not finish, beside the library file or its backup.
+QStringList unfinishedSaves(const QString &folder)
+{
+    return QDir(folder)
+        .entryList({QStringLiteral("LocalLibrary.xml.??????"), QStringLiteral("LocalLibrary.xml.bak.??????")},
+                   QDir::Files | QDir::Hidden)
+        .filter(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")));
+}
+
 class LibraryFileCrashTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,15 +79,17 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
     std::srand(20240611);
     QStringList expected{QStringLiteral("Seed")};
     qsizetype confirmedTotal = 0;
+    int killedMidSave = 0;
     for (int k = 0; k < kKills; ++k) {
         const QString prefix = QStringLiteral("k%1").arg(k);
         QProcess writer;
         writer.start(writerProgram(), {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        // A rewrite with its two flushes to disk takes some milliseconds.
-        QThread::usleep(unsigned(std::rand() % 100000));
+        // Once it is rewriting, at any moment of a rewrite or between two.
+        ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
+        QThread::usleep(unsigned(std::rand() % 30000));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(10000));
+        killedMidSave += !unfinishedSaves(m_dir.path()).isEmpty();
         const QStringList confirmed = linesOf(writer.readAllStandardOutput());
         confirmedTotal += confirmed.size();
 
@@ -95,8 +107,9 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
             ASSERT_EQ(readLibraryFile(path() + QStringLiteral(".bak")).status, LibraryFileStatus::Ok) << k;
         }
     }
-    // Most writers live long enough to save some entries; this checks that the test bites.
-    EXPECT_GT(confirmedTotal, kKills);
+    // Kills that left a save half-written show that the test bites.
+    EXPECT_GE(confirmedTotal, kKills);
+    EXPECT_GT(killedMidSave, 0);
 
     // The next writer clears the temporary files that killed saves left behind.
     LibraryFile library(path());
