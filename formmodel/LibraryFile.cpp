@@ -201,6 +201,8 @@ int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Mat
 LibraryRead readLibraryEntries(QByteArray document)
 {
     LibraryRead read;
+    // Checked before the parse, which leaves stale bytes behind the texts it shortens.
+    const bool utf8 = document.isValidUtf8();
     pugi::xml_document xml;
     // Parsed where it lies: a large library is read without one more copy of it.
     const pugi::xml_parse_result parsed
@@ -212,9 +214,8 @@ LibraryRead readLibraryEntries(QByteArray document)
         return read;
     }
     // An encoding error is not well-formed either; reading on would turn the bytes into
-    // replacement characters and the next save would keep those. (The parse changed only markup
-    // and references, so what was not UTF-8 still is not.)
-    if (parsed.encoding == pugi::encoding_utf8 && !document.isValidUtf8()) {
+    // replacement characters and the next save would keep those.
+    if (parsed.encoding == pugi::encoding_utf8 && !utf8) {
         read.message = QStringLiteral("The document is not valid UTF-8 text");
         return read;
     }

@@ -284,6 +284,33 @@ TEST_F(LibraryFileTest, RewriteKeepsNineFieldsInOrderAndOnlyTheirText)
     EXPECT_EQ(file.read().entries.size(), 2);
 }
 
+TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
+{
+    writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>");
+    const QString texts[] = {
+        QStringLiteral("Terms && Conditions <draft> \"quoted\" 'single'"),
+        QStringLiteral("two\r\nlines\rand\ta tab"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("control \x01\x1f characters"),
+        QStringLiteral("Caf\u00e9 \u20ac \U0001F4C4 ]]> &amp;"),
+    };
+    LibraryFile file(libraryPath());
+    for (const QString &text : texts)
+        ASSERT_TRUE(file.AddToLocalLibrary(text, text, text, text, text, text).saved());
+    // A second rewrite reads what the first wrote.
+    ASSERT_TRUE(file.RemoveLibraryGroup(QStringLiteral("none")).saved());
+
+    const LibraryRead read = file.read();
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+    ASSERT_EQ(read.entries.size(), qsizetype(std::size(texts)));
+    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.entries[i].name, texts[i]);
+        EXPECT_EQ(read.entries[i].description, texts[i]);
+        EXPECT_EQ(read.entries[i].version, texts[i]);
+    }
+}
+
 TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
 {
     struct Case {
@@ -295,6 +322,9 @@ TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
     const Case cases[] = {
         {"a library", "<LocalLibrary><Forms><Form/><Form/></Forms></LocalLibrary>", LibraryFileStatus::Ok, 2},
         {"an empty library", "<LocalLibrary><Forms/></LocalLibrary>", LibraryFileStatus::Ok, 0},
+        {"a reference before text of several bytes a character",
+         "<LocalLibrary><Forms><Form><Name>&amp;\xC3\xA9\xC3\xA9</Name></Form></Forms></LocalLibrary>",
+         LibraryFileStatus::Ok, 1},
         {"Forms in the second LocalLibrary", "<LocalLibrary/><LocalLibrary><Forms><Form/></Forms></LocalLibrary>",
          LibraryFileStatus::Ok, 1},
         {"no bytes", "", LibraryFileStatus::Malformed, 0},
@@ -401,7 +431,7 @@ TEST_F(LibraryFileTest, MissingUnreadableOrDamagedFileIsLeftAloneWithItsBackup)
 TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
 {
     LibraryFile file(libraryPath());
-    const QByteArray first = libraryDocument({form("Invoice", "Sales")});
+    const QByteArray first = libraryDocument({form("Invoice", "Sales"), form("Letter", "Sales")});
     writeBytes(libraryPath(), first);
     writeBytes(file.backupPath(), "an old backup");
 
@@ -412,13 +442,21 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
     {
         SCOPED_TRACE("a save that fails");
         const QString huge(200 * 1024, u'x');
-        const LibraryWriteResult result = [&] {
+        const LibraryWriteResult added = [&] {
+            // Room for the backup, not for the new file.
             const FileSizeLimit limit(64 * 1024);
             return file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Sales"), huge,
                                        QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
         }();
-        EXPECT_EQ(result.status, LibraryFileStatus::SaveFailed);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(added.status, LibraryFileStatus::SaveFailed);
+        EXPECT_FALSE(added.message.isEmpty());
+        const LibraryWriteResult removed = [&] {
+            const FileSizeLimit limit(16);
+            return file.RemoveLibraryForm(QStringLiteral("Letter"), QStringLiteral("Sales"));
+        }();
+        EXPECT_EQ(removed.status, LibraryFileStatus::SaveFailed);
+        EXPECT_EQ(removed.matched, 1);
+        EXPECT_FALSE(removed.removed());
         EXPECT_EQ(bytesOf(libraryPath()), second);
         EXPECT_EQ(bytesOf(file.backupPath()), first);
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -434,7 +472,8 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
                                      QStringLiteral("d"), QStringLiteral("p"));
         EXPECT_EQ(result.status, LibraryFileStatus::Ok);
         EXPECT_FALSE(result.backupError.isEmpty());
-        EXPECT_EQ(namesOf(file.read().entries), QStringList{QStringLiteral("Memo@Favorites")});
+        EXPECT_EQ(namesOf(file.read().entries),
+                  (QStringList{QStringLiteral("Letter@Sales"), QStringLiteral("Memo@Favorites")}));
     }
     // Owner only, like every file of user data.
     EXPECT_EQ(QFileInfo(libraryPath()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
