@@ -124,5 +124,7 @@ private:
     LibraryWriteResult rewrite(Edit &&edit);
 
     QString m_path;
-    std::chrono::milliseconds m_lockTimeout{5000};
+    // Rewrites take well under a second, so a longer wait means something is wrong; the caller is
+    // often a window, which stays frozen while it waits.
+    std::chrono::milliseconds m_lockTimeout{2000};
 };

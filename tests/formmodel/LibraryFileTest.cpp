@@ -319,7 +319,10 @@ TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
         LibraryFileStatus status;
         int entries;
     };
+    const QByteArray deep = "<LocalLibrary><Forms><Form><Name>" + QByteArray("<b>").repeated(100000) + "x"
+        + QByteArray("</b>").repeated(100000) + "</Name></Form></Forms></LocalLibrary>";
     const Case cases[] = {
+        {"markup nested 100,000 deep in a field", deep, LibraryFileStatus::Ok, 1},
         {"a library", "<LocalLibrary><Forms><Form/><Form/></Forms></LocalLibrary>", LibraryFileStatus::Ok, 2},
         {"an empty library", "<LocalLibrary><Forms/></LocalLibrary>", LibraryFileStatus::Ok, 0},
         {"a reference before text of several bytes a character",
