@@ -4,11 +4,11 @@
 
 #include <QSet>
 
-QList<InstalledLibrary> installedLibraries(const QList<InstalledFormEntry> &entries)
+QList<InstalledLibrary> installedLibraries(const QList<LibraryEntry> &entries)
 {
     QList<InstalledLibrary> libraries;
     QSet<QString> listed;
-    for (const InstalledFormEntry &entry : entries) {
+    for (const LibraryEntry &entry : entries) {
         const QString library = trimSpaces(entry.library);
         if (library.isEmpty() || isBlank(entry.version) || listed.contains(library))
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibraryFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,17 +14,8 @@ struct InstalledLibrary {
     QString category; // the name of the category that holds its forms: the path's last name
 };
 
-// The fields of one library-file entry that the installed-library list is built from.
-struct InstalledFormEntry {
-    QString name;
-    QString library;
-    QString version;
-    QString description;
-    QString publisher;
-};
-
 // The installed libraries of a local library's entries, in file order: one per library that has
 // a version, taken from its first entry. Entries whose Library or Version is blank are left out,
 // as are later entries of a library already listed; libraries are told apart by their whole
 // trimmed Library text, so "Legal" is listed after "Legal Forms".
-QList<InstalledLibrary> installedLibraries(const QList<InstalledFormEntry> &entries);
+QList<InstalledLibrary> installedLibraries(const QList<LibraryEntry> &entries);
