@@ -53,6 +53,9 @@ frmReader::frmReader(const ReaderServices &services, QWidget *parent)
     setObjectName(QStringLiteral("frmReader"));
     setWindowTitle(QString::fromLatin1(DesignCaption));
     setFont(Skin::font());
+    // Each twips conversion asks a widget for its screen, which Qt searches for anew at every
+    // question until the window is first shown; the window opens on this screen anyway.
+    setScreen(screen());
 
     createChrome();
     createTabStrip();
