@@ -22,13 +22,6 @@ bool DesktopShell::startDetached(const QString &program, const QStringList &argu
     return false;
 }
 
-bool DesktopShell::isWebAddress(const QUrl &address)
-{
-    // QUrl keeps the scheme in lower case, so "HTTPS:" counts too.
-    const QString scheme = address.scheme();
-    return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
-}
-
 bool DesktopShell::openWebAddress(const QUrl &address)
 {
     return isWebAddress(address) && QDesktopServices::openUrl(address);

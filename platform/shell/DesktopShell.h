@@ -16,9 +16,6 @@ public:
     bool openFile(const QString &path) override;
     HelpOutcome openHelpPage(const QString &fileName) override;
 
-    // Whether an address is one the browser may be handed: http or https, with a host.
-    static bool isWebAddress(const QUrl &address);
-
 private:
     QString m_programFolder;
 };

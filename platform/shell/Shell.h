@@ -40,4 +40,12 @@ public:
     virtual HelpOutcome openHelpPage(const QString &fileName) = 0;
 };
 
+// Whether an address is one the browser may be handed: http or https, with a host.
+bool isWebAddress(const QUrl &address);
+
+// Hands an address to the desktop's browser, "http://" put in front unless it begins with "http"
+// in any letter case. Only http and https addresses are opened: false for any other, and when the
+// desktop could not open it.
+bool OpenURL(Shell &shell, const QString &address);
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "ControlFactory.h"
 #include "ControlLibraries.h"
+#include "FakeShell.h"
 #include "FormHistory.h"
 #include "MemoryRegistry.h"
 #include "OoxmlWordApplication.h"
@@ -67,46 +68,6 @@ public:
             onRun();
         return platform::ScriptRunOutcome::Finished;
     }
-};
-
-// The desktop in place of the real one: keeps what was started and opened, and answers as told.
-class FakeShell : public platform::Shell {
-public:
-    struct Started {
-        QString program;
-        QStringList arguments;
-    };
-
-    explicit FakeShell(QString folder) : m_folder(std::move(folder)) { }
-
-    QList<Started> started;
-    bool starts = true;
-    QStringList files;
-    QStringList helpPages;
-    platform::HelpOutcome helpOutcome = platform::HelpOutcome::Opened;
-
-    QString programFolder() const override { return m_folder; }
-    bool startDetached(const QString &program, const QStringList &arguments, QString *error) override
-    {
-        started.append({program, arguments});
-        if (!starts && error)
-            *error = QStringLiteral("not started");
-        return starts;
-    }
-    bool openWebAddress(const QUrl &) override { return false; }
-    bool openFile(const QString &path) override
-    {
-        files << path;
-        return true;
-    }
-    platform::HelpOutcome openHelpPage(const QString &fileName) override
-    {
-        helpPages << fileName;
-        return helpOutcome;
-    }
-
-private:
-    QString m_folder;
 };
 
 // Keeps each history entry as "store:data" (an empty store is the form's own history).
