@@ -2,6 +2,7 @@
 
 #include "ReaderServices.h"
 #include "ScriptRunner.h"
+#include "WindowChrome.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -142,8 +143,7 @@ private:
     int m_nextButtonIndex = 1;
     bool m_busy = false;
     bool m_closePending = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
 
     QPixmap m_imgTabSelected, m_imgTabNotSelected;
     QPixmap m_imgClose, m_imgCloseOver, m_imgMin, m_imgMinOver;
