@@ -1,5 +1,7 @@
 #include "OoxmlPackage.h"
 
+#include <QHash>
+
 #include <zip.h>
 
 #include <memory>
@@ -15,6 +17,11 @@ QString zipErrorText(int code)
     const QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 // Markup compresses well even at the fastest level, and the user waits for the save.
@@ -45,6 +52,13 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         return ReadStatus::Damaged;
     }
     std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip && zip_error_code_zip(&error) == ZIP_ER_EXISTS) {
+        // Two entries of one name fail the consistency check; both are dropped below, so the
+        // rest of the archive is still read.
+        zip_error_fini(&error);
+        zip_error_init(&error);
+        zip.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+    }
     if (!zip) {
         const int code = zip_error_code_zip(&error);
         *detail = QString::fromUtf8(zip_error_strerror(&error));
@@ -59,18 +73,33 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         *detail = QStringLiteral("the archive has too many entries");
         return ReadStatus::TooLarge;
     }
-    qint64 total = 0;
+    // Names that more than one entry carries (letter case ignored): which one a reader would
+    // take is anybody's guess, so none is.
+    QHash<QString, int> nameCount;
+    std::vector<QString> names(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
-            || !(stat.valid & ZIP_STAT_SIZE)) {
+        const char *name = zip_get_name(zip.get(), zip_uint64_t(i), 0);
+        if (!name) {
             *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
             return ReadStatus::Damaged;
         }
-        const QString name = QString::fromUtf8(stat.name);
+        names[size_t(i)] = QString::fromUtf8(name);
+        ++nameCount[names[size_t(i)].toCaseFolded()];
+    }
+
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString &name = names[size_t(i)];
         if (name.endsWith(QLatin1Char('/')))
             continue; // a folder entry carries no part
+        if (!isSafePartName(name) || nameCount.value(name.toCaseFolded()) > 1)
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+            *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
+            return ReadStatus::Damaged;
+        }
         if (stat.size > zip_uint64_t(MaxPartBytes) || (total += qint64(stat.size)) > MaxTotalBytes) {
             *detail = QStringLiteral("the entry \"%1\" is too large").arg(name);
             return ReadStatus::TooLarge;
@@ -83,17 +112,22 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         }
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
         qint64 got = 0;
-        while (got < data.size()) {
-            const zip_int64_t n = zip_fread(file.get(), data.data() + got, zip_uint64_t(data.size() - got));
-            if (n <= 0)
-                break;
+        zip_int64_t n = 0;
+        while (got < data.size() && (n = zip_fread(file.get(), data.data() + got, zip_uint64_t(data.size() - got))) > 0)
             got += n;
-        }
-        // A short read, or the read to the end that checks the CRC, tells a damaged entry.
+        // The read past the declared size must find the end; reaching it checks the CRC.
         char probe;
-        if (got != data.size() || zip_fread(file.get(), &probe, 1) != 0) {
-            *detail = QStringLiteral("the entry \"%1\" is damaged: %2")
-                          .arg(name, QString::fromUtf8(zip_file_strerror(file.get())));
+        if (n >= 0 && got == data.size())
+            n = zip_fread(file.get(), &probe, 1);
+        if (n != 0 || got != data.size()) {
+            QString reason;
+            if (n < 0)
+                reason = QString::fromUtf8(zip_file_strerror(file.get()));
+            else if (got < data.size())
+                reason = QStringLiteral("it holds less data than its declared size");
+            else
+                reason = QStringLiteral("it holds more data than its declared size");
+            *detail = QStringLiteral("the entry \"%1\" is damaged: %2").arg(name, reason);
             return ReadStatus::Damaged;
         }
         package->m_parts.push_back({name, std::move(data)});
@@ -159,6 +193,19 @@ bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
     if (n < 0 || zip_uint64_t(n) != stat.size) {
         *detail = QStringLiteral("the archive could not be assembled");
         return false;
+    }
+    return true;
+}
+
+bool OoxmlPackage::isSafePartName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    if (name.size() >= 2 && name[1] == QLatin1Char(':') && isAsciiLetter(name[0]))
+        return false; // a drive
+    for (const QStringView segment : QStringView(name).split(QLatin1Char('/'))) {
+        if (segment.isEmpty() || segment == u"." || segment == u"..")
+            return false;
     }
     return true;
 }
