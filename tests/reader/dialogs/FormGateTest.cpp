@@ -162,9 +162,10 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Letter.dot")), "template bytes");
     EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference,
               folder + QStringLiteral("Letter.dot"));
-    // Both files were handed to registration in file order; only the library registered anything.
+    // Both files were handed to registration in file order; neither registered anything, since
+    // a form's copy of a bundled library takes over none of its controls.
     EXPECT_EQ(registered, QStringList({QStringLiteral("libGlintel.so"), QStringLiteral("readme.txt")}));
-    EXPECT_EQ(glintelRecord, QFileInfo(folder + QStringLiteral("libGlintel.so")).canonicalFilePath());
+    EXPECT_TRUE(glintelRecord.isEmpty());
     EXPECT_TRUE(
         m_registry.valueNames(platform::Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"))
             .filter(QStringLiteral("readme"), Qt::CaseInsensitive)
