@@ -193,7 +193,9 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         if (end < 0)
             end = text.size();
         QByteArrayView raw = text.sliced(start, end - start);
-        if (raw.endsWith('\r'))
+        // Every carriage return before the line feed belongs to the line end, so a line keeps
+        // its text however many times the file is saved.
+        while (raw.endsWith('\r'))
             raw.chop(1);
         start = end + 1;
 

@@ -159,6 +159,7 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
                               "\"Trailing\"=\"x\" junk\n"
                               "\"NoEquals\" \"x\"\n"
                               "just some words\n"
+                              "stray line ends\r\r\n"
                               "\"NoNul\"=bytes:\"abc\"\n"
                               "\"Empty\"=bytes:\"\"\n"
                               "\"Hex\"=bytes:\"\\x00\\xFf\"\n"
@@ -197,6 +198,9 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
         EXPECT_TRUE(after.contains(kept)) << kept;
     }
     EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/srv/forms/\0"));
+    // A save that changes nothing changes no line.
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary"), sz("/srv/library/")));
+    EXPECT_EQ(fileBytes(userFile()), after);
 
     // Writing a duplicated name keeps a single value, so removing it cannot revive the old one.
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FORMSPATH"), sz("/new/")));
