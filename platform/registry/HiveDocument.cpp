@@ -180,7 +180,8 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
 {
     HiveDocument doc;
     QByteArrayView text(fileBytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
+    // A byte order mark is not written back, so none may stay behind as text either.
+    while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     if (text.endsWith('\n'))
         text.chop(1);

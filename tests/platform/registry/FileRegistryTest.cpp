@@ -149,7 +149,7 @@ TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
 
 TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
 {
-    const QByteArray edited = "\xEF\xBB\xBF# my own notes\r\n"
+    const QByteArray edited = "\xEF\xBB\xBF\xEF\xBB\xBF# my own notes\r\n"
                               "\"Orphan\"=\"before any key\"\n"
                               "[Software\\Tessaly\\Reader]\r\n"
                               "  \"FormsPath\" =  \"/srv/forms/\"  \r\n"
