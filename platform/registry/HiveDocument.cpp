@@ -18,6 +18,15 @@ bool isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+// The text of UTF-8 bytes, a leading U+FEFF included: QString::fromUtf8 would drop it, and a key
+// or a name that starts with one could then never be found again.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // Bytes of 0x80 and above are written as they are only when they form UTF-8, so that the file
 // stays a valid UTF-8 text a person can edit; anything else becomes \xHH.
 QByteArray quote(const QByteArray &bytes)
@@ -153,7 +162,7 @@ bool parseValue(QByteArrayView line, QString &name, QByteArray &data)
     skipBlanks(line, pos);
     if (pos != line.size())
         return false;
-    name = QString::fromUtf8(*nameBytes);
+    name = fromUtf8(*nameBytes);
     data = exact ? *dataBytes : *dataBytes + '\0';
     return true;
 }
@@ -205,7 +214,7 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         entry.raw = raw.toByteArray();
         if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
             Section section;
-            section.key = QString::fromUtf8(line.sliced(1, line.size() - 2));
+            section.key = fromUtf8(line.sliced(1, line.size() - 2));
             section.folded = section.key.toCaseFolded();
             doc.m_sections.append(section);
             continue;

@@ -106,6 +106,7 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
         {QStringLiteral("Zürich €"), sz("Zürich €")},
         {QStringLiteral("bytes"), raw("\xff\xfe\0inner NUL\x01\x7f\\")},
         {QStringLiteral("bytes:\"trap\""), raw("\\0\\x41\0")},
+        {QStringLiteral("\uFEFFinvisible first"), raw("x\0")},
     };
     for (const Case &c : cases)
         ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, c.name, c.data)) << qPrintable(c.name);
@@ -124,6 +125,11 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
     const QByteArray text = fileBytes(userFile());
     EXPECT_EQ(text.count("\n\""), qsizetype(std::size(cases)));
     EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+
+    // A key may start with an invisible character too.
+    const QString invisibleKey = QStringLiteral("\uFEFFSoftware\\Odd");
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, invisibleKey, QStringLiteral("n"), sz("v")));
+    EXPECT_EQ(dataOf(FileRegistry(), Hive::CurrentUser, invisibleKey, QStringLiteral("n")), sz("v"));
 }
 
 TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
