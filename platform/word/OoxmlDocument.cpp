@@ -70,7 +70,8 @@ bool isMacroType(std::string_view type)
 
 bool isMacroName(const QString &part)
 {
-    const QStringView file = QStringView(part).mid(part.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString decoded = OoxmlPackage::decodedName(part);
+    const QStringView file = QStringView(decoded).mid(decoded.lastIndexOf(QLatin1Char('/')) + 1);
     for (const char *name : MacroPartNames) {
         if (file.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return true;
@@ -121,12 +122,6 @@ QString resolveTarget(const QString &source, const char *target)
     const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : source.left(slash + 1);
     return QDir::cleanPath(folder + QString::fromUtf8(target));
-}
-
-QString relationshipsPartOf(const QString &part)
-{
-    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
 // The part whose relationships a relationships part holds: "word/_rels/document.xml.rels" holds
@@ -207,16 +202,17 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
         QHash<QString, std::string> *table = kind == "Override" ? &overrideTypes
             : kind == "Default"                                 ? &defaultTypes
                                                                 : nullptr;
-        const QString key = kind == "Override" ? partName(entry.attribute("PartName").value()).toCaseFolded()
-                                               : QString::fromUtf8(entry.attribute("Extension").value()).toCaseFolded();
+        const QString key = kind == "Override"
+            ? OoxmlPackage::comparableName(partName(entry.attribute("PartName").value()))
+            : QString::fromUtf8(entry.attribute("Extension").value()).toCaseFolded();
         // The first entry for a part or an extension counts.
         if (table && !table->contains(key))
             table->insert(key, entry.attribute("ContentType").value());
     }
     const auto typeOf = [&](const QString &part) -> std::string {
-        if (const auto it = overrideTypes.constFind(part.toCaseFolded()); it != overrideTypes.cend())
+        if (const auto it = overrideTypes.constFind(OoxmlPackage::comparableName(part)); it != overrideTypes.cend())
             return *it;
-        return defaultTypes.value(QFileInfo(part).suffix().toCaseFolded());
+        return defaultTypes.value(QFileInfo(OoxmlPackage::decodedName(part)).suffix().toCaseFolded());
     };
     const std::string mainType = typeOf(mainName);
     if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
@@ -231,7 +227,7 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
     QSet<QString> dropped;
     for (const OoxmlPackage::Part &part : package.parts()) {
         if (isMacroType(typeOf(part.name)) || isMacroName(part.name))
-            dropped.insert(part.name.toCaseFolded());
+            dropped.insert(OoxmlPackage::comparableName(part.name));
     }
     struct Relationships {
         QString name;
@@ -246,7 +242,7 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             continue;
         for (const pugi::xml_node rel : doc->document_element().children()) {
             if (isMacroRelationship(rel.attribute("Type").value()) && !isExternal(rel))
-                dropped.insert(resolveTarget(*source, rel.attribute("Target").value()).toCaseFolded());
+                dropped.insert(OoxmlPackage::comparableName(resolveTarget(*source, rel.attribute("Target").value())));
         }
         allRelationships.push_back({part.name, *source, std::move(doc)});
     }
@@ -257,8 +253,8 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             next = rel.next_sibling();
             if (isMacroRelationship(rel.attribute("Type").value())
                 || (!isExternal(rel)
-                    && dropped.contains(
-                        resolveTarget(relsPart.source, rel.attribute("Target").value()).toCaseFolded()))) {
+                    && dropped.contains(OoxmlPackage::comparableName(
+                        resolveTarget(relsPart.source, rel.attribute("Target").value()))))) {
                 root.remove_child(rel);
                 changed = true;
             }
@@ -266,10 +262,14 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
         if (changed)
             package.set(relsPart.name, serialize(*relsPart.doc));
     }
-    const QSet<QString> macroParts = dropped;
-    for (const QString &part : macroParts)
-        dropped.insert(relationshipsPartOf(part).toCaseFolded());
-    for (const QString &part : std::as_const(dropped))
+    QStringList removed;
+    for (const OoxmlPackage::Part &part : package.parts()) {
+        const std::optional<QString> owner = sourceOfRelationships(part.name);
+        if (dropped.contains(OoxmlPackage::comparableName(part.name))
+            || (owner && !owner->isEmpty() && dropped.contains(OoxmlPackage::comparableName(*owner))))
+            removed << part.name;
+    }
+    for (const QString &part : std::as_const(removed))
         package.remove(part);
     if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart))) {
         *detail = notWord;
@@ -280,7 +280,7 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
     // the package reader left out.
     QSet<QString> present;
     for (const OoxmlPackage::Part &part : package.parts())
-        present.insert(part.name.toCaseFolded());
+        present.insert(OoxmlPackage::comparableName(part.name));
     bool mainOverridden = false;
     for (pugi::xml_node entry = typesRoot.first_child(), next; entry; entry = next) {
         next = entry.next_sibling();
@@ -289,9 +289,9 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             typesRoot.remove_child(entry);
         } else if (kind == "Override") {
             const QString part = partName(entry.attribute("PartName").value());
-            if (!present.contains(part.toCaseFolded())) {
+            if (!present.contains(OoxmlPackage::comparableName(part))) {
                 typesRoot.remove_child(entry);
-            } else if (part.compare(mainName, Qt::CaseInsensitive) == 0) {
+            } else if (OoxmlPackage::comparableName(part) == OoxmlPackage::comparableName(mainName)) {
                 entry.attribute("ContentType").set_value(DocumentContentType);
                 mainOverridden = true;
             }

@@ -1,6 +1,7 @@
 #include "OoxmlPackage.h"
 
 #include <QHash>
+#include <QUrl>
 
 #include <zip.h>
 
@@ -73,8 +74,8 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         *detail = QStringLiteral("the archive has too many entries");
         return ReadStatus::TooLarge;
     }
-    // Names that more than one entry carries (letter case ignored): which one a reader would
-    // take is anybody's guess, so none is.
+    // Names that more than one entry carries (letter case and percent-encoding ignored): which
+    // one a reader would take is anybody's guess, so none is.
     QHash<QString, int> nameCount;
     std::vector<QString> names(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -84,7 +85,7 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
             return ReadStatus::Damaged;
         }
         names[size_t(i)] = QString::fromUtf8(name);
-        ++nameCount[names[size_t(i)].toCaseFolded()];
+        ++nameCount[comparableName(names[size_t(i)])];
     }
 
     qint64 total = 0;
@@ -92,7 +93,7 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         const QString &name = names[size_t(i)];
         if (name.endsWith(QLatin1Char('/')))
             continue; // a folder entry carries no part
-        if (!isSafePartName(name) || nameCount.value(name.toCaseFolded()) > 1)
+        if (!isSafePartName(name) || nameCount.value(comparableName(name)) > 1)
             continue;
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -199,21 +200,35 @@ bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
 
 bool OoxmlPackage::isSafePartName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    if (name.size() >= 2 && name[1] == QLatin1Char(':') && isAsciiLetter(name[0]))
-        return false; // a drive
-    for (const QStringView segment : QStringView(name).split(QLatin1Char('/'))) {
-        if (segment.isEmpty() || segment == u"." || segment == u"..")
+    // Part names are URIs, so a reader may decode "%2e%2e" to ".."; both forms must pass.
+    for (const QString &form : {name, decodedName(name)}) {
+        if (form.isEmpty() || form.startsWith(QLatin1Char('/')) || form.contains(QLatin1Char('\\')))
             return false;
+        if (form.size() >= 2 && form[1] == QLatin1Char(':') && isAsciiLetter(form[0]))
+            return false; // a drive
+        for (const QStringView segment : QStringView(form).split(QLatin1Char('/'))) {
+            if (segment.isEmpty() || segment == u"." || segment == u"..")
+                return false;
+        }
     }
     return true;
 }
 
+QString OoxmlPackage::decodedName(const QString &name)
+{
+    return name.contains(QLatin1Char('%')) ? QUrl::fromPercentEncoding(name.toUtf8()) : name;
+}
+
+QString OoxmlPackage::comparableName(const QString &name)
+{
+    return decodedName(name).toCaseFolded();
+}
+
 QByteArray *OoxmlPackage::find(const QString &name)
 {
+    const QString wanted = comparableName(name);
     for (Part &part : m_parts) {
-        if (part.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (comparableName(part.name) == wanted)
             return &part.data;
     }
     return nullptr;
@@ -226,8 +241,9 @@ const QByteArray *OoxmlPackage::find(const QString &name) const
 
 bool OoxmlPackage::remove(const QString &name)
 {
+    const QString wanted = comparableName(name);
     for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
-        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (comparableName(it->name) == wanted) {
             m_parts.erase(it);
             return true;
         }

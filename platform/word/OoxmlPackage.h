@@ -32,11 +32,17 @@ public:
     // The archive bytes of the current parts (deflated), or false with *detail.
     bool write(QByteArray *archive, QString *detail) const;
 
-    // Relative, with no drive, no backslash and no empty, "." or ".." segment.
+    // Relative, with no drive, no backslash and no empty, "." or ".." segment, before and after
+    // percent-decoding.
     static bool isSafePartName(const QString &name);
+    // The name with its percent-encoding decoded, as a reader resolving it would see it.
+    static QString decodedName(const QString &name);
+    // What two names that mean the same part have in common (decoded, letter case folded).
+    static QString comparableName(const QString &name);
 
     const std::vector<Part> &parts() const { return m_parts; }
-    // Part names compare without regard to letter case, as the packaging rules say.
+    // Part names compare without regard to letter case and percent-encoding, as the packaging
+    // rules say.
     QByteArray *find(const QString &name);
     const QByteArray *find(const QString &name) const;
     bool remove(const QString &name);

@@ -48,10 +48,10 @@ void understateSize(QByteArray *archive, const QByteArray &name, std::uint32_t s
 // length and then patched into the archive, since zip writers refuse some of them.
 Parts withHostileEntries(Parts package, const std::vector<std::string> &names, std::vector<QByteArray> *placeholders)
 {
-    char fill = 'Q';
+    char fill = 'a';
     for (const std::string &name : names) {
         placeholders->push_back(QByteArray(qsizetype(name.size()), fill++));
-        package.parts.emplace_back(placeholders->back().toStdString(), QByteArray("hostile ") + name.c_str());
+        package.parts.emplace_back(placeholders->back().toStdString(), QByteArray("(hostile) ") + name.c_str());
     }
     return package;
 }
@@ -202,9 +202,18 @@ TEST_F(WordTemplates, HostileEntriesNeverReachTheSavedDocument)
         {"repeated name in another case", {"word/extra.xml", "WORD/Extra.xml"}},
         {"undeclared macro project", {"word/vbaProject.bin"}},
         {"undeclared macro data elsewhere", {"customXml/vbaData.xml"}},
+        // Part names are URIs, so their percent-encoded forms mean the same.
+        {"encoded parent folders", {"word/%2E%2e/%2e%2E/x"}},
+        {"encoded repeated name", {"word/extra.xml", "word/%65xtra.xml"}},
+        {"encoded macro project", {"word/%76baProject.bin"}},
     };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    Case everything{"all of them at once", {}};
+    for (const Case &c : cases)
+        everything.names.insert(everything.names.end(), c.names.begin(), c.names.end());
+    all.push_back(everything);
     const LegacyWordConverter office(LegacyWordConverter::fromPath());
-    for (const Case &c : cases) {
+    for (const Case &c : all) {
         SCOPED_TRACE(c.what);
         std::vector<QByteArray> placeholders;
         const Parts package
@@ -234,7 +243,8 @@ TEST_F(WordTemplates, HostileEntriesNeverReachTheSavedDocument)
         ASSERT_TRUE(output.find("word/document.xml"));
         EXPECT_EQ(formFieldResult(*output.find("word/document.xml"), QStringLiteral("Name")), QStringLiteral("Ann"));
 
-        if (office.available()) {
+        // LibreOffice, when it is installed, opens what is left (once, as it starts slowly).
+        if (&c == &all.back() && office.available()) {
             QByteArray pdf;
             EXPECT_TRUE(office.convert(saved, &pdf, &error, QStringLiteral("pdf"))) << error.toStdString();
             EXPECT_TRUE(pdf.startsWith("%PDF")) << "LibreOffice opens the saved document";
