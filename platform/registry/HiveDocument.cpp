@@ -192,8 +192,11 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
     // A byte order mark is not written back, so none may stay behind as text either.
     while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
-    if (text.endsWith('\n'))
+    if (text.endsWith('\n')) {
         text.chop(1);
+        while (text.endsWith('\r'))
+            text.chop(1);
+    }
     if (text.isEmpty())
         return doc;
 
