@@ -192,11 +192,11 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
     // A byte order mark is not written back, so none may stay behind as text either.
     while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
-    if (text.endsWith('\n')) {
+    // The last line's end, however it is written, is no line of its own.
+    if (text.endsWith('\n'))
         text.chop(1);
-        while (text.endsWith('\r'))
-            text.chop(1);
-    }
+    while (text.endsWith('\r'))
+        text.chop(1);
     if (text.isEmpty())
         return doc;
 
