@@ -15,19 +15,7 @@
 
 #include <algorithm>
 
-#ifdef GLINTCTL_PELLUCID
-namespace Pellucid {
-#else
-namespace Glintel {
-#endif
-
 namespace {
-
-#ifdef GLINTCTL_PELLUCID
-constexpr bool kTabVariant = true;
-#else
-constexpr bool kTabVariant = false;
-#endif
 
 using Layer = GlintCtl::Layer;
 
@@ -41,10 +29,6 @@ constexpr double kStripInset = 10;
 
 const QString kShowBorder = QStringLiteral("ShowBorder");
 const QString kHideBorder = QStringLiteral("HideBorder");
-
-// The strips that the border logic shows and hides; the tab build never shows its bottom strip.
-constexpr std::array<Layer, 4> kFrameStrips = {Layer::imgBottom, Layer::imgLeft, Layer::imgRight, Layer::imgTop};
-constexpr std::array<Layer, 3> kTabStrips = {Layer::imgLeft, Layer::imgRight, Layer::imgTop};
 
 // The face pictures: 27 x 21 vertical gradients, one colour a row, top to bottom.
 constexpr std::array<QRgb, 21> kPressedRows = {
@@ -86,15 +70,15 @@ bool isWindowFocusChange(const QFocusEvent *event)
 
 } // namespace
 
-GlintCtl::GlintCtl(QWidget *parent) : QWidget(parent)
+GlintCtl::GlintCtl(const GlintVariant &variant, QWidget *parent) : QWidget(parent), m_variant(variant)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    const QColor frame = kTabVariant ? QColor(0, 0, 0) : QColor(74, 116, 192);
+    const QColor frame = QColor::fromRgb(m_variant.frameColour);
     layer(Layer::imgIcon) = {QPixmap(), false, true, QString()};
-    layer(Layer::imgBottom) = {onePixel(QColor(74, 116, 192)), true, !kTabVariant, QString()};
+    layer(Layer::imgBottom) = {onePixel(QColor::fromRgb(StripBlue)), true, m_variant.bottomStrip, QString()};
     layer(Layer::imgLeft) = {onePixel(frame), true, true, QString()};
     layer(Layer::imgTop) = {onePixel(frame), true, true, QString()};
     layer(Layer::imgRight) = {onePixel(frame), true, true, QString()};
@@ -111,17 +95,17 @@ GlintCtl::GlintCtl(QWidget *parent) : QWidget(parent)
 
 GlintCtl::~GlintCtl() = default;
 
-#ifndef GLINTCTL_PELLUCID
 void GlintCtl::setNeverBorder(bool bNever)
 {
     m_neverBorder = bNever;
+    emit PropertyChanged(QStringLiteral("NeverBorder"));
 }
-#endif
 
 void GlintCtl::setShowBorder(bool bShow)
 {
     // Only the flag: the strips follow at the next paint, click or clear.
     m_showBorder = bShow;
+    emit PropertyChanged(QStringLiteral("ShowBorder"));
 }
 
 QPixmap GlintCtl::picture() const
@@ -133,6 +117,7 @@ void GlintCtl::setPicture(const QPixmap &New_Picture)
 {
     layer(Layer::imgIcon).picture = New_Picture;
     update();
+    emit PropertyChanged(QStringLiteral("Picture"));
 }
 
 QPixmap GlintCtl::backgroundImage() const
@@ -144,12 +129,20 @@ void GlintCtl::setBackgroundImage(const QPixmap &New_Background)
 {
     layer(Layer::imgBackGround).picture = New_Background;
     update();
+    emit PropertyChanged(QStringLiteral("BackgroundImage"));
 }
 
 void GlintCtl::setBackColor(int New_BackColor)
 {
     m_backColor = New_BackColor;
     update();
+    emit PropertyChanged(QStringLiteral("BackColor"));
+}
+
+void GlintCtl::setEnabled(bool New_Enabled)
+{
+    QWidget::setEnabled(New_Enabled);
+    emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
 QString GlintCtl::fullToolTip() const
@@ -161,6 +154,7 @@ void GlintCtl::setFullToolTip(const QString &New_FullToolTip)
 {
     for (Layer l : {Layer::imgIcon, Layer::imgOver, Layer::imgClick})
         layer(l).toolTip = New_FullToolTip;
+    emit PropertyChanged(QStringLiteral("FullToolTip"));
 }
 
 void GlintCtl::Refresh() { }
@@ -192,15 +186,16 @@ void GlintCtl::InitProperties()
 
 void GlintCtl::ReadProperties(const PropertyBag &bag)
 {
+    // ShowBorder, NeverBorder, BackColor, Enabled and FullToolTip go straight into the members,
+    // the pictures through their puts.
     m_showBorder = bag.ReadProperty(QStringLiteral("ShowBorder"), false).toBool();
-#ifndef GLINTCTL_PELLUCID
-    m_neverBorder = bag.ReadProperty(QStringLiteral("NeverBorder"), false).toBool();
-#endif
+    if (m_variant.neverBorder)
+        m_neverBorder = bag.ReadProperty(QStringLiteral("NeverBorder"), false).toBool();
     setPicture(bag.ReadProperty(QStringLiteral("Picture")).value<QPixmap>());
     setBackgroundImage(bag.ReadProperty(QStringLiteral("BackgroundImage")).value<QPixmap>());
     loadBorder();
     m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), DefaultBackColor).toInt();
-    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
     for (Layer l : {Layer::imgIcon, Layer::imgOver, Layer::imgClick})
         layer(l).toolTip = bag.ReadProperty(QStringLiteral("FullToolTip"), QString()).toString();
     update();
@@ -211,9 +206,8 @@ void GlintCtl::WriteProperties(PropertyBag &bag) const
     // A missing picture is stored as no value, so that it equals its default.
     auto pictureValue = [](const QPixmap &pixmap) { return pixmap.isNull() ? QVariant() : QVariant(pixmap); };
     bag.WriteProperty(QStringLiteral("ShowBorder"), m_showBorder, false);
-#ifndef GLINTCTL_PELLUCID
-    bag.WriteProperty(QStringLiteral("NeverBorder"), m_neverBorder, false);
-#endif
+    if (m_variant.neverBorder)
+        bag.WriteProperty(QStringLiteral("NeverBorder"), m_neverBorder, false);
     bag.WriteProperty(QStringLiteral("Picture"), pictureValue(picture()), QVariant());
     bag.WriteProperty(QStringLiteral("BackgroundImage"), pictureValue(backgroundImage()), QVariant());
     bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
@@ -316,15 +310,12 @@ void GlintCtl::mouseReleaseEvent(QMouseEvent *event)
         m_capture.reset();
     if (isStrip(receiver))
         return;
-    const short button = platform::mouseButtonBits(event->button());
-    if (receiver == Layer::imgIcon) {
-        if (button == 1)
-            clickLogic();
-        return;
-    }
+    // A release on the edge or outside cancels the press, whichever layer took it, the icon's
+    // too; only the left button clicks.
     const QPointF at = toTwips(event->position());
     if (at.x() > 0 && at.x() < widthTwips() && at.y() > 0 && at.y() < heightTwips())
-        releaseLogic(button, platform::shiftBits(event->modifiers()), float(at.x()), float(at.y()));
+        releaseLogic(platform::mouseButtonBits(event->button()), platform::shiftBits(event->modifiers()), float(at.x()),
+                     float(at.y()));
 }
 
 void GlintCtl::keyPressEvent(QKeyEvent *event)
@@ -378,22 +369,10 @@ void GlintCtl::setLayerVisible(Layer l, bool visible)
 
 void GlintCtl::setStripsVisible(bool visible)
 {
-    if constexpr (kTabVariant) {
-        for (Layer l : kTabStrips)
-            setLayerVisible(l, visible);
-    } else {
-        for (Layer l : kFrameStrips)
-            setLayerVisible(l, visible);
-    }
-}
-
-bool GlintCtl::neverBorderSet() const
-{
-#ifdef GLINTCTL_PELLUCID
-    return false;
-#else
-    return m_neverBorder;
-#endif
+    if (m_variant.bottomStrip)
+        setLayerVisible(Layer::imgBottom, visible);
+    for (Layer l : {Layer::imgLeft, Layer::imgRight, Layer::imgTop})
+        setLayerVisible(l, visible);
 }
 
 bool GlintCtl::isStrip(Receiver r) const
@@ -454,7 +433,7 @@ void GlintCtl::loadBorder()
 
 void GlintCtl::pressLogic(short button)
 {
-    if (!neverBorderSet())
+    if (!m_neverBorder)
         setStripsVisible(true);
     if (button == 1) {
         setLayerVisible(Layer::imgClick, true);
@@ -465,7 +444,7 @@ void GlintCtl::pressLogic(short button)
 
 void GlintCtl::moveLogic(short button, short shift, float x, float y)
 {
-    if (!neverBorderSet())
+    if (!m_neverBorder)
         setStripsVisible(true);
     setLayerVisible(Layer::imgClick, button == 1);
     setLayerVisible(Layer::imgOver, button != 1);
@@ -486,7 +465,7 @@ void GlintCtl::clickLogic()
     update();
     setLayerVisible(Layer::imgClick, false);
     setLayerVisible(Layer::imgOver, false);
-    if constexpr (kTabVariant)
+    if (m_variant.frameFollowsShowBorder)
         setStripsVisible(m_showBorder);
     else if (m_borderMark == kHideBorder)
         setStripsVisible(false);
@@ -495,7 +474,7 @@ void GlintCtl::clickLogic()
 
 void GlintCtl::gotFocusLogic()
 {
-    if (!neverBorderSet())
+    if (!m_neverBorder)
         setStripsVisible(true);
     if (!isLayerVisible(Layer::imgClick)) {
         setLayerVisible(Layer::imgOver, true);
@@ -511,7 +490,7 @@ void GlintCtl::clearLogic()
     setLayerVisible(Layer::imgBackGround, true);
     if (m_borderMark == kHideBorder)
         setStripsVisible(false);
-    if (!kTabVariant && !neverBorderSet() && m_showBorder)
+    if (!m_variant.frameFollowsShowBorder && !m_neverBorder && m_showBorder)
         setStripsVisible(true);
     update();
 }
@@ -519,10 +498,8 @@ void GlintCtl::clearLogic()
 void GlintCtl::paintLogic()
 {
     // Runs inside the paint, so it only sets the layers that the paint then draws.
-    if constexpr (kTabVariant)
+    if (m_variant.frameFollowsShowBorder)
         setStripsVisible(m_showBorder);
-    else if (!neverBorderSet() && m_showBorder)
+    else if (!m_neverBorder && m_showBorder)
         setStripsVisible(true);
 }
-
-} // namespace

@@ -1,20 +1,4 @@
-// One source, two builds: without GLINTCTL_PELLUCID this declares Glintel::GlintCtl, with it the
-// tab build Pellucid::GlintCtl. The guard is per build so that one file can hold both (include
-// Glintel.h and Pellucid.h rather than this header).
-#ifdef GLINTCTL_PELLUCID
-#ifndef TESSALY_PELLUCID_GLINTCTL_H
-#define TESSALY_PELLUCID_GLINTCTL_H
-#define GLINTCTL_DECLARE
-#endif
-#else
-#ifndef TESSALY_GLINTEL_GLINTCTL_H
-#define TESSALY_GLINTEL_GLINTCTL_H
-#define GLINTCTL_DECLARE
-#endif
-#endif
-
-#ifdef GLINTCTL_DECLARE
-#undef GLINTCTL_DECLARE
+#pragma once
 
 #include "PropertyBag.h"
 
@@ -27,21 +11,25 @@
 #include <array>
 #include <optional>
 
-#ifdef GLINTCTL_PELLUCID
-namespace Pellucid {
-#else
-namespace Glintel {
-#endif
+// What sets the two buttons apart: Glintel's plain button and Pellucid's tab.
+struct GlintVariant {
+    // The left, top and right strips; the bottom strip is always the plain button's blue.
+    QRgb frameColour;
+    // The bottom strip belongs to the frame. A tab keeps it hidden.
+    bool bottomStrip;
+    // NeverBorder is read from and written to the property bag.
+    bool neverBorder;
+    // Paint and click set the frame to the current ShowBorder, and the clear logic never shows
+    // it again: a tab's frame marks the selected tab.
+    bool frameFollowsShowBorder;
+};
 
 // The skinned push button of every window: its look is eight image layers that mouse, keyboard,
 // focus and paint events and the host's calls show and hide. Hosts drive it late-bound by the
-// names of its properties, invokable methods and signals. The Pellucid build is the tab variant:
-// a black frame on three sides and no NeverBorder.
+// names of its properties, invokable methods and signals. Hosts create one of its two variants,
+// Glintel::GlintCtl (Glintel.h) or the tab Pellucid::GlintCtl (Pellucid.h).
 class GlintCtl : public QWidget, public PersistentControl {
     Q_OBJECT
-#ifndef GLINTCTL_PELLUCID
-    Q_PROPERTY(bool NeverBorder READ neverBorder WRITE setNeverBorder)
-#endif
     Q_PROPERTY(bool ShowBorder READ showBorder WRITE setShowBorder)
     Q_PROPERTY(QPixmap Picture READ picture WRITE setPicture)
     Q_PROPERTY(QPixmap BackgroundImage READ backgroundImage WRITE setBackgroundImage)
@@ -57,37 +45,26 @@ public:
     // Colours are OLE_COLOR integers, as for every control property. The default is the system
     // colour "inactive border", drawn as a fixed light grey.
     static constexpr int DefaultBackColor = int(0x8000000Bu);
+    // The border strips' blue.
+    static constexpr QRgb StripBlue = qRgb(74, 116, 192);
 
-    explicit GlintCtl(QWidget *parent = nullptr);
     ~GlintCtl() override;
     Q_DISABLE_COPY_MOVE(GlintCtl)
 
-#ifndef GLINTCTL_PELLUCID
-    bool neverBorder() const
-    {
-        return m_neverBorder;
-    }
-    void setNeverBorder(bool bNever);
-#endif
-    bool showBorder() const
-    {
-        return m_showBorder;
-    }
+    // Every property put ends with PropertyChanged, so that a container knows to save the
+    // instance again.
+    bool showBorder() const { return m_showBorder; }
     void setShowBorder(bool bShow);
     QPixmap picture() const;
     void setPicture(const QPixmap &New_Picture);
     QPixmap backgroundImage() const;
     void setBackgroundImage(const QPixmap &New_Background);
-    int backColor() const
-    {
-        return m_backColor;
-    }
+    int backColor() const { return m_backColor; }
     void setBackColor(int New_BackColor);
-    // The control's own Enabled, whatever its parents hold; setEnabled sets it.
-    bool enabledFlag() const
-    {
-        return !testAttribute(Qt::WA_ForceDisabled);
-    }
+    // The control's own Enabled, whatever its parents hold. The put hides QWidget's, so that a
+    // host's call through the button raises PropertyChanged too.
+    bool enabledFlag() const { return !testAttribute(Qt::WA_ForceDisabled); }
+    void setEnabled(bool New_Enabled);
     QString fullToolTip() const;
     void setFullToolTip(const QString &New_FullToolTip);
 
@@ -106,21 +83,12 @@ public:
     void WriteProperties(PropertyBag &bag) const override;
 
     // The current looks, for hosts' tests and ours.
-    bool isLayerVisible(Layer layer) const
-    {
-        return m_layers[index(layer)].visible;
-    }
+    bool isLayerVisible(Layer layer) const { return m_layers[index(layer)].visible; }
     // A layer's box in twips, relative to the control.
     QRectF layerGeometry(Layer layer) const;
-    QString layerToolTip(Layer layer) const
-    {
-        return m_layers[index(layer)].toolTip;
-    }
+    QString layerToolTip(Layer layer) const { return m_layers[index(layer)].toolTip; }
     // "ShowBorder" or "HideBorder", written when the properties are loaded.
-    QString borderMark() const
-    {
-        return m_borderMark;
-    }
+    QString borderMark() const { return m_borderMark; }
 
 signals:
     void Click();
@@ -129,8 +97,16 @@ signals:
     void MouseMove(short Button, short Shift, float X, float Y);
     void GotFocus();
     void LostFocus();
+    // A property put, by the property's bag name.
+    void PropertyChanged(const QString &name);
 
 protected:
+    explicit GlintCtl(const GlintVariant &variant, QWidget *parent);
+
+    // Only the plain button offers NeverBorder; the tab never has it set.
+    bool neverBorder() const { return m_neverBorder; }
+    void setNeverBorder(bool bNever);
+
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -151,17 +127,10 @@ private:
     // Who receives a mouse event: a layer, or the control itself where no visible layer lies.
     using Receiver = std::optional<Layer>;
 
-    static constexpr int index(Layer layer)
-    {
-        return static_cast<int>(layer);
-    }
-    ImageLayer &layer(Layer l)
-    {
-        return m_layers[index(l)];
-    }
+    static constexpr int index(Layer layer) { return static_cast<int>(layer); }
+    ImageLayer &layer(Layer l) { return m_layers[index(l)]; }
     void setLayerVisible(Layer l, bool visible);
     void setStripsVisible(bool visible);
-    bool neverBorderSet() const;
     bool isStrip(Receiver r) const;
 
     QRect layerPixels(Layer l) const;
@@ -180,17 +149,12 @@ private:
     void clearLogic();
     void paintLogic();
 
+    const GlintVariant m_variant;
     std::array<ImageLayer, LayerCount> m_layers;
     bool m_showBorder = false;
-#ifndef GLINTCTL_PELLUCID
     bool m_neverBorder = false;
-#endif
     int m_backColor = DefaultBackColor;
     QString m_borderMark;
     // The receiver of the press, which keeps the pointer until every button is up.
     std::optional<Receiver> m_capture;
 };
-
-} // namespace
-
-#endif

@@ -1,8 +1,19 @@
 #pragma once
 
-// The tab build of the image button: Pellucid::GlintCtl. May be included beside Glintel.h.
-#pragma push_macro("GLINTCTL_PELLUCID")
-#undef GLINTCTL_PELLUCID
-#define GLINTCTL_PELLUCID 1
 #include "GlintCtl.h"
-#pragma pop_macro("GLINTCTL_PELLUCID")
+
+namespace Pellucid {
+
+// The tab of the tab strips ("Pellucid.GlintCtl"): a black frame on three sides that follows
+// ShowBorder, so that it marks the selected tab; no NeverBorder.
+class GlintCtl : public ::GlintCtl {
+    Q_OBJECT
+
+public:
+    static constexpr char ProgId[] = "Pellucid.GlintCtl";
+
+    explicit GlintCtl(QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(GlintCtl)
+};
+
+} // namespace Pellucid

@@ -2,20 +2,18 @@
 
 #include "ControlLibraryInterface.h"
 
-#include <QObject>
+#include <QLatin1String>
+#include <QString>
 
-// The control library of one build of the image button: Glintel ("Glintel.GlintCtl") or, built
-// with GLINTCTL_PELLUCID, Pellucid ("Pellucid.GlintCtl"). Each is its own plugin, so the class
-// need not differ between them.
-class GlintCtlLibrary : public QObject, public ControlLibraryInterface {
-    Q_OBJECT
-#ifdef GLINTCTL_PELLUCID
-    Q_PLUGIN_METADATA(IID ControlLibraryInterface_iid FILE "Pellucid.json")
-#else
-    Q_PLUGIN_METADATA(IID ControlLibraryInterface_iid FILE "Glintel.json")
-#endif
-    Q_INTERFACES(ControlLibraryInterface)
-
+// A control library of one image-button variant. Each variant is its own plugin, a subclass
+// that adds the plugin metadata (its ProgID and class id) and the interface.
+template <class Control>
+class GlintCtlLibrary : public ControlLibraryInterface {
 public:
-    QWidget *createControl(const QString &progId, QWidget *parent) override;
+    QWidget *createControl(const QString &progId, QWidget *parent) override
+    {
+        if (progId.compare(QLatin1String(Control::ProgId), Qt::CaseInsensitive) != 0)
+            return nullptr;
+        return new Control(parent);
+    }
 };

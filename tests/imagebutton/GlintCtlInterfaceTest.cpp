@@ -38,6 +38,21 @@ PropertyBag fullBag()
     return bag;
 }
 
+// A put of every property, away from its default, as hosts make them by name.
+using Put = std::pair<const char *, QVariant>;
+QList<Put> putsOfEveryProperty()
+{
+    return {
+        {"ShowBorder", true},
+        {"NeverBorder", true},
+        {"Picture", filled(16, 16, Qt::blue)},
+        {"BackgroundImage", filled(8, 8, Qt::green)},
+        {"BackColor", 0x030201},
+        {"FullToolTip", QStringLiteral("Tip")},
+        {"Enabled", false},
+    };
+}
+
 template <class Ctl>
 void expectDefaults(const Ctl &ctl)
 {
@@ -80,7 +95,60 @@ void expectRoundTrip(const char *names)
     EXPECT_EQ(again.property("BackColor"), ctl.property("BackColor"));
 }
 
+// Puts each property twice by name, as hosts do late-bound: every put the control takes raises
+// PropertyChanged with the property's bag name.
+template <class Ctl>
+void expectPutsRaisePropertyChanged(bool hasNeverBorder)
+{
+    // A put of the value the control already holds is a put all the same.
+    const QList<Put> puts
+        = putsOfEveryProperty() + QList<Put>({{"ShowBorder", false}, {"Picture", QPixmap()}, {"Enabled", true}});
+    for (const auto &[name, value] : puts) {
+        SCOPED_TRACE(name);
+        Ctl ctl;
+        QSignalSpy changed(&ctl, &Ctl::PropertyChanged);
+        const bool exists = hasNeverBorder || QByteArray(name) != "NeverBorder";
+        EXPECT_EQ(ctl.setProperty(name, value), exists);
+        EXPECT_EQ(ctl.setProperty(name, value), exists);
+        const QList<QVariantList> expected(exists ? 2 : 0, QVariantList{QString::fromLatin1(name)});
+        EXPECT_EQ(changed, expected);
+    }
+}
+
 } // namespace
+
+TEST(GlintCtlInterface, EveryPropertyPutRaisesPropertyChanged)
+{
+    {
+        SCOPED_TRACE("Glintel");
+        expectPutsRaisePropertyChanged<Glintel::GlintCtl>(true);
+    }
+    {
+        SCOPED_TRACE("Pellucid");
+        expectPutsRaisePropertyChanged<Pellucid::GlintCtl>(false);
+    }
+
+    // The puts that windows make through the class, as the reader's tab strip does.
+    Pellucid::GlintCtl tab;
+    QSignalSpy changed(&tab, &Pellucid::GlintCtl::PropertyChanged);
+    tab.setBackgroundImage(filled(8, 8, Qt::green));
+    tab.setShowBorder(true);
+    tab.setEnabled(false);
+    EXPECT_FALSE(tab.isEnabled());
+    EXPECT_EQ(changed,
+              QList<QVariantList>(
+                  {{QStringLiteral("BackgroundImage")}, {QStringLiteral("ShowBorder")}, {QStringLiteral("Enabled")}}));
+
+    // The methods and saving are no puts.
+    changed.clear();
+    for (const char *method : {"Refresh", "ClearButton", "EventRaiseClick"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(&tab, method)) << method;
+    tab.EventRaiseMouseDown(1, 0, 0, 0);
+    tab.EventRaiseMouseMove(0, 0, 0, 0);
+    PropertyBag bag;
+    tab.WriteProperties(bag);
+    EXPECT_TRUE(changed.isEmpty());
+}
 
 TEST(GlintCtlInterface, FreshAndEmptyBagGiveTheDefaults)
 {
@@ -143,19 +211,11 @@ TEST(GlintCtlInterface, LateBoundUseByName)
     Glintel::GlintCtl button;
     QObject *host = &button;
     const QMetaObject *meta = host->metaObject();
-    for (const char *signal : {"Click()", "MouseMove(short,short,float,float)", "GotFocus()", "LostFocus()"})
+    for (const char *signal :
+         {"Click()", "MouseMove(short,short,float,float)", "GotFocus()", "LostFocus()", "PropertyChanged(QString)"})
         EXPECT_NE(meta->indexOfSignal(signal), -1) << signal;
 
-    const std::pair<const char *, QVariant> puts[] = {
-        {"ShowBorder", true},
-        {"NeverBorder", true},
-        {"Picture", filled(16, 16, Qt::blue)},
-        {"BackgroundImage", filled(8, 8, Qt::green)},
-        {"BackColor", 0x030201},
-        {"FullToolTip", QStringLiteral("Tip")},
-        {"Enabled", false},
-    };
-    for (const auto &[name, value] : puts) {
+    for (const auto &[name, value] : putsOfEveryProperty()) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(host->setProperty(name, value));
         EXPECT_EQ(host->property(name).typeId(), value.typeId());

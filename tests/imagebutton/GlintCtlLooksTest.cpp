@@ -69,7 +69,7 @@ const char *const kGStrips = "Icon Bottom Left Top Right";
 
 } // namespace
 
-TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothBuilds)
+TEST(GlintCtlLooks, LayersAfterEventsAndCallsInBothVariants)
 {
     const Steps nothing = [](QWidget *) {};
     const auto pressReleaseAt = [](auto where) {
@@ -292,10 +292,22 @@ TEST(GlintCtlLooks, MouseRoutingAndClickCount)
              release(w, QPoint(-20, -20));
          },
          0},
-        {"icon: release anywhere clicks", false,
+        {"icon: release outside cancels", false,
          [&](QWidget *w) {
              press(w, iconCentre(w));
              release(w, QPoint(-20, -20));
+         },
+         0},
+        {"icon: release on the edge cancels", false,
+         [&](QWidget *w) {
+             press(w, iconCentre(w));
+             release(w, QPoint(0, w->height() / 2));
+         },
+         0},
+        {"icon: release elsewhere on the button clicks", false,
+         [&](QWidget *w) {
+             press(w, iconCentre(w));
+             release(w, centre(w));
          },
          1},
         {"icon: right button does not click", false,
@@ -441,7 +453,7 @@ TEST(GlintCtlLooks, DrawsFacesStripsAndBackColour)
         {"hover face, top row", hover, inside, qRgb(226, 232, 244), qRgb(226, 232, 244)},
         {"pressed face, top row", [](QWidget *w) { move(w, centre(w), Qt::LeftButton); }, inside, qRgb(52, 89, 159),
          qRgb(52, 89, 159)},
-        // The tab build's paint sets its frame to ShowBorder, so only a selected tab shows it.
+        // The tab's paint sets its frame to ShowBorder, so only a selected tab shows it.
         {"left strip",
          [](QWidget *w) {
              setShowBorder(w, true);

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-// Drives an image button of either build through real events, as a window would.
+// Drives an image button of either variant through real events, as a window would.
 namespace glinttest {
 
 // The visible layers, front to back, as a readable line ("Icon Left Top Right Over").

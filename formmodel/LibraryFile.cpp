@@ -1,0 +1,425 @@
+#include "LibraryFile.h"
+
+#include "AtomicFile.h"
+#include "FileLock.h"
+#include "FileNames.h"
+#include "ReaderSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Field {
+    const char *element;
+    QString LibraryEntry::*member;
+};
+
+// The fields of an entry: the nine of the library file in the order its writers put them, then
+// the two more that only the online catalogue carries.
+constexpr std::array<Field, 11> kFields{{
+    {"Name", &LibraryEntry::name},
+    {"Location", &LibraryEntry::location},
+    {"Library", &LibraryEntry::library},
+    {"Expanded", &LibraryEntry::expanded},
+    {"Description", &LibraryEntry::description},
+    {"Publisher", &LibraryEntry::publisher},
+    {"Cost", &LibraryEntry::cost},
+    {"Collection", &LibraryEntry::collection},
+    {"Version", &LibraryEntry::version},
+    {"License", &LibraryEntry::license},
+    {"LocalLibName", &LibraryEntry::localLibName},
+}};
+constexpr size_t kWrittenFields = 9;
+
+// A field of blanks keeps them; blanks between elements are layout. A field's text is kept in the
+// field's element rather than in a node of its own: a large library takes half the nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
+// Text an element holds: its own (the parser keeps an element's leading text in the element
+// itself) or that of a text or CDATA node.
+bool holdsText(pugi::xml_node node)
+{
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// Markup inside a field is dropped and its text kept, in document order.
+QString fieldText(pugi::xml_node field)
+{
+    if (!field.first_child())
+        return QString::fromUtf8(field.value());
+
+    struct Collect : pugi::xml_tree_walker {
+        std::string text;
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (holdsText(node))
+                text += node.value();
+            return true;
+        }
+    } collect;
+    collect.text = field.value();
+    field.traverse(collect); // pugixml walks without recursion, however deep the nesting
+    return QString::fromStdString(collect.text);
+}
+
+LibraryEntry entryOf(pugi::xml_node item)
+{
+    LibraryEntry entry;
+    unsigned seen = 0; // one bit a field: its first child element of that name counts
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        for (size_t i = 0; i < kFields.size(); ++i) {
+            if (std::strcmp(child.name(), kFields[i].element) != 0)
+                continue;
+            if (!(seen & (1u << i))) {
+                seen |= 1u << i;
+                entry.*kFields[i].member = fieldText(child);
+            }
+            break;
+        }
+    }
+    return entry;
+}
+
+// The first LocalLibrary/Forms of the document.
+pugi::xml_node formsOf(const pugi::xml_document &document)
+{
+    for (pugi::xml_node root = document.child("LocalLibrary"); root; root = root.next_sibling("LocalLibrary")) {
+        if (const pugi::xml_node forms = root.child("Forms"))
+            return forms;
+    }
+    return {};
+}
+
+// Element text as UTF-8 with the markup characters escaped. A carriage return and the other
+// control characters go as character references, so that reading gives them back as they were
+// (a raw carriage return would be read as a line feed); a NUL cannot be kept and is left out.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *c = run; c != end; ++c) {
+        const uchar byte = uchar(*c);
+        if ((byte >= 0x20 && byte != '&' && byte != '<' && byte != '>') || byte == '\t' || byte == '\n')
+            continue;
+        out.append(run, c - run);
+        run = c + 1;
+        switch (byte) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case 0:
+            break;
+        default:
+            out += "&#" + QByteArray::number(byte) + ';';
+            break;
+        }
+    }
+    out.append(run, end - run);
+}
+
+enum class FileRead { Ok, Missing, Unreadable };
+
+FileRead readBytes(const QString &path, QByteArray &bytes, QString &message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return FileRead::Unreadable;
+    }
+    return FileRead::Ok;
+}
+
+LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
+{
+    LibraryWriteResult result;
+    result.status = status;
+    result.message = message;
+    return result;
+}
+
+// An entry as the writers enter a form: opened in the tree, and free.
+LibraryEntry enteredForm(const QString &name, const QString &location, const QString &library,
+                         const QString &description, const QString &publisher, const QString &collection,
+                         const QString &version)
+{
+    LibraryEntry entry;
+    entry.name = name;
+    entry.location = location;
+    entry.library = library;
+    entry.expanded = QStringLiteral("True");
+    entry.description = description;
+    entry.publisher = publisher;
+    entry.cost = QStringLiteral("FREE");
+    entry.collection = collection;
+    entry.version = version;
+    return entry;
+}
+
+// Puts `added` in the place of every entry that `matches`, or at the end when none does; every
+// other entry goes through `other`. Gives the number replaced.
+template <typename Matches, typename Other>
+int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Matches matches, Other other)
+{
+    int replaced = 0;
+    for (LibraryEntry &entry : entries) {
+        if (matches(entry)) {
+            entry = added;
+            ++replaced;
+        } else {
+            other(entry);
+        }
+    }
+    if (replaced == 0)
+        entries.append(added);
+    return replaced;
+}
+
+} // namespace
+
+LibraryRead readLibraryEntries(QByteArray document)
+{
+    LibraryRead read;
+    // Checked before the parse, which leaves stale bytes behind the texts it shortens.
+    const bool utf8 = document.isValidUtf8();
+    pugi::xml_document xml;
+    // Parsed where it lies: a large library is read without one more copy of it.
+    const pugi::xml_parse_result parsed
+        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions);
+    if (!parsed) {
+        read.message = QStringLiteral("Not well-formed XML at byte %1: %2")
+                           .arg(qint64(parsed.offset))
+                           .arg(QString::fromUtf8(parsed.description()));
+        return read;
+    }
+    // An encoding error is not well-formed either; reading on would turn the bytes into
+    // replacement characters and the next save would keep those.
+    if (parsed.encoding == pugi::encoding_utf8 && !utf8) {
+        read.message = QStringLiteral("The document is not valid UTF-8 text");
+        return read;
+    }
+    const pugi::xml_node forms = formsOf(xml);
+    if (!forms) {
+        read.message = QStringLiteral("The document has no LocalLibrary/Forms element");
+        return read;
+    }
+    qsizetype count = 0;
+    for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling())
+        count += item.type() == pugi::node_element;
+    read.entries.reserve(count);
+    for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling()) {
+        if (item.type() == pugi::node_element)
+            read.entries.append(entryOf(item));
+    }
+    read.status = LibraryFileStatus::Ok;
+    return read;
+}
+
+LibraryRead readLibraryFile(const QString &path)
+{
+    QByteArray bytes;
+    LibraryRead read;
+    switch (readBytes(path, bytes, read.message)) {
+    case FileRead::Missing:
+        read.status = LibraryFileStatus::Missing;
+        return read;
+    case FileRead::Unreadable:
+        read.status = LibraryFileStatus::Unreadable;
+        return read;
+    case FileRead::Ok:
+        break;
+    }
+    read = readLibraryEntries(std::move(bytes));
+    if (!read.message.isEmpty())
+        read.message = path + QStringLiteral(": ") + read.message;
+    return read;
+}
+
+QByteArray libraryDocument(const QList<LibraryEntry> &entries)
+{
+    QByteArray out;
+    out.reserve(entries.size() * 400 + 64);
+    out += "<LocalLibrary><Forms>";
+    for (const LibraryEntry &entry : entries) {
+        out += "<Form>";
+        for (size_t i = 0; i < kWrittenFields; ++i) {
+            const char *element = kFields[i].element;
+            const QString &text = entry.*kFields[i].member;
+            if (text.isEmpty()) {
+                out.append('<').append(element).append("/>");
+                continue;
+            }
+            out.append('<').append(element).append('>');
+            appendEscaped(out, text);
+            out.append("</").append(element).append('>');
+        }
+        out += "</Form>";
+    }
+    out += "</Forms></LocalLibrary>";
+    return out;
+}
+
+QString folderWithSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString resolveLocation(const QString &location, const QString &libraryFolder, const QString &formsFolder)
+{
+    static const QString appPath = QStringLiteral("[AppPath]");
+    static const QString formsPath = QStringLiteral("[FormsPath]");
+    const QString app = folderWithSeparator(libraryFolder);
+    const QString forms = folderWithSeparator(formsFolder);
+    // One pass, so a folder's own text is never taken for a placeholder or a Windows separator.
+    QString path;
+    path.reserve(location.size() + app.size());
+    for (qsizetype i = 0; i < location.size();) {
+        if (QStringView(location).sliced(i).startsWith(appPath)) {
+            path += app;
+            i += appPath.size();
+        } else if (QStringView(location).sliced(i).startsWith(formsPath)) {
+            path += forms;
+            i += formsPath.size();
+        } else {
+            path += location.at(i) == u'\\' ? QChar(u'/') : location.at(i);
+            ++i;
+        }
+    }
+    return path;
+}
+
+QString resolveLocation(const QString &location, const Settings &settings)
+{
+    return resolveLocation(location, localLibraryFolder(settings), formsFolder(settings));
+}
+
+LibraryFile::LibraryFile(QString path) : m_path(std::move(path)) { }
+
+QString LibraryFile::pathFor(const Settings &settings)
+{
+    return folderWithSeparator(localLibraryFolder(settings)) + QStringLiteral("LocalLibrary.xml");
+}
+
+QString LibraryFile::installedLocation(const QString &fileName)
+{
+    // Stored the way every library file has it; resolveLocation turns it into a path.
+    return QStringLiteral("[AppPath]Forms\\") + fileName;
+}
+
+template <typename Edit>
+LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
+{
+    // A missing file is not created, and gets no lock file beside it either.
+    if (!QFileInfo::exists(m_path))
+        return failed(LibraryFileStatus::Missing, QStringLiteral("There is no library file at %1").arg(m_path));
+
+    const QString lockPath = platform::FileLock::lockPathFor(m_path);
+    platform::FileLock lock(lockPath);
+    if (!lock.tryLock(m_lockTimeout)) {
+        if (!QFileInfo::exists(lockPath))
+            return failed(LibraryFileStatus::SaveFailed, QStringLiteral("Could not create %1").arg(lockPath));
+        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage));
+    }
+    platform::removeUnfinishedSaves(m_path);
+    platform::removeUnfinishedSaves(backupPath());
+
+    // Read inside the lock: the other program may have changed the file a moment ago.
+    QByteArray before;
+    QString message;
+    switch (readBytes(m_path, before, message)) {
+    case FileRead::Missing:
+        return failed(LibraryFileStatus::Missing, message);
+    case FileRead::Unreadable:
+        return failed(LibraryFileStatus::Unreadable, message);
+    case FileRead::Ok:
+        break;
+    }
+    LibraryRead read = readLibraryEntries(before);
+    if (read.status != LibraryFileStatus::Ok)
+        return failed(read.status, m_path + QStringLiteral(": ") + read.message);
+
+    LibraryWriteResult result;
+    result.matched = edit(read.entries);
+    if (const auto saved = platform::writeFileAtomically(m_path, libraryDocument(read.entries)); !saved) {
+        result.status = LibraryFileStatus::SaveFailed;
+        result.message = saved.error;
+        return result;
+    }
+    result.status = LibraryFileStatus::Ok;
+    if (const auto backup = platform::writeFileAtomically(backupPath(), before); !backup)
+        result.backupError = backup.error;
+    return result;
+}
+
+LibraryWriteResult LibraryFile::AddLibraryForm(const QString &name, const QString &fileName, const QString &library,
+                                               const QString &description, const QString &publisher,
+                                               const QString &version, const QString &collection)
+{
+    // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
+    if (!isPlainFileName(fileName))
+        return failed(LibraryFileStatus::Refused, QStringLiteral("\"%1\" is not a plain file name").arg(fileName));
+    const QString location = installedLocation(fileName);
+    const LibraryEntry added = enteredForm(name, location, library, description, publisher, collection, version);
+    return rewrite([&](QList<LibraryEntry> &entries) {
+        return replaceOrAppend(
+            entries, added, [&](const LibraryEntry &e) { return e.library == library && e.location == location; },
+            [&](LibraryEntry &e) {
+                // The rest of the collection's library moves to the installed version.
+                if (e.library == collection)
+                    e.version = version;
+            });
+    });
+}
+
+LibraryWriteResult LibraryFile::RemoveLibraryForm(const QString &name, const QString &library)
+{
+    return rewrite([&](QList<LibraryEntry> &entries) {
+        return int(entries.removeIf([&](const LibraryEntry &e) { return e.name == name && e.library == library; }));
+    });
+}
+
+LibraryWriteResult LibraryFile::RemoveLibraryGroup(const QString &categoryPath)
+{
+    const QString below = categoryPath + QStringLiteral("||");
+    return rewrite([&](QList<LibraryEntry> &entries) {
+        return int(entries.removeIf(
+            [&](const LibraryEntry &e) { return e.library == categoryPath || e.library.startsWith(below); }));
+    });
+}
+
+LibraryWriteResult LibraryFile::AddToLocalLibrary(const QString &formName, const QString &formLocation,
+                                                  const QString &libraryPath, const QString &description,
+                                                  const QString &publisher, const QString &version)
+{
+    const LibraryEntry added
+        = enteredForm(formName, formLocation, libraryPath, description, publisher, QString(), version);
+    return rewrite([&](QList<LibraryEntry> &entries) {
+        return replaceOrAppend(
+            entries, added,
+            [&](const LibraryEntry &e) {
+                return e.name == formName && e.location == formLocation && e.library == libraryPath;
+            },
+            [](LibraryEntry &) {});
+    });
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+
+class Settings;
+
+// One entry of a library document: an installed form (or, in the online catalogue, an item
+// offered for download) filed under a category path.
+struct LibraryEntry {
+    QString name;
+    QString location; // the form file; may hold "[AppPath]" and "[FormsPath]" (see resolveLocation)
+    QString library; // the category path: names joined by "||", outermost first
+    QString expanded; // "True" opens the entry's categories in the tree
+    QString description;
+    QString publisher;
+    QString cost;
+    QString collection;
+    QString version;
+    // Only the online catalogue carries these two. The library file's writers never write them.
+    QString license;
+    QString localLibName;
+
+    bool operator==(const LibraryEntry &) const = default;
+};
+Q_DECLARE_TYPEINFO(LibraryEntry, Q_RELOCATABLE_TYPE);
+
+enum class LibraryFileStatus {
+    Ok, // read: the entries are loaded; write: the new file is in place
+    Missing, // there is no library file; nothing was written
+    Unreadable, // the file exists but could not be read; it is left as it is
+    Malformed, // not well-formed XML, or no LocalLibrary/Forms in it; it is left as it is
+    Busy, // another writer kept the file locked too long; nothing was written
+    Refused, // the change itself was refused (a file name that is not a plain file name)
+    SaveFailed, // the new document could not be written; the old file and its backup are as they were
+};
+
+// What the programs show when the library could not be loaded in time (status Busy).
+inline constexpr char kLibraryBusyMessage[] = "Unable to load Library, please try again later.";
+
+struct LibraryRead {
+    LibraryFileStatus status = LibraryFileStatus::Malformed;
+    QString message; // what went wrong and where; empty when loaded
+    QList<LibraryEntry> entries;
+};
+
+struct LibraryWriteResult {
+    LibraryFileStatus status = LibraryFileStatus::SaveFailed;
+    QString message; // what went wrong; for Busy, kLibraryBusyMessage
+    int matched = 0; // entries replaced (the adds) or dropped (the removers)
+    QString backupError; // set when the new file is in place but the backup could not be refreshed
+
+    bool saved() const { return status == LibraryFileStatus::Ok; }
+    // The removers' answer: at least one entry was dropped and the file without it is saved.
+    bool removed() const { return saved() && matched > 0; }
+};
+
+// The entries of a library document, in document order: the library file or the online
+// catalogue. Every child element of the first LocalLibrary/Forms is an entry, whatever its name;
+// a field's text is all the text of the entry's first child element of that name, and a missing
+// field reads as empty.
+LibraryRead readLibraryEntries(QByteArray document);
+LibraryRead readLibraryFile(const QString &path);
+
+// The document the writers save: every entry as a Form with the nine fields in their fixed
+// order, UTF-8, no XML declaration.
+QByteArray libraryDocument(const QList<LibraryEntry> &entries);
+
+// A folder with one "/" at its end, as paths are built from it.
+QString folderWithSeparator(const QString &folder);
+
+// The path of an entry's form file: every "[AppPath]" becomes the library file's folder and every
+// "[FormsPath]" the forms folder, each with a trailing separator (case-sensitive); the stored
+// text's Windows separators become "/". The stored text itself is never changed.
+QString resolveLocation(const QString &location, const QString &libraryFolder, const QString &formsFolder);
+// The same with the folders from the user's settings (LocalLibrary and FormsPath).
+QString resolveLocation(const QString &location, const Settings &settings);
+
+// The user's library file LocalLibrary.xml and its one backup beside it (".bak" added).
+//
+// Every change is one safe rewrite: under a kernel lock on the file (the reader and the library
+// program are separate processes) the file is read afresh, the new document is written to a
+// temporary file and renamed over it, and only then is the backup refreshed with the content from
+// before. A file that is missing, cannot be read or does not parse is never written, replaced or
+// taken as empty; a save that fails leaves the file and its backup as they were.
+class LibraryFile {
+public:
+    explicit LibraryFile(QString path);
+
+    // The library file named by the user's settings: the LocalLibrary folder and "LocalLibrary.xml".
+    static QString pathFor(const Settings &settings);
+    // The Location the installers record for a form file in the forms folder.
+    static QString installedLocation(const QString &fileName);
+
+    QString path() const { return m_path; }
+    QString backupPath() const { return m_path + QStringLiteral(".bak"); }
+    // How long a change waits for another writer's lock before it gives up with Busy.
+    void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
+
+    LibraryRead read() const { return readLibraryFile(m_path); }
+
+    // Enters an installed form under `library` with Location installedLocation(fileName),
+    // replacing every entry of that library and location where it stands, or else appending it.
+    // `collection` is what the installing window names as being installed: it becomes the entry's
+    // Collection, and every other entry whose library is `collection` takes `version`.
+    LibraryWriteResult AddLibraryForm(const QString &name, const QString &fileName, const QString &library,
+                                      const QString &description, const QString &publisher, const QString &version,
+                                      const QString &collection);
+    // Drops every entry with this name filed directly under this category path.
+    LibraryWriteResult RemoveLibraryForm(const QString &name, const QString &library);
+    // Drops every entry filed under the category path or any category below it.
+    LibraryWriteResult RemoveLibraryGroup(const QString &categoryPath);
+    // The reader's favourite: an entry for the open form, replacing every entry with the same
+    // name, location and category, or else appended.
+    LibraryWriteResult AddToLocalLibrary(const QString &formName, const QString &formLocation,
+                                         const QString &libraryPath, const QString &description,
+                                         const QString &publisher, const QString &version = QString());
+
+private:
+    template <typename Edit>
+    LibraryWriteResult rewrite(Edit &&edit);
+
+    QString m_path;
+    // Rewrites take well under a second, so a longer wait means something is wrong; the caller is
+    // often a window, which stays frozen while it waits.
+    std::chrono::milliseconds m_lockTimeout{2000};
+};

@@ -1,0 +1,563 @@
+#include "LibraryFile.h"
+#include "FileLock.h"
+#include "FileSizeLimit.h"
+#include "FolderSnapshot.h"
+#include "MemoryRegistry.h"
+#include "ReaderSettings.h"
+#include "TempProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// An installed form as the library program enters it, version 1.0 unless told.
+LibraryEntry form(const char *name, const char *library, const char *version = "1.0")
+{
+    LibraryEntry entry;
+    entry.name = QString::fromUtf8(name);
+    entry.location = QStringLiteral("[AppPath]Forms\\") + entry.name.toLower() + QStringLiteral(".ktf");
+    entry.library = QString::fromUtf8(library);
+    entry.expanded = QStringLiteral("True");
+    entry.description = entry.name + QStringLiteral(" description");
+    entry.publisher = QStringLiteral("Acme");
+    entry.cost = QStringLiteral("FREE");
+    entry.collection = entry.library;
+    entry.version = QString::fromUtf8(version);
+    return entry;
+}
+
+LibraryEntry withLocation(LibraryEntry entry, const char *location)
+{
+    entry.location = QString::fromUtf8(location);
+    return entry;
+}
+
+LibraryEntry withVersion(LibraryEntry entry, const char *version)
+{
+    entry.version = QString::fromUtf8(version);
+    return entry;
+}
+
+// What a writer enters: opened and free.
+LibraryEntry entered(const char *name, const char *location, const char *library, const char *description,
+                     const char *publisher, const char *collection, const char *version)
+{
+    LibraryEntry entry;
+    entry.name = QString::fromUtf8(name);
+    entry.location = QString::fromUtf8(location);
+    entry.library = QString::fromUtf8(library);
+    entry.expanded = QStringLiteral("True");
+    entry.description = QString::fromUtf8(description);
+    entry.publisher = QString::fromUtf8(publisher);
+    entry.cost = QStringLiteral("FREE");
+    entry.collection = QString::fromUtf8(collection);
+    entry.version = QString::fromUtf8(version);
+    return entry;
+}
+
+QStringList namesOf(const QList<LibraryEntry> &entries)
+{
+    QStringList names;
+    for (const LibraryEntry &entry : entries)
+        names << entry.name + u'@' + entry.library;
+    return names;
+}
+
+class LibraryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString folder() const { return m_dir.path(); }
+    QString libraryPath() const { return m_dir.filePath(QStringLiteral("LocalLibrary.xml")); }
+    // The folder as a test compares it: the lock file a writer leaves beside the library is no change.
+    QMap<QString, QByteArray> folderState() const
+    {
+        QMap<QString, QByteArray> state = snapshot(folder());
+        state.remove(QStringLiteral("LocalLibrary.xml.lock"));
+        return state;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(LibraryFileTest, RewritesChangeTheEntriesTheWayEachWriterSays)
+{
+    using Change = std::function<LibraryWriteResult(LibraryFile &)>;
+    struct Case {
+        const char *what;
+        QList<LibraryEntry> before;
+        Change change;
+        int matched;
+        QList<LibraryEntry> after;
+    };
+    const LibraryEntry letter = form("Letter", "Office");
+    const LibraryEntry invoice = form("Invoice", "Sales");
+    const LibraryEntry memo = form("Memo", "Office");
+    const auto addInvoice = [](const char *library, const char *version, const char *collection) {
+        return [=](LibraryFile &file) {
+            return file.AddLibraryForm(QStringLiteral("Invoice 2"), QStringLiteral("invoice.ktf"),
+                                       QString::fromUtf8(library), QStringLiteral("New description"),
+                                       QStringLiteral("New Publisher"), QString::fromUtf8(version),
+                                       QString::fromUtf8(collection));
+        };
+    };
+    const auto favourite = [](const char *location, const char *description) {
+        return [=](LibraryFile &file) {
+            return file.AddToLocalLibrary(QStringLiteral("Invoice"), QString::fromUtf8(location),
+                                          QStringLiteral("Favorites"), QString::fromUtf8(description),
+                                          QStringLiteral("Acme"));
+        };
+    };
+    const auto favouriteEntry = [](const char *location, const char *description) {
+        return entered("Invoice", location, "Favorites", description, "Acme", "", "");
+    };
+
+    const Case cases[] = {
+        {"an installed form replaces its entry where it stands, whatever its name",
+         {letter, invoice, memo},
+         addInvoice("Sales", "2.0", "Sales Pack"),
+         1,
+         {letter,
+          entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Sales", "New description", "New Publisher", "Sales Pack",
+                  "2.0"),
+          memo}},
+        {"every entry of that library and location is replaced",
+         {invoice, letter, invoice},
+         addInvoice("Sales", "2.0", "Sales"),
+         2,
+         {entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Sales", "New description", "New Publisher", "Sales",
+                  "2.0"),
+          letter,
+          entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Sales", "New description", "New Publisher", "Sales",
+                  "2.0")}},
+        {"the same file under another library, or another location in letter case, is appended",
+         {invoice, withLocation(form("Invoice", "Archive"), "[AppPath]Forms\\INVOICE.KTF")},
+         addInvoice("Archive", "1.0", "Archive"),
+         0,
+         {invoice, withLocation(form("Invoice", "Archive"), "[AppPath]Forms\\INVOICE.KTF"),
+          entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Archive", "New description", "New Publisher", "Archive",
+                  "1.0")}},
+        {"the rest of the collection's library takes the installed version; sub-categories and others keep theirs",
+         {form("Letter", "Pack"), form("Memo", "Pack"), form("Fax", "Pack||Extras"), form("Note", "Other")},
+         addInvoice("Pack", "3.0", "Pack"),
+         0,
+         {withVersion(form("Letter", "Pack"), "3.0"), withVersion(form("Memo", "Pack"), "3.0"),
+          form("Fax", "Pack||Extras"), form("Note", "Other"),
+          entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Pack", "New description", "New Publisher", "Pack",
+                  "3.0")}},
+        {"a download spreads the version to the library named by its caption only",
+         {form("Letter", "Sales"), form("Memo", "Sales Forms")},
+         addInvoice("Sales", "2.0", "Sales Forms"),
+         0,
+         {form("Letter", "Sales"), withVersion(form("Memo", "Sales Forms"), "2.0"),
+          entered("Invoice 2", "[AppPath]Forms\\invoice.ktf", "Sales", "New description", "New Publisher",
+                  "Sales Forms", "2.0")}},
+        {"removing a form drops every entry of that name and library, and only those",
+         {invoice, withLocation(invoice, "/elsewhere/invoice.ktf"), form("Invoice", "Archive"),
+          form("Letter", "Sales")},
+         [](LibraryFile &file) { return file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")); },
+         2,
+         {form("Invoice", "Archive"), form("Letter", "Sales")}},
+        {"name and library are told apart where joined keys would run together",
+         {form("Ab", "c"), form("A", "bc")},
+         [](LibraryFile &file) { return file.RemoveLibraryForm(QStringLiteral("A"), QStringLiteral("bc")); },
+         1,
+         {form("Ab", "c")}},
+        {"removing what no entry matches still rewrites, unchanged",
+         {invoice, letter},
+         [](LibraryFile &file) { return file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("sales")); },
+         0,
+         {invoice, letter}},
+        {"removing a category drops its sub-categories and nothing that only begins like it",
+         {form("A", "Sales"), form("B", "Sales||Invoices"), form("C", "Sales||Invoices||Old"), form("D", "SalesForce"),
+          form("E", "Sales|Extra"), form("F", "Other||Sales")},
+         [](LibraryFile &file) { return file.RemoveLibraryGroup(QStringLiteral("Sales")); },
+         3,
+         {form("D", "SalesForce"), form("E", "Sales|Extra"), form("F", "Other||Sales")}},
+        {"removing a lower category keeps its parent's own entries",
+         {form("A", "Sales"), form("B", "Sales||Invoices"), form("C", "Sales||Invoices||Old")},
+         [](LibraryFile &file) { return file.RemoveLibraryGroup(QStringLiteral("Sales||Invoices")); },
+         2,
+         {form("A", "Sales")}},
+        {"categories A/BC and AB/C are two",
+         {form("X", "A||BC"), form("Y", "AB||C")},
+         [](LibraryFile &file) { return file.RemoveLibraryGroup(QStringLiteral("A||BC")); },
+         1,
+         {form("Y", "AB||C")}},
+        {"a favourite added twice from the same path is one entry with the later description",
+         {letter},
+         [&](LibraryFile &file) {
+             favourite("/home/u/invoice.ktf", "Added to Favorites on 1/2/2024")(file);
+             return favourite("/home/u/invoice.ktf", "Added to Favorites on 3/4/2024")(file);
+         },
+         1,
+         {letter, favouriteEntry("/home/u/invoice.ktf", "Added to Favorites on 3/4/2024")}},
+        {"the same form from another path is a second favourite",
+         {favouriteEntry("/home/u/invoice.ktf", "first")},
+         favourite("/mnt/stick/invoice.ktf", "second"),
+         0,
+         {favouriteEntry("/home/u/invoice.ktf", "first"), favouriteEntry("/mnt/stick/invoice.ktf", "second")}},
+        {"the same name and path in another category is left alone",
+         {withLocation(form("Invoice", "Sales"), "/home/u/invoice.ktf")},
+         favourite("/home/u/invoice.ktf", "fav"),
+         0,
+         {withLocation(form("Invoice", "Sales"), "/home/u/invoice.ktf"), favouriteEntry("/home/u/invoice.ktf", "fav")}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = libraryDocument(c.before);
+        writeBytes(libraryPath(), before);
+        QFile::remove(libraryPath() + QStringLiteral(".bak"));
+
+        LibraryFile file(libraryPath());
+        const LibraryWriteResult result = c.change(file);
+        EXPECT_EQ(result.status, LibraryFileStatus::Ok) << qPrintable(result.message);
+        EXPECT_EQ(result.matched, c.matched);
+        EXPECT_EQ(result.removed(), c.matched > 0);
+        EXPECT_TRUE(result.backupError.isEmpty());
+
+        const LibraryRead read = file.read();
+        ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+        EXPECT_EQ(namesOf(read.entries), namesOf(c.after));
+        EXPECT_EQ(read.entries, c.after);
+        if (c.matched == 0 && c.before == c.after) {
+            EXPECT_EQ(bytesOf(libraryPath()), before);
+        }
+    }
+}
+
+TEST_F(LibraryFileTest, RewriteKeepsNineFieldsInOrderAndOnlyTheirText)
+{
+    // Hand-edited: a declaration, attributes, fields out of order or missing, a tenth field, a second
+    // Name, markup inside a field, an entry element of another name, a second Forms, other elements.
+    writeBytes(libraryPath(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!-- my library -->\n"
+               "<LocalLibrary version=\"2\">\n"
+               "  <Settings>kept nowhere</Settings>\n"
+               "  <Forms>\n"
+               "    <Form id=\"1\"><Version>1.0</Version><Name>Terms &amp;&amp; Conditions</Name>"
+               "<Location>[AppPath]Forms\\terms.ktf</Location><Library>Legal</Library>"
+               "<License>terms.txt</License><Name>a second name</Name></Form>\n"
+               "    <!-- a comment is no entry -->\n"
+               "    <Item><Name>Odd <b>bold</b> name</Name><Library><![CDATA[A<B]]></Library>"
+               "<Description>  </Description><Cost>\xE2\x82\xAC 5</Cost></Item>\n"
+               "  </Forms>\n"
+               "  <Forms><Form><Name>In a second Forms</Name></Form></Forms>\n"
+               "</LocalLibrary>\n");
+
+    const LibraryRead read = readLibraryFile(libraryPath());
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_EQ(read.entries[0].name, QStringLiteral("Terms && Conditions"));
+    EXPECT_EQ(read.entries[0].license, QStringLiteral("terms.txt"));
+    EXPECT_EQ(read.entries[1].name, QStringLiteral("Odd bold name"));
+    EXPECT_EQ(read.entries[1].description, QStringLiteral("  "));
+
+    LibraryFile file(libraryPath());
+    ASSERT_EQ(file.RemoveLibraryGroup(QStringLiteral("Nothing")).status, LibraryFileStatus::Ok);
+    EXPECT_EQ(bytesOf(libraryPath()).toStdString(),
+              std::string("<LocalLibrary><Forms>"
+                          "<Form><Name>Terms &amp;&amp; Conditions</Name><Location>[AppPath]Forms\\terms.ktf</Location>"
+                          "<Library>Legal</Library><Expanded/><Description/><Publisher/><Cost/><Collection/>"
+                          "<Version>1.0</Version></Form>"
+                          "<Form><Name>Odd bold name</Name><Location/><Library>A&lt;B</Library><Expanded/>"
+                          "<Description>  </Description><Publisher/><Cost>\xE2\x82\xAC 5</Cost><Collection/>"
+                          "<Version/></Form>"
+                          "</Forms></LocalLibrary>"));
+    EXPECT_EQ(file.read().entries.size(), 2);
+}
+
+TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
+{
+    writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>");
+    const QString texts[] = {
+        QStringLiteral("Terms && Conditions <draft> \"quoted\" 'single'"),
+        QStringLiteral("two\r\nlines\rand\ta tab"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("control \x01\x1f characters"),
+        QStringLiteral("Caf\u00e9 \u20ac \U0001F4C4 ]]> &amp;"),
+    };
+    LibraryFile file(libraryPath());
+    for (const QString &text : texts)
+        ASSERT_TRUE(file.AddToLocalLibrary(text, text, text, text, text, text).saved());
+    // A second rewrite reads what the first wrote.
+    ASSERT_TRUE(file.RemoveLibraryGroup(QStringLiteral("none")).saved());
+
+    const LibraryRead read = file.read();
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+    ASSERT_EQ(read.entries.size(), qsizetype(std::size(texts)));
+    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.entries[i].name, texts[i]);
+        EXPECT_EQ(read.entries[i].description, texts[i]);
+        EXPECT_EQ(read.entries[i].version, texts[i]);
+    }
+}
+
+TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
+{
+    struct Case {
+        const char *what;
+        QByteArray document;
+        LibraryFileStatus status;
+        int entries;
+    };
+    const QByteArray deep = "<LocalLibrary><Forms><Form><Name>" + QByteArray("<b>").repeated(100000) + "x"
+        + QByteArray("</b>").repeated(100000) + "</Name></Form></Forms></LocalLibrary>";
+    const Case cases[] = {
+        {"markup nested 100,000 deep in a field", deep, LibraryFileStatus::Ok, 1},
+        {"a library", "<LocalLibrary><Forms><Form/><Form/></Forms></LocalLibrary>", LibraryFileStatus::Ok, 2},
+        {"an empty library", "<LocalLibrary><Forms/></LocalLibrary>", LibraryFileStatus::Ok, 0},
+        {"a reference before text of several bytes a character",
+         "<LocalLibrary><Forms><Form><Name>&amp;\xC3\xA9\xC3\xA9</Name></Form></Forms></LocalLibrary>",
+         LibraryFileStatus::Ok, 1},
+        {"Forms in the second LocalLibrary", "<LocalLibrary/><LocalLibrary><Forms><Form/></Forms></LocalLibrary>",
+         LibraryFileStatus::Ok, 1},
+        {"no bytes", "", LibraryFileStatus::Malformed, 0},
+        {"not XML", "Library of forms", LibraryFileStatus::Malformed, 0},
+        {"cut short", "<LocalLibrary><Forms><Form><Name>Invoice</Name>", LibraryFileStatus::Malformed, 0},
+        {"another root", "<Updates><Forms><Form/></Forms></Updates>", LibraryFileStatus::Malformed, 0},
+        {"no Forms", "<LocalLibrary><Form/></LocalLibrary>", LibraryFileStatus::Malformed, 0},
+        {"bytes that are not UTF-8", "<LocalLibrary><Forms><Form><Name>Caf\xE9</Name></Form></Forms></LocalLibrary>",
+         LibraryFileStatus::Malformed, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LibraryRead read = readLibraryEntries(c.document);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.entries.size(), c.entries);
+        EXPECT_EQ(read.message.isEmpty(), c.status == LibraryFileStatus::Ok) << qPrintable(read.message);
+    }
+
+    // Declared Latin-1 is read as such.
+    const LibraryRead latin1 = readLibraryEntries("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><LocalLibrary><Forms>"
+                                                  "<Form><Name>Caf\xE9</Name></Form></Forms></LocalLibrary>");
+    ASSERT_EQ(latin1.status, LibraryFileStatus::Ok);
+    EXPECT_EQ(latin1.entries.value(0).name, QStringLiteral("Caf\u00e9"));
+
+    // The online catalogue: any order, its two more fields.
+    const LibraryRead catalogue = readLibraryEntries(
+        "<LocalLibrary><Forms><Item><LocalLibName>Sales</LocalLibName><License>acme.txt</License><Cost>Coming Soon"
+        "</Cost><Version>2.1</Version><Library>Acme||Sales</Library><Name>Invoice</Name><Location>invoice.ktf;"
+        "(NO)acme.so;</Location><Expanded>True</Expanded><Description>d</Description><Publisher>Acme</Publisher>"
+        "</Item></Forms></LocalLibrary>");
+    ASSERT_EQ(catalogue.status, LibraryFileStatus::Ok);
+    LibraryEntry item = entered("Invoice", "invoice.ktf;(NO)acme.so;", "Acme||Sales", "d", "Acme", "", "2.1");
+    item.cost = QStringLiteral("Coming Soon");
+    item.license = QStringLiteral("acme.txt");
+    item.localLibName = QStringLiteral("Sales");
+    EXPECT_EQ(catalogue.entries, QList<LibraryEntry>{item});
+
+    // From a file: missing and unreadable are told apart from a damaged document.
+    EXPECT_EQ(readLibraryFile(libraryPath()).status, LibraryFileStatus::Missing);
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    const LibraryRead folderRead = readLibraryFile(libraryPath());
+    EXPECT_EQ(folderRead.status, LibraryFileStatus::Unreadable);
+    EXPECT_TRUE(folderRead.message.contains(libraryPath())) << qPrintable(folderRead.message);
+}
+
+TEST_F(LibraryFileTest, MissingUnreadableOrDamagedFileIsLeftAloneWithItsBackup)
+{
+    struct State {
+        const char *what;
+        std::function<void()> make;
+        LibraryFileStatus status;
+    };
+    const QString path = libraryPath();
+    const State states[] = {
+        {"missing", [] {}, LibraryFileStatus::Missing},
+        {"not XML", [&] { writeBytes(path, "PK\x03\x04 not a library"); }, LibraryFileStatus::Malformed},
+        {"cut short", [&] { writeBytes(path, "<LocalLibrary><Forms><Form><Name>Inv"); }, LibraryFileStatus::Malformed},
+        {"no Forms", [&] { writeBytes(path, "<LocalLibrary><Form/></LocalLibrary>"); }, LibraryFileStatus::Malformed},
+        {"not UTF-8",
+         [&] { writeBytes(path, "<LocalLibrary><Forms><Form><Name>\xFF</Name></Form></Forms></LocalLibrary>"); },
+         LibraryFileStatus::Malformed},
+        {"unreadable", [&] { QDir().mkpath(path + QStringLiteral("/inside")); }, LibraryFileStatus::Unreadable},
+    };
+    using Writer = std::function<LibraryWriteResult(LibraryFile &)>;
+    const std::pair<const char *, Writer> writers[] = {
+        {"AddLibraryForm",
+         [](LibraryFile &f) {
+             return f.AddLibraryForm(QStringLiteral("Invoice"), QStringLiteral("invoice.ktf"), QStringLiteral("Sales"),
+                                     QStringLiteral("d"), QStringLiteral("p"), QStringLiteral("1.0"),
+                                     QStringLiteral("Sales"));
+         }},
+        {"RemoveLibraryForm",
+         [](LibraryFile &f) { return f.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")); }},
+        {"RemoveLibraryGroup", [](LibraryFile &f) { return f.RemoveLibraryGroup(QStringLiteral("Sales")); }},
+        {"AddToLocalLibrary",
+         [](LibraryFile &f) {
+             return f.AddToLocalLibrary(QStringLiteral("Invoice"), QStringLiteral("/f/invoice.ktf"),
+                                        QStringLiteral("Favorites"), QStringLiteral("d"), QStringLiteral("p"));
+         }},
+    };
+    for (const State &state : states) {
+        for (const auto &[name, write] : writers) {
+            SCOPED_TRACE(std::string(state.what) + ", " + name);
+            QDir(folder()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder()));
+            writeBytes(path + QStringLiteral(".bak"), libraryDocument({form("Backup", "Sales")}));
+            state.make();
+            const auto before = folderState();
+
+            LibraryFile file(path);
+            const LibraryWriteResult result = write(file);
+            EXPECT_EQ(result.status, state.status) << qPrintable(result.message);
+            EXPECT_FALSE(result.message.isEmpty());
+            EXPECT_FALSE(result.removed());
+            EXPECT_EQ(folderState(), before);
+            // Not even a lock file appears beside a library that is not there.
+            if (state.status == LibraryFileStatus::Missing) {
+                EXPECT_FALSE(QFile::exists(path + QStringLiteral(".lock")));
+            }
+        }
+    }
+}
+
+TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
+{
+    LibraryFile file(libraryPath());
+    const QByteArray first = libraryDocument({form("Invoice", "Sales"), form("Letter", "Sales")});
+    writeBytes(libraryPath(), first);
+    writeBytes(file.backupPath(), "an old backup");
+
+    ASSERT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
+    EXPECT_EQ(bytesOf(file.backupPath()), first);
+    const QByteArray second = bytesOf(libraryPath());
+
+    {
+        SCOPED_TRACE("a save that fails");
+        const QString huge(200 * 1024, u'x');
+        const LibraryWriteResult added = [&] {
+            // Room for the backup, not for the new file.
+            const FileSizeLimit limit(64 * 1024);
+            return file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Sales"), huge,
+                                       QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
+        }();
+        EXPECT_EQ(added.status, LibraryFileStatus::SaveFailed);
+        EXPECT_FALSE(added.message.isEmpty());
+        const LibraryWriteResult removed = [&] {
+            const FileSizeLimit limit(16);
+            return file.RemoveLibraryForm(QStringLiteral("Letter"), QStringLiteral("Sales"));
+        }();
+        EXPECT_EQ(removed.status, LibraryFileStatus::SaveFailed);
+        EXPECT_EQ(removed.matched, 1);
+        EXPECT_FALSE(removed.removed());
+        EXPECT_EQ(bytesOf(libraryPath()), second);
+        EXPECT_EQ(bytesOf(file.backupPath()), first);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral("LocalLibrary.xml"), QStringLiteral("LocalLibrary.xml.bak"),
+                               QStringLiteral("LocalLibrary.xml.lock")}));
+    }
+    {
+        SCOPED_TRACE("a backup that cannot be refreshed");
+        ASSERT_TRUE(QFile::remove(file.backupPath()));
+        ASSERT_TRUE(QDir().mkpath(file.backupPath() + QStringLiteral("/inside")));
+        const LibraryWriteResult result
+            = file.AddToLocalLibrary(QStringLiteral("Memo"), QStringLiteral("/f/memo.ktf"), QStringLiteral("Favorites"),
+                                     QStringLiteral("d"), QStringLiteral("p"));
+        EXPECT_EQ(result.status, LibraryFileStatus::Ok);
+        EXPECT_FALSE(result.backupError.isEmpty());
+        EXPECT_EQ(namesOf(file.read().entries),
+                  (QStringList{QStringLiteral("Letter@Sales"), QStringLiteral("Memo@Favorites")}));
+    }
+    // Owner only, like every file of user data.
+    EXPECT_EQ(QFileInfo(libraryPath()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
+{
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    writeBytes(libraryPath(), before);
+    LibraryFile file(libraryPath());
+    file.setLockTimeout(std::chrono::milliseconds(100));
+    {
+        platform::FileLock otherWriter(platform::FileLock::lockPathFor(libraryPath()));
+        ASSERT_TRUE(otherWriter.tryLock(std::chrono::seconds(1)));
+        const LibraryWriteResult result = file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
+        EXPECT_EQ(result.status, LibraryFileStatus::Busy);
+        EXPECT_EQ(result.message, QString::fromLatin1(kLibraryBusyMessage));
+        EXPECT_FALSE(result.removed());
+        EXPECT_EQ(bytesOf(libraryPath()), before);
+        EXPECT_FALSE(QFile::exists(file.backupPath()));
+    }
+    EXPECT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
+}
+
+TEST_F(LibraryFileTest, InstalledFileNameMustBeAPlainFileName)
+{
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    writeBytes(libraryPath(), before);
+    LibraryFile file(libraryPath());
+    for (const char *name : {"../invoice.ktf", "sub/invoice.ktf", "sub\\invoice.ktf", ""}) {
+        SCOPED_TRACE(name);
+        const LibraryWriteResult result = file.AddLibraryForm(
+            QStringLiteral("Invoice"), QString::fromUtf8(name), QStringLiteral("Sales"), QStringLiteral("d"),
+            QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
+        EXPECT_EQ(result.status, LibraryFileStatus::Refused);
+        EXPECT_EQ(bytesOf(libraryPath()), before);
+    }
+}
+
+TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
+{
+    struct Case {
+        const char *location;
+        const char *libraryFolder;
+        const char *formsFolder;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"[AppPath]Forms\\invoice.ktf", "/home/u/lib", "/home/u/forms/", "/home/u/lib/Forms/invoice.ktf"},
+        {"[FormsPath]Acme\\invoice.ktf", "/home/u/lib/", "/home/u/forms", "/home/u/forms/Acme/invoice.ktf"},
+        {"[AppPath]a [AppPath]b [FormsPath]c", "/l", "/f", "/l/a /l/b /f/c"},
+        {"/srv/forms/invoice.ktf", "/l", "/f", "/srv/forms/invoice.ktf"},
+        {"[apppath]Forms\\x.ktf", "/l", "/f", "[apppath]Forms/x.ktf"},
+        // A folder's own text is taken as it is.
+        {"[AppPath]x.ktf", "/odd\\[FormsPath]", "/f", "/odd\\[FormsPath]/x.ktf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.location);
+        EXPECT_EQ(resolveLocation(QString::fromUtf8(c.location), QString::fromUtf8(c.libraryFolder),
+                                  QString::fromUtf8(c.formsFolder)),
+                  QString::fromUtf8(c.path));
+    }
+}
+
+TEST(LibraryFilePlaces, LibraryFileLiesInTheLocalLibraryFolder)
+{
+    TempProfile profile;
+    MemoryRegistry registry;
+    Settings settings(registry);
+    EXPECT_EQ(LibraryFile::pathFor(settings), profile.dataHome() + QStringLiteral("/tessaly/LocalLibrary.xml"));
+
+    for (const char *folder : {"/srv/library", "/srv/library/"}) {
+        SCOPED_TRACE(folder);
+        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary,
+                             QString::fromUtf8(folder));
+        const LibraryFile file(LibraryFile::pathFor(settings));
+        EXPECT_EQ(file.path(), QStringLiteral("/srv/library/LocalLibrary.xml"));
+        EXPECT_EQ(file.backupPath(), QStringLiteral("/srv/library/LocalLibrary.xml.bak"));
+    }
+    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
+                         QStringLiteral("/srv/forms"));
+    EXPECT_EQ(resolveLocation(LibraryFile::installedLocation(QStringLiteral("a.ktf")), settings),
+              QStringLiteral("/srv/library/Forms/a.ktf"));
+}

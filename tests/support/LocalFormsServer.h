@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The test forms server (tests/support/formsserver) run as its own process on 127.0.0.1 at a
+// free port: a folder of files, the sign-on service's accounts and per-request failures, all
+// written into its configuration. Being another process, it answers while a test waits
+// synchronously on a client. Stopped on destruction.
+class LocalFormsServer {
+public:
+    LocalFormsServer();
+    ~LocalFormsServer();
+    LocalFormsServer(const LocalFormsServer &) = delete;
+    LocalFormsServer &operator=(const LocalFormsServer &) = delete;
+
+    // The folder served at "/": forms go under folder() + "/forms".
+    QString folder() const { return m_dir.path() + QStringLiteral("/site"); }
+    // Writes a file under the served folder ("forms/OnlineLibrary.xml"), making its folders.
+    void addFile(const QString &relativePath, const QByteArray &bytes);
+    void addAccount(const QString &email, const QString &password, int userId);
+    // The host name in the sign-on service's namespace (default "127.0.0.1").
+    void setServiceHost(const QString &host);
+    // The failure for one request target: a decoded path, with "?" and the query when there is
+    // one ("/TessalyProcess/Process.asmx?wsdl"). An empty object removes it. Takes effect for
+    // the next request, also while the server runs.
+    void setFault(const QString &target, const QJsonObject &fault);
+
+    // Starts the server and reads its port; false with a message when it does not come up.
+    bool start(QString *error = nullptr);
+    void stop();
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:port", the value a profile's Server setting takes.
+    QString baseAddress() const;
+    QString url(const QString &path) const { return baseAddress() + path; }
+    // "METHOD target" for every request so far, oldest first.
+    QStringList requests() const;
+
+private:
+    void writeConfig() const;
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_serviceHost;
+    QList<QJsonObject> m_accounts;
+    QMap<QString, QJsonObject> m_faults;
+};
+
+// The failures the server can give, for LocalFormsServer::setFault.
+namespace ServerFault {
+
+// An answer with that status and a short text body.
+QJsonObject status(int code);
+// The true Content-Length, then only the first `bytes` of the body, then the connection closes.
+QJsonObject cutAfter(qint64 bytes);
+// The same, but the connection stays open and nothing more comes.
+QJsonObject stallAfter(qint64 bytes);
+// Declares `declared` bytes, sends the real (shorter) body and closes.
+QJsonObject lyingLength(qint64 declared);
+// A chunked answer that declares no length.
+QJsonObject chunked();
+// The body in pieces of `chunkBytes` every `delayMs` milliseconds.
+QJsonObject slow(int chunkBytes, int delayMs);
+// The request is read and never answered.
+QJsonObject silent();
+// Sign-on service answers: not XML, nested `depth` elements deep, a SOAP fault (status 500).
+QJsonObject notXml();
+QJsonObject deepNesting(int depth);
+QJsonObject soapFault();
+// A service description whose port address names another host.
+QJsonObject foreignEndpoint(const QString &host);
+
+} // namespace ServerFault
