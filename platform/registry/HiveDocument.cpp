@@ -18,6 +18,15 @@ bool isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+// The text of UTF-8 bytes, a leading U+FEFF included: QString::fromUtf8 would drop it, and a key
+// or a name that starts with one could then never be found again.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // Bytes of 0x80 and above are written as they are only when they form UTF-8, so that the file
 // stays a valid UTF-8 text a person can edit; anything else becomes \xHH.
 QByteArray quote(const QByteArray &bytes)
@@ -153,7 +162,7 @@ bool parseValue(QByteArrayView line, QString &name, QByteArray &data)
     skipBlanks(line, pos);
     if (pos != line.size())
         return false;
-    name = QString::fromUtf8(*nameBytes);
+    name = fromUtf8(*nameBytes);
     data = exact ? *dataBytes : *dataBytes + '\0';
     return true;
 }
@@ -180,9 +189,13 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
 {
     HiveDocument doc;
     QByteArrayView text(fileBytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
+    // A byte order mark is not written back, so none may stay behind as text either.
+    while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    // The last line's end, however it is written, is no line of its own.
     if (text.endsWith('\n'))
+        text.chop(1);
+    while (text.endsWith('\r'))
         text.chop(1);
     if (text.isEmpty())
         return doc;
@@ -193,7 +206,9 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         if (end < 0)
             end = text.size();
         QByteArrayView raw = text.sliced(start, end - start);
-        if (raw.endsWith('\r'))
+        // Every carriage return before the line feed belongs to the line end, so a line keeps
+        // its text however many times the file is saved.
+        while (raw.endsWith('\r'))
             raw.chop(1);
         start = end + 1;
 
@@ -202,7 +217,7 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         entry.raw = raw.toByteArray();
         if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
             Section section;
-            section.key = QString::fromUtf8(line.sliced(1, line.size() - 2));
+            section.key = fromUtf8(line.sliced(1, line.size() - 2));
             section.folded = section.key.toCaseFolded();
             doc.m_sections.append(section);
             continue;
