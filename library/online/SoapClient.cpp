@@ -1,0 +1,66 @@
+#include "SoapClient.h"
+
+#include "WebDownload.h"
+
+namespace {
+
+SoapResult notCalled(SoapStatus status, const QString &why)
+{
+    SoapResult result;
+    result.status = status;
+    result.error = why;
+    return result;
+}
+
+} // namespace
+
+bool SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &serviceName, const QString &portName,
+                      QString *error)
+{
+    m_endpoint.clear();
+    const WebReply description = ktWebDownload::fetch(wsdlUrl, m_timeout, MaxMessageBytes);
+    if (!description) {
+        *error = description.error;
+        return false;
+    }
+    const SoapPortRead read = readServiceDescription(description.body, ns, serviceName, portName);
+    if (!read.port) {
+        *error = read.error;
+        return false;
+    }
+    const QUrl endpoint(read.port->location, QUrl::StrictMode);
+    if (!endpoint.isValid() || endpoint.host().isEmpty()
+        || (endpoint.scheme() != QLatin1String("http") && endpoint.scheme() != QLatin1String("https"))) {
+        *error = QStringLiteral("The port's address is not an http or https address.");
+        return false;
+    }
+    m_namespace = ns;
+    m_port = *read.port;
+    m_endpoint = endpoint;
+    return true;
+}
+
+SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> &arguments) const
+{
+    if (!isSetUp())
+        return notCalled(SoapStatus::NotSent, QStringLiteral("The client is not set up."));
+    const auto action = m_port.soapActions.constFind(operation);
+    if (action == m_port.soapActions.constEnd())
+        return notCalled(SoapStatus::NotSent, QStringLiteral("The port has no operation %1.").arg(operation));
+    const std::optional<QByteArray> request = soapRequest(m_namespace, operation, arguments);
+    if (!request)
+        return notCalled(SoapStatus::NotSent, QStringLiteral("An argument holds a character XML cannot carry."));
+
+    // SOAP 1.1 sends the action as a quoted text.
+    const ktWebDownload::Headers headers{{"SOAPAction", '"' + action->toUtf8() + '"'}};
+    const WebReply reply = ktWebDownload::post(m_endpoint.toString(QUrl::FullyEncoded), "text/xml; charset=utf-8",
+                                               headers, *request, m_timeout, MaxMessageBytes);
+    // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
+    // the transport's.
+    if (!reply && reply.status != 500)
+        return notCalled(SoapStatus::Transport, reply.error);
+    SoapResult result = readSoapResponse(reply.body, m_namespace, operation + QStringLiteral("Response"));
+    if (!reply && result.status != SoapStatus::Fault)
+        return notCalled(SoapStatus::Transport, reply.error);
+    return result;
+}

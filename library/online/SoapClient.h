@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SoapMessage.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+// A SOAP 1.1 client of one port of a document/literal service: set up from the service's WSDL
+// 1.1 description, then called by operation name with named arguments. Synchronous, over
+// ktWebDownload (its time-outs, its size caps, its windows kept painted while waiting).
+class SoapClient {
+public:
+    // Service descriptions and answers are small; a larger one is refused while it comes.
+    static constexpr qint64 MaxMessageBytes = qint64(1) << 20;
+
+    explicit SoapClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) : m_timeout(timeout) { }
+
+    // Fetches the description at wsdlUrl and reads the port of the service in the namespace
+    // ns (see readServiceDescription); the port's address must be an http or https address.
+    // False with the reason when any of it fails; the client can then not be called.
+    bool init(const QString &wsdlUrl, const QString &ns, const QString &serviceName, const QString &portName,
+              QString *error);
+
+    bool isSetUp() const { return m_endpoint.isValid(); }
+    // Where the calls go: the port's address.
+    const QUrl &endpoint() const { return m_endpoint; }
+    bool hasOperation(const QString &operation) const { return m_port.soapActions.contains(operation); }
+
+    // Posts the operation's request with its SOAPAction and reads the response wrapper
+    // operation + "Response". An HTTP error with a SOAP fault in its body is a Fault.
+    SoapResult call(const QString &operation, const QList<SoapArgument> &arguments) const;
+
+private:
+    std::chrono::milliseconds m_timeout;
+    QString m_namespace;
+    SoapPort m_port;
+    QUrl m_endpoint;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ServerAddress.h"
+#include "SoapClient.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// What one LibraryLogin call came to.
+struct LibraryLoginAnswer {
+    enum class Status {
+        Accepted, // the service accepted the e-mail and password
+        Refused, // the service answered that it does not
+        Failed, // no usable answer: transport, SOAP fault, an answer of the wrong shape or types
+    };
+    Status status = Status::Failed;
+    qint16 userId = 0; // the account identifier the service returned (Accepted and Refused)
+};
+
+// The sign-on web service "Process" (port "ProcessSoap") of the forms server.
+//
+// Setting up fetches the service description from the server over the server's own scheme and
+// takes the port's address from it. The password goes only to the server the user configured:
+// an address on another host, or a plain http address under an https server, makes the set-up
+// fail, and nothing is sent. Neither the e-mail nor the password is logged, kept or put in an
+// address; the service's error text is read past and dropped.
+class TessalyProcessWS {
+public:
+    explicit TessalyProcessWS(const std::optional<ServerAddress> &server,
+                              std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+
+    // True when the client could not be set up: no server configured, the description
+    // unreachable or unusable, or its address refused. Calls then fail without being sent.
+    bool connectFailed() const { return m_connectFailed; }
+
+    // The LibraryLogin call; int_UserID is sent as the identifier going in.
+    LibraryLoginAnswer wsm_LibraryLogin(const QString &str_Email, const QString &str_Password,
+                                        qint16 int_UserID = 0) const;
+
+    // True when the calls may be posted to endpoint: an http or https address on the server's
+    // host, and https when the server's address is https.
+    static bool endpointAllowed(const ServerAddress &server, const QUrl &endpoint);
+
+    // The answer's reading: LibraryLoginResult (boolean) and int_UserID (16-bit) must both be there.
+    static LibraryLoginAnswer readAnswer(const SoapResult &result);
+
+private:
+    SoapClient m_client;
+    bool m_connectFailed = true;
+};

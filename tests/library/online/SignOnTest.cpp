@@ -1,0 +1,191 @@
+// Sign-on against the real local forms server: its service description, its LibraryLogin
+// answers from a table of accounts, and the failures it is told to give.
+#include "SignOnToLibrary.h"
+#include "TessalyProcessWS.h"
+
+#include "FileRegistry.h"
+#include "ReaderSettings.h"
+#include "ServerSuite.h"
+#include "TempProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEmail = QStringLiteral("user@example.com");
+// Every character the envelope must escape, and a carriage return a parser would turn into \n.
+const QString kPassword = QStringLiteral("p&ss<wo>rd\"'\r\n ");
+const QString kDescriptionTarget = QStringLiteral("/TessalyProcess/Process.asmx?wsdl");
+const QString kServiceTarget = QStringLiteral("/TessalyProcess/Process.asmx");
+const QString kLoginPost = QStringLiteral("POST /TessalyProcess/Process.asmx");
+
+class SignOnTest : public ServerSuite<SignOnTest> {
+public:
+    static void prepare(LocalFormsServer &server)
+    {
+        server.addAccount(kEmail, kPassword, 4711);
+        server.addAccount(QStringLiteral(" spaced@example.com "), QStringLiteral("pw"), -2);
+        server.addAccount(QStringLiteral("wide@example.com"), QStringLiteral("pw"), 40000);
+    }
+
+protected:
+    void TearDown() override
+    {
+        server->setFault(kDescriptionTarget, {});
+        server->setFault(kServiceTarget, {});
+        server->setServiceHost(QStringLiteral("127.0.0.1"));
+    }
+};
+
+} // namespace
+
+TEST_F(SignOnTest, TheServiceAnswersWhetherTheAccountIsAccepted)
+{
+    struct Case {
+        QString email;
+        QString password;
+        SignOnOutcome outcome;
+        qint16 userId;
+    };
+    const Case cases[] = {
+        {kEmail, kPassword, SignOnOutcome::Accepted, 4711},
+        {QStringLiteral(" spaced@example.com "), QStringLiteral("pw"), SignOnOutcome::Accepted, -2},
+        {kEmail, QStringLiteral("wrong"), SignOnOutcome::Refused, 0},
+        {kEmail, kPassword.trimmed(), SignOnOutcome::Refused, 0},
+        {QStringLiteral("spaced@example.com"), QStringLiteral("pw"), SignOnOutcome::Refused, 0},
+        // The service's identifier does not fit 16 bits: no identifier is made up from it.
+        {QStringLiteral("wide@example.com"), QStringLiteral("pw"), SignOnOutcome::CallFailed, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.email.toStdString() + " / " + c.password.toStdString());
+        const SignOnResult result = SignOnToLibrary(address(), c.email, c.password);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.userId, c.userId);
+    }
+
+    // Each attempt fetched the description afresh and posted once; nothing secret is in an address.
+    const QStringList log = requests();
+    EXPECT_EQ(log.count(QStringLiteral("GET ") + kDescriptionTarget), qsizetype(std::size(cases)));
+    EXPECT_EQ(log.count(kLoginPost), qsizetype(std::size(cases)));
+    for (const QString &line : log) {
+        EXPECT_FALSE(line.contains(QStringLiteral("example.com"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("p&ss"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("pw"))) << line.toStdString();
+    }
+}
+
+TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
+{
+    TempProfile profile;
+    platform::FileRegistry registry;
+    Settings settings(registry);
+    EXPECT_EQ(SignOnToLibrary(formsServer(settings), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed)
+        << "with no server configured there is nothing to connect to";
+    EXPECT_TRUE(requests().isEmpty());
+
+    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                         server->baseAddress());
+    EXPECT_TRUE(SignOnToLibrary(formsServer(settings), kEmail, kPassword).ok());
+}
+
+TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
+{
+    struct Case {
+        const char *name;
+        QJsonObject fault;
+    };
+    const Case cases[] = {
+        {"a SOAP fault", ServerFault::soapFault()},
+        {"not XML", ServerFault::notXml()},
+        {"nested 10,000 deep", ServerFault::deepNesting(10000)},
+        {"1 GB declared, a short body sent", ServerFault::lyingLength(qint64(1) << 30)},
+        {"cut in the middle", ServerFault::cutAfter(40)},
+        {"an HTTP error without a fault", ServerFault::status(500)},
+        {"service unavailable", ServerFault::status(503)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(kServiceTarget, c.fault);
+        const qsizetype posts = requests().count(kLoginPost);
+        const SignOnResult result = SignOnToLibrary(address(), kEmail, kPassword);
+        EXPECT_EQ(result.outcome, SignOnOutcome::CallFailed);
+        EXPECT_EQ(result.userId, 0);
+        EXPECT_EQ(requests().count(kLoginPost), posts + 1);
+    }
+}
+
+TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPassword)
+{
+    const std::optional<ServerAddress> down = stoppedServer();
+    ASSERT_TRUE(down);
+    EXPECT_EQ(SignOnToLibrary(down, kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed) << "server down";
+
+    struct Case {
+        const char *name;
+        QJsonObject fault;
+        QString serviceHost = QStringLiteral("127.0.0.1");
+    };
+    // The same server under another name: a client that posted there anyway would show in the log.
+    const QString sameServerOtherName = QStringLiteral("localhost:%1").arg(server->port());
+    const Case cases[] = {
+        {"no description", ServerFault::status(404)},
+        {"a description that is not XML", ServerFault::notXml()},
+        {"a description nested 10,000 deep", ServerFault::deepNesting(10000)},
+        {"a description cut in the middle", ServerFault::cutAfter(100)},
+        {"an address on another host", ServerFault::foreignEndpoint(sameServerOtherName)},
+        {"an address on a foreign host", ServerFault::foreignEndpoint(QStringLiteral("elsewhere.example"))},
+        {"a service of another namespace", {}, QStringLiteral("forms.example.com")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(kDescriptionTarget, c.fault);
+        server->setServiceHost(c.serviceHost);
+        const TessalyProcessWS service(address());
+        EXPECT_TRUE(service.connectFailed());
+        EXPECT_EQ(service.wsm_LibraryLogin(kEmail, kPassword).status, LibraryLoginAnswer::Status::Failed);
+        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
+    }
+    EXPECT_EQ(requests().count(kLoginPost), 0) << requests().join(u'\n').toStdString();
+}
+
+TEST_F(SignOnTest, AnHttpsServerIsNeverTalkedToInPlainHttp)
+{
+    // The local server speaks plain HTTP only: a client that kept to https gets no description
+    // from it, and the server sees no request it could read.
+    const std::optional<ServerAddress> secure
+        = ServerAddress::parse(QStringLiteral("https://127.0.0.1:%1").arg(server->port()));
+    ASSERT_TRUE(secure);
+    // The server waits for a request head that never comes, so the client's time-out ends it.
+    EXPECT_EQ(SignOnToLibrary(secure, kEmail, kPassword, std::chrono::milliseconds(2000)).outcome,
+              SignOnOutcome::ConnectFailed);
+    EXPECT_TRUE(requests().isEmpty()) << requests().join(u'\n').toStdString();
+}
+
+TEST(SignOnEndpointTest, CallsGoOnlyToTheServersHostAndNeverDownFromHttps)
+{
+    const std::optional<ServerAddress> plain = ServerAddress::parse(QStringLiteral("http://forms.example.com:8080"));
+    const std::optional<ServerAddress> secure = ServerAddress::parse(QStringLiteral("https://forms.example.com"));
+    ASSERT_TRUE(plain && secure);
+    struct Case {
+        const char *endpoint;
+        bool underHttp;
+        bool underHttps;
+    };
+    const Case cases[] = {
+        {"http://forms.example.com:8080/TessalyProcess/Process.asmx", true, false},
+        {"http://FORMS.example.com/TessalyProcess/Process.asmx", true, false},
+        {"https://forms.example.com/TessalyProcess/Process.asmx", true, true},
+        {"https://forms.example.com:8443/TessalyProcess/Process.asmx", true, true},
+        {"https://elsewhere.example.com/TessalyProcess/Process.asmx", false, false},
+        {"https://forms.example.com.elsewhere.example/TessalyProcess/Process.asmx", false, false},
+        {"https://forms.example.com@elsewhere.example/TessalyProcess/Process.asmx", false, false},
+        {"ftp://forms.example.com/TessalyProcess/Process.asmx", false, false},
+        {"/TessalyProcess/Process.asmx", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.endpoint);
+        const QUrl endpoint(QString::fromUtf8(c.endpoint), QUrl::StrictMode);
+        EXPECT_EQ(TessalyProcessWS::endpointAllowed(*plain, endpoint), c.underHttp);
+        EXPECT_EQ(TessalyProcessWS::endpointAllowed(*secure, endpoint), c.underHttps);
+    }
+}
