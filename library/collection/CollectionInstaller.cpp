@@ -1,0 +1,229 @@
+#include "CollectionInstaller.h"
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "LibraryFile.h"
+#include "LoadFormFile.h"
+#include "ReaderSettings.h"
+#include "XmlText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kKeepMark = QStringLiteral("(NO)");
+
+// Each file counts two halves of its share of the bar: one when it is shown as being installed,
+// one when it is entered or registered; a file passed over counts both at once. Counting halves
+// rather than adding fractions ends on exactly 100.
+class ProgressSteps {
+public:
+    ProgressSteps(CollectionProgress *progress, qsizetype files) : m_progress(progress), m_halves(2 * files) { }
+
+    void advance(qsizetype halves)
+    {
+        m_done = std::min(m_done + halves, m_halves);
+        if (m_progress)
+            m_progress->progressed(100.0 * double(m_done) / double(m_halves));
+    }
+
+private:
+    CollectionProgress *m_progress;
+    qsizetype m_halves; // never 0: a collection without files counts nothing
+    qsizetype m_done = 0;
+};
+
+QString plural(int count, const char *one, const char *many)
+{
+    return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
+}
+
+} // namespace
+
+CollectionEntryName readCollectionEntryName(pugi::xml_node entry)
+{
+    CollectionEntryName entryName;
+    const pugi::xml_node fileName = entry.child("FileName");
+    if (!fileName) {
+        entryName.refusal = QStringLiteral("The entry has no FileName.");
+        return entryName;
+    }
+    entryName.fileName = elementText(fileName);
+    entryName.name = entryName.fileName;
+    if (entryName.name.startsWith(kKeepMark)) {
+        entryName.keepExisting = true;
+        entryName.name.remove(kKeepMark);
+    }
+    if (!isPlainFileName(entryName.name)) {
+        entryName.refusal = QStringLiteral("The file name is not one plain file name.");
+        entryName.name.clear();
+    }
+    return entryName;
+}
+
+std::optional<QByteArray> readCollectionEntryData(pugi::xml_node entry, QString *refusal)
+{
+    const pugi::xml_node data = entry.child("FileData");
+    QString why;
+    std::optional<QByteArray> bytes;
+    if (!data)
+        why = QStringLiteral("The entry has no FileData.");
+    else if (declaredEncoding(data) == BinaryEncoding::None)
+        why = QStringLiteral("The FileData declares neither bin.base64 nor bin.hex.");
+    else if (!(bytes = elementBytes(data)))
+        why = QStringLiteral("The FileData is not valid in the encoding it declares.");
+    if (refusal)
+        *refusal = why;
+    return bytes;
+}
+
+int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
+{
+    return int(std::count_if(entries.cbegin(), entries.cend(),
+                             [outcome](const CollectionEntryReport &entry) { return entry.outcome == outcome; }));
+}
+
+QString CollectionInstallResult::summary() const
+{
+    if (status != CollectionFileStatus::Ok)
+        return message;
+    QStringList parts{plural(formsInstalled(), "form installed", "forms installed")};
+    if (const int libraries = count(CollectionEntryOutcome::LibraryRegistered))
+        parts << plural(libraries, "control library registered", "control libraries registered");
+    if (const int kept = count(CollectionEntryOutcome::KeptExisting))
+        parts << plural(kept, "existing file kept", "existing files kept");
+    parts << plural(skipped(), "file skipped", "files skipped")
+          << QString::number(failed()) + QStringLiteral(" failed");
+    return parts.join(QStringLiteral(", ")) + u'.';
+}
+
+CollectionInstaller::CollectionInstaller(const Settings &settings, ControlLibraryRegistrar registrar)
+    : m_settings(settings), m_registrar(std::move(registrar))
+{
+}
+
+namespace {
+
+// The installation of one collection, entry by entry.
+struct Installation {
+    QString collectionName, publisher, version, description;
+    QString formsFolder;
+    LibraryFile library;
+    QByteArray formKey;
+    const ControlLibraryRegistrar &registrar;
+    CollectionProgress *progress;
+    ProgressSteps &steps;
+
+    CollectionEntryReport install(pugi::xml_node entry)
+    {
+        const CollectionEntryName entryName = readCollectionEntryName(entry);
+        CollectionEntryReport report{entryName.fileName, CollectionEntryOutcome::Skipped, entryName.refusal};
+        if (!entryName.refusal.isEmpty()) {
+            steps.advance(2);
+            return report;
+        }
+        const QString target = formsFolder + entryName.name;
+        if (entryName.keepExisting && QFileInfo::exists(target)) {
+            steps.advance(2);
+            report.outcome = CollectionEntryOutcome::KeptExisting;
+            return report;
+        }
+
+        if (progress)
+            progress->installing(entryName.name);
+        steps.advance(1);
+        // Every step below that ends the entry early still counts its second half, so the bar
+        // ends full.
+        struct Finish {
+            ProgressSteps &steps;
+            ~Finish() { steps.advance(1); }
+        } finish{steps};
+
+        std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
+        if (!bytes)
+            return report;
+
+        LoadedForm form;
+        if (entryName.isForm()) {
+            // The name the form is entered under is the one its own file gives.
+            LoadFormBytes(*bytes, formsFolder, form, formKey);
+            if (form.Name.isEmpty()) {
+                report.reason = QStringLiteral("The form file holds no form name.");
+                return report;
+            }
+            if (!isPlainFileName(form.Name)) {
+                report.reason = QStringLiteral("The form's name is not a plain file name.");
+                return report;
+            }
+        }
+
+        report.outcome = CollectionEntryOutcome::Failed;
+        const platform::AtomicWriteResult written = platform::writeFileAtomically(target, *bytes);
+        if (!written) {
+            report.reason = written.error;
+            return report;
+        }
+        bytes.reset();
+
+        if (entryName.isForm()) {
+            const LibraryWriteResult entered = library.AddLibraryForm(form.Name, entryName.name, collectionName,
+                                                                      description, publisher, version, collectionName);
+            if (!entered.saved()) {
+                report.reason = entered.message;
+                return report;
+            }
+            report.outcome = CollectionEntryOutcome::FormInstalled;
+        } else {
+            if (!registrar || !registrar(target)) {
+                report.reason = QStringLiteral("The file is not a control library, or it could not be registered.");
+                return report;
+            }
+            report.outcome = CollectionEntryOutcome::LibraryRegistered;
+        }
+        report.reason.clear();
+        return report;
+    }
+};
+
+} // namespace
+
+CollectionInstallResult CollectionInstaller::InstallCollection(const QString &name, const QString &publisher,
+                                                               const QString &version, const QString &description,
+                                                               const QString &path)
+{
+    CollectionInstallResult result;
+    CollectionDocument document;
+    result.status = document.load(path);
+    result.message = document.message();
+    if (result.status != CollectionFileStatus::Ok)
+        return result;
+
+    // Each child element of the first Files is one file; text and comments between them are not.
+    QList<pugi::xml_node> entries;
+    for (const pugi::xml_node entry : document.collection().child("Files").children()) {
+        if (entry.type() == pugi::node_element)
+            entries.append(entry);
+    }
+    if (entries.isEmpty())
+        return result;
+
+    const QString forms = folderWithSeparator(formsFolder(m_settings));
+    QDir().mkpath(forms);
+    ProgressSteps steps(m_progress, entries.size());
+    Installation installation{name,
+                              publisher,
+                              version,
+                              description,
+                              forms,
+                              LibraryFile(LibraryFile::pathFor(m_settings)),
+                              formFileKey(m_settings),
+                              m_registrar,
+                              m_progress,
+                              steps};
+    for (const pugi::xml_node entry : entries)
+        result.entries.append(installation.install(entry));
+    return result;
+}
