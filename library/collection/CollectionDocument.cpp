@@ -96,3 +96,13 @@ CollectionFileStatus CollectionDocument::parse(QByteArray fileBytes)
         return fail(CollectionFileStatus::NotACollection, notACollection);
     return CollectionFileStatus::Ok;
 }
+
+QList<pugi::xml_node> CollectionDocument::files() const
+{
+    QList<pugi::xml_node> files;
+    for (const pugi::xml_node entry : m_collection.child("Files").children()) {
+        if (entry.type() == pugi::node_element)
+            files.append(entry);
+    }
+    return files;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -38,6 +39,9 @@ public:
     QString message() const { return m_message; }
     // The first KT/Collection; null unless loaded.
     pugi::xml_node collection() const { return m_collection; }
+    // The carried files: each child element of the first Files, in document order (text and
+    // comments between them are not files).
+    QList<pugi::xml_node> files() const;
 
 private:
     CollectionFileStatus fail(CollectionFileStatus status, const QString &message);

@@ -5,7 +5,6 @@
 #include "LibraryFile.h"
 #include "LoadFormFile.h"
 #include "ReaderSettings.h"
-#include "XmlText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kKeepMark = QStringLiteral("(NO)");
 
 // Each file counts two halves of its share of the bar: one when it is shown as being installed,
 // one when it is entered or registered; a file passed over counts both at once. Counting halves
@@ -42,43 +39,6 @@ QString plural(int count, const char *one, const char *many)
 }
 
 } // namespace
-
-CollectionEntryName readCollectionEntryName(pugi::xml_node entry)
-{
-    CollectionEntryName entryName;
-    const pugi::xml_node fileName = entry.child("FileName");
-    if (!fileName) {
-        entryName.refusal = QStringLiteral("The entry has no FileName.");
-        return entryName;
-    }
-    entryName.fileName = elementText(fileName);
-    entryName.name = entryName.fileName;
-    if (entryName.name.startsWith(kKeepMark)) {
-        entryName.keepExisting = true;
-        entryName.name.remove(kKeepMark);
-    }
-    if (!isPlainFileName(entryName.name)) {
-        entryName.refusal = QStringLiteral("The file name is not one plain file name.");
-        entryName.name.clear();
-    }
-    return entryName;
-}
-
-std::optional<QByteArray> readCollectionEntryData(pugi::xml_node entry, QString *refusal)
-{
-    const pugi::xml_node data = entry.child("FileData");
-    QString why;
-    std::optional<QByteArray> bytes;
-    if (!data)
-        why = QStringLiteral("The entry has no FileData.");
-    else if (declaredEncoding(data) == BinaryEncoding::None)
-        why = QStringLiteral("The FileData declares neither bin.base64 nor bin.hex.");
-    else if (!(bytes = elementBytes(data)))
-        why = QStringLiteral("The FileData is not valid in the encoding it declares.");
-    if (refusal)
-        *refusal = why;
-    return bytes;
-}
 
 int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
 {
@@ -201,12 +161,7 @@ CollectionInstallResult CollectionInstaller::InstallCollection(const QString &na
     if (result.status != CollectionFileStatus::Ok)
         return result;
 
-    // Each child element of the first Files is one file; text and comments between them are not.
-    QList<pugi::xml_node> entries;
-    for (const pugi::xml_node entry : document.collection().child("Files").children()) {
-        if (entry.type() == pugi::node_element)
-            entries.append(entry);
-    }
+    const QList<pugi::xml_node> entries = document.files();
     if (entries.isEmpty())
         return result;
 
