@@ -38,6 +38,88 @@ QString plural(int count, const char *one, const char *many)
     return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
 }
 
+// The installation of one collection, entry by entry.
+struct Installation {
+    QString collectionName, publisher, version, description;
+    QString formsFolder;
+    LibraryFile library;
+    QByteArray formKey;
+    const ControlLibraryRegistrar &registrar;
+    CollectionProgress *progress;
+    ProgressSteps &steps;
+
+    CollectionEntryReport install(pugi::xml_node entry)
+    {
+        const CollectionEntryName entryName = readCollectionEntryName(entry);
+        CollectionEntryReport report{entryName.fileName, CollectionEntryOutcome::Skipped, entryName.refusal};
+        if (!entryName.refusal.isEmpty()) {
+            steps.advance(2);
+            return report;
+        }
+        if (entryName.keepExisting && QFileInfo::exists(formsFolder + entryName.name)) {
+            steps.advance(2);
+            report.outcome = CollectionEntryOutcome::KeptExisting;
+            return report;
+        }
+        if (progress)
+            progress->installing(entryName.name);
+        steps.advance(1);
+        place(entry, entryName, report);
+        steps.advance(1);
+        return report;
+    }
+
+    // Writes the entry's file and enters or registers it.
+    void place(pugi::xml_node entry, const CollectionEntryName &entryName, CollectionEntryReport &report)
+    {
+        std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
+        if (!bytes)
+            return;
+
+        QString formName;
+        if (entryName.isForm()) {
+            // The name the form is entered under is the one its own file gives.
+            LoadedForm form;
+            LoadFormBytes(*bytes, formsFolder, form, formKey);
+            formName = form.Name;
+            if (formName.isEmpty()) {
+                report.reason = QStringLiteral("The form file holds no form name.");
+                return;
+            }
+            if (!isPlainFileName(formName)) {
+                report.reason = QStringLiteral("The form's name is not a plain file name.");
+                return;
+            }
+        }
+
+        report.outcome = CollectionEntryOutcome::Failed;
+        const QString target = formsFolder + entryName.name;
+        const platform::AtomicWriteResult written = platform::writeFileAtomically(target, *bytes);
+        if (!written) {
+            report.reason = written.error;
+            return;
+        }
+        bytes.reset();
+
+        if (entryName.isForm()) {
+            const LibraryWriteResult entered = library.AddLibraryForm(formName, entryName.name, collectionName,
+                                                                      description, publisher, version, collectionName);
+            if (!entered.saved()) {
+                report.reason = entered.message;
+                return;
+            }
+            report.outcome = CollectionEntryOutcome::FormInstalled;
+        } else {
+            if (!registrar || !registrar(target)) {
+                report.reason = QStringLiteral("The file is not a control library, or it could not be registered.");
+                return;
+            }
+            report.outcome = CollectionEntryOutcome::LibraryRegistered;
+        }
+        report.reason.clear();
+    }
+};
+
 } // namespace
 
 int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
@@ -64,91 +146,6 @@ CollectionInstaller::CollectionInstaller(const Settings &settings, ControlLibrar
     : m_settings(settings), m_registrar(std::move(registrar))
 {
 }
-
-namespace {
-
-// The installation of one collection, entry by entry.
-struct Installation {
-    QString collectionName, publisher, version, description;
-    QString formsFolder;
-    LibraryFile library;
-    QByteArray formKey;
-    const ControlLibraryRegistrar &registrar;
-    CollectionProgress *progress;
-    ProgressSteps &steps;
-
-    CollectionEntryReport install(pugi::xml_node entry)
-    {
-        const CollectionEntryName entryName = readCollectionEntryName(entry);
-        CollectionEntryReport report{entryName.fileName, CollectionEntryOutcome::Skipped, entryName.refusal};
-        if (!entryName.refusal.isEmpty()) {
-            steps.advance(2);
-            return report;
-        }
-        const QString target = formsFolder + entryName.name;
-        if (entryName.keepExisting && QFileInfo::exists(target)) {
-            steps.advance(2);
-            report.outcome = CollectionEntryOutcome::KeptExisting;
-            return report;
-        }
-
-        if (progress)
-            progress->installing(entryName.name);
-        steps.advance(1);
-        // Every step below that ends the entry early still counts its second half, so the bar
-        // ends full.
-        struct Finish {
-            ProgressSteps &steps;
-            ~Finish() { steps.advance(1); }
-        } finish{steps};
-
-        std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
-        if (!bytes)
-            return report;
-
-        LoadedForm form;
-        if (entryName.isForm()) {
-            // The name the form is entered under is the one its own file gives.
-            LoadFormBytes(*bytes, formsFolder, form, formKey);
-            if (form.Name.isEmpty()) {
-                report.reason = QStringLiteral("The form file holds no form name.");
-                return report;
-            }
-            if (!isPlainFileName(form.Name)) {
-                report.reason = QStringLiteral("The form's name is not a plain file name.");
-                return report;
-            }
-        }
-
-        report.outcome = CollectionEntryOutcome::Failed;
-        const platform::AtomicWriteResult written = platform::writeFileAtomically(target, *bytes);
-        if (!written) {
-            report.reason = written.error;
-            return report;
-        }
-        bytes.reset();
-
-        if (entryName.isForm()) {
-            const LibraryWriteResult entered = library.AddLibraryForm(form.Name, entryName.name, collectionName,
-                                                                      description, publisher, version, collectionName);
-            if (!entered.saved()) {
-                report.reason = entered.message;
-                return report;
-            }
-            report.outcome = CollectionEntryOutcome::FormInstalled;
-        } else {
-            if (!registrar || !registrar(target)) {
-                report.reason = QStringLiteral("The file is not a control library, or it could not be registered.");
-                return report;
-            }
-            report.outcome = CollectionEntryOutcome::LibraryRegistered;
-        }
-        report.reason.clear();
-        return report;
-    }
-};
-
-} // namespace
 
 CollectionInstallResult CollectionInstaller::InstallCollection(const QString &name, const QString &publisher,
                                                                const QString &version, const QString &description,
