@@ -328,6 +328,8 @@ TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutside
         EXPECT_EQ(libraryEntries().front().name, u"Good");
         expectBarEndsFull();
     }
+    // The one name that points outside the profile.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.ktf")));
 }
 
 TEST_F(InstallCollectionTest, DocumentThatCannotBeInstalledChangesNothing)
