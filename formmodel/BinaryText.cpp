@@ -1,5 +1,7 @@
 #include "BinaryText.h"
 
+#include "HexDigit.h"
+
 #include <array>
 #include <cstring>
 
@@ -97,17 +99,6 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<QByteArray> decodeHex(std::string_view text)
 {
     QByteArray out;
@@ -116,7 +107,7 @@ std::optional<QByteArray> decodeHex(std::string_view text)
     for (char c : text) {
         if (isSpace(c))
             continue;
-        const int v = hexValue(c);
+        const int v = platform::hexDigitValue(c);
         if (v < 0)
             return std::nullopt;
         if (high < 0) {
