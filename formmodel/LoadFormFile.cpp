@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kDatatypesNamespace = "urn:schemas-microsoft-com:datatypes";
 
 // An element that holds only blanks keeps them (a password may be blanks); blanks between
-// elements are layout and are not kept.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// elements are layout and are not kept. The top of the document is checked by documentElement.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
 
 // The text below an element, in document order, as UTF-8. Most elements hold one text node,
 // which is handed back without a copy; otherwise the pieces are joined in `scratch`.
@@ -216,6 +216,21 @@ void readActions(pugi::xml_node formNode, LoadedForm &form)
 
 namespace {
 
+// The one element at the top of the document, or nothing when the document is not well-formed
+// there: the parser takes the text as a fragment so that a second top-level element, or text
+// after the element, can be seen and refused. Comments, processing instructions and the XML
+// declaration are not kept, so they may stand anywhere at the top.
+pugi::xml_node documentElement(const pugi::xml_document &document)
+{
+    pugi::xml_node element;
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() != pugi::node_element || element)
+            return {};
+        element = node;
+    }
+    return element;
+}
+
 // Parses the document text (UTF-8, parsed in place) into `form`, whose folder is already set.
 int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
 {
@@ -226,7 +241,8 @@ int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
         = document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return 1;
-    const pugi::xml_node formNode = document.child("KT").child("Form");
+    const pugi::xml_node root = documentElement(document);
+    const pugi::xml_node formNode = std::strcmp(root.name(), "KT") == 0 ? root.child("Form") : pugi::xml_node();
     if (!formNode)
         return 1;
 
