@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr signed char kSpace = -2;
@@ -40,29 +44,144 @@ struct Base64Table {
 };
 constexpr Base64Table kBase64;
 
+#if defined(__x86_64__) || defined(__i386__)
+#define TESSALY_BASE64_AVX2 1
+
+// Decodes the 32 characters at `in` into 24 bytes at `out` (and writes 8 more past them); when
+// one is outside the alphabet, writes nothing. Returns the mask of the characters in it.
+__attribute__((target("avx2"), always_inline)) inline unsigned decodeBlockAvx2(const unsigned char *in,
+                                                                               unsigned char *out)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
+    // Bytes from 0x80 up compare as negative and fall in no range.
+    const __m256i upper = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('A' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('Z' + 1), c));
+    const __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('a' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), c));
+    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('0' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), c));
+    const __m256i isPlus = _mm256_cmpeq_epi8(c, _mm256_set1_epi8('+'));
+    const __m256i isSlash = _mm256_cmpeq_epi8(c, _mm256_set1_epi8('/'));
+    const __m256i valid
+        = _mm256_or_si256(_mm256_or_si256(upper, lower), _mm256_or_si256(digit, _mm256_or_si256(isPlus, isSlash)));
+    const auto validMask = unsigned(_mm256_movemask_epi8(valid));
+    if (validMask != ~0u)
+        return validMask;
+    // 'A' - 0, 'a' - 26, '0' - 52, '+' - 62, '/' - 63.
+    const __m256i shift = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(upper, _mm256_set1_epi8(-65)), _mm256_and_si256(lower, _mm256_set1_epi8(-71))),
+        _mm256_or_si256(_mm256_and_si256(digit, _mm256_set1_epi8(4)),
+                        _mm256_or_si256(_mm256_and_si256(isPlus, _mm256_set1_epi8(19)),
+                                        _mm256_and_si256(isSlash, _mm256_set1_epi8(16)))));
+    const __m256i values = _mm256_add_epi8(c, shift);
+    // Pairs of six-bit values into twelve bits, pairs of those into twenty-four; then each group's
+    // three bytes, most significant first, at the front of its lane, and the lanes side by side.
+    const __m256i merged
+        = _mm256_madd_epi16(_mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140)), _mm256_set1_epi32(0x00011000));
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, //
+                                           2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i bytes
+        = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(merged, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), bytes);
+    return validMask;
+}
+
+// Decodes blocks of 32 characters, and lines broken after whole groups; stops where the caller
+// goes on character by character (padding, a bad character or a NUL, a group broken by white
+// space, the last few characters). Writes up to 8 bytes past the last one it decodes.
+__attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&from, const unsigned char *end,
+                                                      unsigned char *&to)
+{
+    // Kept in locals: the stores through `to` could otherwise alias them.
+    const unsigned char *p = from;
+    unsigned char *o = to;
+    // Where the current run of characters without white space began.
+    const unsigned char *run = p;
+    while (end - p >= 32) {
+        const unsigned validMask = decodeBlockAvx2(p, o);
+        if (validMask == ~0u) {
+            p += 32;
+            o += 24;
+            continue;
+        }
+        // White space after whole groups ends a line: its last 32 characters are decoded again
+        // as one block that ends there.
+        const auto valid = qsizetype(__builtin_ctz(~validMask));
+        const qsizetype line = p + valid - run;
+        if (valid % 4 != 0 || line < 32 || !isSpace(char(p[valid]))
+            || decodeBlockAvx2(p + valid - 32, o + valid / 4 * 3 - 24) != ~0u)
+            break;
+        p += valid;
+        o += valid / 4 * 3;
+        const unsigned char *separator = p;
+        while (p < end && isSpace(char(*p)))
+            ++p;
+        const qsizetype gap = p - separator;
+        run = p;
+        // Writers break long values into lines of one length with one separator: while the next
+        // line is such, it is decoded as blocks of 32, the last one overlapping the one before.
+        const qsizetype lineOut = line / 4 * 3;
+        while (end - p >= line + gap && std::memcmp(p + line, separator, size_t(gap)) == 0) {
+            qsizetype at = 0;
+            bool whole = true;
+            for (; at + 32 < line && whole; at += 32)
+                whole = decodeBlockAvx2(p + at, o + at / 4 * 3) == ~0u;
+            if (!whole || decodeBlockAvx2(p + line - 32, o + lineOut - 24) != ~0u)
+                break;
+            p += line + gap;
+            o += lineOut;
+            run = p;
+        }
+    }
+    from = p;
+    to = o;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 std::optional<QByteArray> decodeBase64(std::string_view text)
 {
-    QByteArray out(qsizetype(text.size() / 4 * 3 + 3), Qt::Uninitialized);
+    // Room for the vector decoder's overrun past the last byte.
+    constexpr qsizetype kSlack = 8;
+    QByteArray out(qsizetype(text.size() / 4 * 3 + 3 + kSlack), Qt::Uninitialized);
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
+#ifdef TESSALY_BASE64_AVX2
+    const bool avx2 = hasAvx2();
+#endif
     quint32 bits = 0;
     int count = 0;
     while (p < end) {
-        // Whole groups of four with no white space are the common case: decode them at once.
-        if (count == 0 && end - p >= 4) {
-            const quint32 group
-                = kBase64.placed[0][p[0]] | kBase64.placed[1][p[1]] | kBase64.placed[2][p[2]] | kBase64.placed[3][p[3]];
-            if (!(group & 0x01000000u)) {
+        // Runs of whole groups with no white space are the common case: writers break lines
+        // every 76 characters or so.
+        if (count == 0) {
+#ifdef TESSALY_BASE64_AVX2
+            if (avx2)
+                decodeBlocksAvx2(p, end, o);
+#endif
+            while (end - p >= 4) {
+                const quint32 group = kBase64.placed[0][p[0]] | kBase64.placed[1][p[1]] | kBase64.placed[2][p[2]]
+                    | kBase64.placed[3][p[3]];
+                if (group & 0x01000000u)
+                    break;
                 o[0] = static_cast<unsigned char>(group >> 16);
                 o[1] = static_cast<unsigned char>(group >> 8);
                 o[2] = static_cast<unsigned char>(group);
                 o += 3;
                 p += 4;
-                continue;
             }
+            if (p == end)
+                break;
         }
         const unsigned char ch = *p++;
+        if (ch == 0)
+            break;
         const int v = kBase64.value[ch];
         if (v == kSpace)
             continue;
@@ -70,7 +189,7 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
             if (ch != '=')
                 return std::nullopt;
             // Padding: only more padding or white space may follow.
-            for (; p < end; ++p) {
+            for (; p < end && *p != 0; ++p) {
                 if (*p != '=' && !isSpace(char(*p)))
                     return std::nullopt;
             }
@@ -105,6 +224,8 @@ std::optional<QByteArray> decodeHex(std::string_view text)
     out.reserve(qsizetype(text.size() / 2));
     int high = -1;
     for (char c : text) {
+        if (c == 0)
+            break;
         if (isSpace(c))
             continue;
         const int v = platform::hexDigitValue(c);

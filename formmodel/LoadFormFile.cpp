@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -91,6 +92,24 @@ BinaryEncoding declaredEncoding(pugi::xml_node element)
     return BinaryEncoding::None;
 }
 
+// The text of a binary element for the decoder, which stops at the text's NUL. Carried files
+// make these texts most of the document; a text parsed in place lies before the next node in
+// document order, so the distance to that node bounds it without a pass to find its length.
+std::string_view binaryTextOf(pugi::xml_node element, std::string &scratch)
+{
+    const pugi::xml_node text = element.first_child();
+    if (!text || text.next_sibling() || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata))
+        return textOf(element, scratch);
+    pugi::xml_node after = element;
+    while (after && !after.next_sibling())
+        after = after.parent();
+    const ptrdiff_t from = text.offset_debug();
+    const ptrdiff_t to = after ? after.next_sibling().offset_debug() : -1;
+    if (from < 0 || to <= from)
+        return text.value();
+    return std::string_view(text.value(), size_t(to - from));
+}
+
 // The bytes of a binary element. An element without a declared binary type, or whose text does
 // not decode, gives no bytes: the step that wanted them is skipped.
 std::optional<QByteArray> bytesOf(pugi::xml_node element)
@@ -99,7 +118,7 @@ std::optional<QByteArray> bytesOf(pugi::xml_node element)
     if (encoding == BinaryEncoding::None)
         return std::nullopt;
     std::string scratch;
-    return decodeBinaryText(textOf(element, scratch), encoding);
+    return decodeBinaryText(binaryTextOf(element, scratch), encoding);
 }
 
 // The first element at child/grandchild, as a location path would find it.
@@ -268,31 +287,35 @@ void startLoad(const QString &formsFolder, LoadedForm &form)
 int LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
 {
     startLoad(formsFolder, form);
-    FormTextDecoder decoder(key, fileBytes.size());
-    decoder.feed(fileBytes.constData(), fileBytes.size());
-    return loadFormText(decoder.finish(), form);
+    return loadFormText(formText(fileBytes, key), form);
 }
 
 int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
 {
     startLoad(formsFolder, form);
-    // Read in pieces straight into the decoder: the file's bytes are never held whole. A
-    // missing or unreadable file ends like an empty one: result 1.
+    // A missing or unreadable file ends like an empty one: result 1.
     // Only a regular file: a device or a pipe could be read without end.
     if (!QFileInfo(formPath).isFile())
         return 1;
     QFile file(formPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 1;
-    FormTextDecoder decoder(key, file.size());
-    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    // The whole file in one read into the buffer that becomes the text, with room for characters
+    // that grow in UTF-8; it is deciphered and parsed where it lies.
+    const qsizetype expected = file.size();
+    QByteArray bytes;
+    bytes.reserve(expected + expected / 8 + 1);
     for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
+        // A file that grew while it is read is read to its end all the same.
+        const qsizetype at = bytes.size();
+        const qsizetype room = bytes.capacity() > at ? bytes.capacity() - at : 64 * 1024;
+        bytes.resize(at + room);
+        const qint64 got = file.read(bytes.data() + at, room);
         if (got < 0)
             return 1;
+        bytes.truncate(at + qsizetype(got));
         if (got == 0)
             break;
-        decoder.feed(piece.constData(), qsizetype(got));
     }
-    return loadFormText(decoder.finish(), form);
+    return loadFormText(formText(std::move(bytes), key), form);
 }
