@@ -4,7 +4,8 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
-VBTextBox::VBTextBox(QWidget *parent) : QWidget(parent), m_line(new QLineEdit(this)), m_lines(new QPlainTextEdit(this))
+VBTextBox::VBTextBox(QWidget *parent)
+    : VBControl(parent, vb::kWindow, vb::kWindowText), m_line(new QLineEdit(this)), m_lines(new QPlainTextEdit(this))
 {
     m_lines->hide();
     setFocusProxy(m_line);
@@ -47,5 +48,5 @@ void VBTextBox::resizeEvent(QResizeEvent *event)
 {
     m_line->setGeometry(rect());
     m_lines->setGeometry(rect());
-    QWidget::resizeEvent(event);
+    VBControl::resizeEvent(event);
 }
