@@ -2,6 +2,7 @@
 
 #include "HexDigit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -53,27 +54,31 @@ __attribute__((target("avx2"), always_inline)) inline unsigned decodeBlockAvx2(c
                                                                                unsigned char *out)
 {
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
-    // Bytes from 0x80 up compare as negative and fall in no range.
-    const __m256i upper = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('A' - 1)),
-                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('Z' + 1), c));
-    const __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('a' - 1)),
-                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), c));
-    const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(c, _mm256_set1_epi8('0' - 1)),
-                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), c));
-    const __m256i isPlus = _mm256_cmpeq_epi8(c, _mm256_set1_epi8('+'));
-    const __m256i isSlash = _mm256_cmpeq_epi8(c, _mm256_set1_epi8('/'));
-    const __m256i valid
-        = _mm256_or_si256(_mm256_or_si256(upper, lower), _mm256_or_si256(digit, _mm256_or_si256(isPlus, isSlash)));
-    const auto validMask = unsigned(_mm256_movemask_epi8(valid));
+    // Classified by the two halves of each byte: a character is in the alphabet when the bit of
+    // its high half is set in the mask of its low half (bytes from 0x80 up have no bit).
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(c, 4), _mm256_set1_epi8(0x0F));
+    const __m256i low = _mm256_and_si256(c, _mm256_set1_epi8(0x0F));
+    const __m256i lowMasks = _mm256_setr_epi8( //
+        char(0xA8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8),
+        char(0xF8), char(0xF0), 0x54, 0x50, 0x50, 0x50, 0x54, //
+        char(0xA8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8),
+        char(0xF8), char(0xF0), 0x54, 0x50, 0x50, 0x50, 0x54);
+    const __m256i highBits = _mm256_setr_epi8( //
+        1, 2, 4, 8, 16, 32, 64, char(128), 0, 0, 0, 0, 0, 0, 0, 0, //
+        1, 2, 4, 8, 16, 32, 64, char(128), 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i outside
+        = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(lowMasks, low), _mm256_shuffle_epi8(highBits, high)),
+                            _mm256_setzero_si256());
+    const auto validMask = ~unsigned(_mm256_movemask_epi8(outside));
     if (validMask != ~0u)
         return validMask;
-    // 'A' - 0, 'a' - 26, '0' - 52, '+' - 62, '/' - 63.
-    const __m256i shift = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(upper, _mm256_set1_epi8(-65)), _mm256_and_si256(lower, _mm256_set1_epi8(-71))),
-        _mm256_or_si256(_mm256_and_si256(digit, _mm256_set1_epi8(4)),
-                        _mm256_or_si256(_mm256_and_si256(isPlus, _mm256_set1_epi8(19)),
-                                        _mm256_and_si256(isSlash, _mm256_set1_epi8(16)))));
-    const __m256i values = _mm256_add_epi8(c, shift);
+    // The value is the code plus a shift that the high half gives: '+' and '/' (0x2B, 0x2F) + 19
+    // and + 16, digits + 4, 'A'..'Z' - 65, 'a'..'z' - 71.
+    const __m256i shifts = _mm256_setr_epi8( //
+        0, 0, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0, 0, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i slash = _mm256_and_si256(_mm256_cmpeq_epi8(c, _mm256_set1_epi8('/')), _mm256_set1_epi8(-3));
+    const __m256i values = _mm256_add_epi8(c, _mm256_add_epi8(_mm256_shuffle_epi8(shifts, high), slash));
     // Pairs of six-bit values into twelve bits, pairs of those into twenty-four; then each group's
     // three bytes, most significant first, at the front of its lane, and the lanes side by side.
     const __m256i merged
@@ -121,7 +126,7 @@ __attribute__((target("avx2"))) void decodeBlocksAvx2(const unsigned char *&from
         // Writers break long values into lines of one length with one separator: while the next
         // line is such, it is decoded as blocks of 32, the last one overlapping the one before.
         const qsizetype lineOut = line / 4 * 3;
-        while (end - p >= line + gap && std::memcmp(p + line, separator, size_t(gap)) == 0) {
+        while (end - p >= line + gap && std::equal(separator, separator + gap, p + line)) {
             qsizetype at = 0;
             bool whole = true;
             for (; at + 32 < line && whole; at += 32)
