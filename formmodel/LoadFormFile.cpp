@@ -1,5 +1,6 @@
 #include "LoadFormFile.h"
 
+#include "BinaryText.h"
 #include "FormText.h"
 #include "XmlText.h"
 
@@ -8,13 +9,17 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 // An element that holds only blanks keeps them (a password may be blanks); blanks between
-// elements are layout and are not kept.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// elements are layout and are not kept. The top of the document is checked by documentElement.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
 
 // The first element at child/grandchild, as a location path would find it.
 pugi::xml_node firstAt(pugi::xml_node parent, const char *child, const char *grandchild)
@@ -130,6 +135,21 @@ void readActions(pugi::xml_node formNode, LoadedForm &form)
 
 namespace {
 
+// The one element at the top of the document, or nothing when the document is not well-formed
+// there: the parser takes the text as a fragment so that a second top-level element, or text
+// after the element, can be seen and refused. Comments, processing instructions and the XML
+// declaration are not kept, so they may stand anywhere at the top.
+pugi::xml_node documentElement(const pugi::xml_document &document)
+{
+    pugi::xml_node element;
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() != pugi::node_element || element)
+            return {};
+        element = node;
+    }
+    return element;
+}
+
 // Parses the document text (UTF-8, parsed in place) into `form`, whose folder is already set.
 int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
 {
@@ -140,7 +160,8 @@ int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
         = document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return 1;
-    const pugi::xml_node formNode = document.child("KT").child("Form");
+    const pugi::xml_node root = documentElement(document);
+    const pugi::xml_node formNode = std::strcmp(root.name(), "KT") == 0 ? root.child("Form") : pugi::xml_node();
     if (!formNode)
         return 1;
 
@@ -166,31 +187,35 @@ void startLoad(const QString &formsFolder, LoadedForm &form)
 int LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
 {
     startLoad(formsFolder, form);
-    FormTextDecoder decoder(key, fileBytes.size());
-    decoder.feed(fileBytes.constData(), fileBytes.size());
-    return loadFormText(decoder.finish(), form);
+    return loadFormText(formText(fileBytes, key), form);
 }
 
 int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
 {
     startLoad(formsFolder, form);
-    // Read in pieces straight into the decoder: the file's bytes are never held whole. A
-    // missing or unreadable file ends like an empty one: result 1.
+    // A missing or unreadable file ends like an empty one: result 1.
     // Only a regular file: a device or a pipe could be read without end.
     if (!QFileInfo(formPath).isFile())
         return 1;
     QFile file(formPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 1;
-    FormTextDecoder decoder(key, file.size());
-    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    // The whole file in one read into the buffer that becomes the text, with room for characters
+    // that grow in UTF-8; it is deciphered and parsed where it lies.
+    const qsizetype expected = file.size();
+    QByteArray bytes;
+    bytes.reserve(expected + expected / 8 + 1);
     for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
+        // A file that grew while it is read is read to its end all the same.
+        const qsizetype at = bytes.size();
+        const qsizetype room = bytes.capacity() > at ? bytes.capacity() - at : 64 * 1024;
+        bytes.resize(at + room);
+        const qint64 got = file.read(bytes.data() + at, room);
         if (got < 0)
             return 1;
+        bytes.truncate(at + qsizetype(got));
         if (got == 0)
             break;
-        decoder.feed(piece.constData(), qsizetype(got));
     }
-    return loadFormText(decoder.finish(), form);
+    return loadFormText(formText(std::move(bytes), key), form);
 }

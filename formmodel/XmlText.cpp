@@ -17,6 +17,28 @@ std::optional<std::string_view> namespaceOf(pugi::xml_node element, std::string_
 
 } // namespace
 
+namespace {
+
+// The text of a binary element for the decoder, which stops at the text's NUL. Carried files
+// make these texts most of the document; a text parsed in place lies before the next node in
+// document order, so the distance to that node bounds it without a pass to find its length.
+std::string_view binaryTextOf(pugi::xml_node element, std::string &scratch)
+{
+    const pugi::xml_node text = element.first_child();
+    if (!text || text.next_sibling() || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata))
+        return elementText(element, scratch);
+    pugi::xml_node after = element;
+    while (after && !after.next_sibling())
+        after = after.parent();
+    const ptrdiff_t from = text.offset_debug();
+    const ptrdiff_t to = after ? after.next_sibling().offset_debug() : -1;
+    if (from < 0 || to <= from)
+        return text.value();
+    return std::string_view(text.value(), size_t(to - from));
+}
+
+} // namespace
+
 std::string_view elementText(pugi::xml_node element, std::string &scratch)
 {
     pugi::xml_node node = element.first_child();
@@ -77,5 +99,5 @@ std::optional<QByteArray> elementBytes(pugi::xml_node element)
     if (encoding == BinaryEncoding::None)
         return std::nullopt;
     std::string scratch;
-    return decodeBinaryText(elementText(element, scratch), encoding);
+    return decodeBinaryText(binaryTextOf(element, scratch), encoding);
 }

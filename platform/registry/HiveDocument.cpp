@@ -1,5 +1,7 @@
 #include "HiveDocument.h"
 
+#include "HexDigit.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
@@ -69,17 +71,6 @@ QByteArray quote(const QByteArray &bytes)
     return out;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text that starts at pos; pos ends just after the closing quote.
 std::optional<QByteArray> unquote(QByteArrayView line, qsizetype &pos)
 {
@@ -120,8 +111,8 @@ std::optional<QByteArray> unquote(QByteArrayView line, qsizetype &pos)
         case 'x': {
             if (pos + 2 >= line.size())
                 return std::nullopt;
-            const int high = hexDigit(line[pos + 1]);
-            const int low = hexDigit(line[pos + 2]);
+            const int high = hexDigitValue(line[pos + 1]);
+            const int low = hexDigitValue(line[pos + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             out += char(high * 16 + low);
