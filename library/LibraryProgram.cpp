@@ -17,23 +17,14 @@ void warn(const QString &message)
 
 } // namespace
 
-std::optional<CollectionHead> LibraryProgram::NoCollections::ReadCollectionFile(const QString &path)
-{
-    m_prompts.showMessage(
-        nullptr,
-        QStringLiteral("%1 cannot be installed: this Stackwell does not install collection files yet.").arg(path),
-        QString::fromLatin1(kLibraryTitle));
-    return std::nullopt;
-}
-
 LibraryProgram::LibraryProgram()
     : m_settings(m_registry, warn), m_shell(QCoreApplication::applicationDirPath()), m_prompts(m_settings, m_shell),
-      m_collections(m_prompts), m_services{.registry = m_registry,
-                                           .settings = m_settings,
-                                           .prompts = m_prompts,
-                                           .exit = m_exit,
-                                           .shell = m_shell,
-                                           .collections = m_collections}
+      m_collections(m_registry, m_settings, m_prompts), m_services{.registry = m_registry,
+                                                                   .settings = m_settings,
+                                                                   .prompts = m_prompts,
+                                                                   .exit = m_exit,
+                                                                   .shell = m_shell,
+                                                                   .collections = m_collections}
 {
 }
 

@@ -28,28 +28,12 @@ public:
     int run(const QString &commandLine);
 
 private:
-    // Collection files come with the collection reader and installer; until then none is read.
-    class NoCollections final : public CollectionSteps {
-    public:
-        explicit NoCollections(LibraryPrompts &prompts) : m_prompts(prompts) { }
-        std::optional<CollectionHead> ReadCollectionFile(const QString &path) override;
-        bool acceptLicense(const QString &) override { return false; }
-        void signOn(frmLibrary &, const QString &, const QString &, const QString &) override { }
-        void InstallCollection(const QString &, const QString &, const QString &, const QString &,
-                               const QString &) override
-        {
-        }
-
-    private:
-        LibraryPrompts &m_prompts;
-    };
-
     platform::FileRegistry m_registry;
     Settings m_settings;
     platform::DesktopShell m_shell;
     DialogLibraryPrompts m_prompts;
     ProgramExit m_exit;
-    NoCollections m_collections;
+    CollectionFileSteps m_collections;
     LibraryServices m_services;
 };
 

@@ -15,7 +15,7 @@ struct LibraryCommand;
 class LibraryStartup {
 public:
     enum class Outcome {
-        Ended, // a silent install ended the program
+        Ended, // a silent install ended the program: with status 0 when everything was installed
         WindowReady, // the window shows a library and is ready to be shown
     };
 
@@ -28,7 +28,8 @@ public:
     Outcome run(const QString &commandLine, frmLibrary &window);
 
 private:
-    void installCollection(const LibraryCommand &command, frmLibrary &window);
+    // True when the collection was installed whole.
+    bool installCollection(const LibraryCommand &command, frmLibrary &window);
 
     LibraryServices m_services;
 };

@@ -55,15 +55,17 @@ public:
 // The collection steps as a user and a collection file would answer them; records each call.
 class FakeCollections : public Stackwell::CollectionSteps {
 public:
-    std::optional<Stackwell::CollectionHead> head;
+    CollectionRead read; // what reading the file gives
     bool acceptsLicense = true;
     bool signOnSucceeds = true;
+    CollectionInstallResult result{CollectionFileStatus::Ok, {}, {}};
     QStringList calls; // in order; a password given appears only as "password given"
+    QString lastPassword;
 
-    std::optional<Stackwell::CollectionHead> ReadCollectionFile(const QString &path) override
+    CollectionRead ReadCollectionFile(const QString &path) override
     {
         calls << QStringLiteral("read %1").arg(path);
-        return head;
+        return read;
     }
     bool acceptLicense(const QString &license) override
     {
@@ -79,13 +81,12 @@ public:
         if (signOnSucceeds)
             window.recordSignOn(email, 7);
     }
-    void InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
-                           const QString &Description, const QString &Path) override
+    CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
+                                              const QString &Description, const QString &Path) override
     {
         calls << QStringLiteral("install %1|%2|%3|%4|%5").arg(Name, Publisher, Version, Description, Path);
+        return result;
     }
-
-    QString lastPassword;
 };
 
 // The library's services as the tests use them, built the way LibraryProgram builds the real ones:
@@ -114,7 +115,11 @@ public:
     Settings settings{registry};
     FakeLibraryPrompts prompts;
     int exits = 0;
-    ProgramExit exit{[this](int) { ++exits; }};
+    int exitCode = -1;
+    ProgramExit exit{[this](int code) {
+        ++exits;
+        exitCode = code;
+    }};
     FakeShell shell{dir.path()};
     FakeCollections collections;
     Stackwell::LibraryServices services{.registry = registry,

@@ -80,8 +80,9 @@ protected:
     }
     QString collectionHead(const QString &license, const QString &needsAccount)
     {
-        collections.head = CollectionHead{QStringLiteral("Tessaly Press|x|2.0|y|") + needsAccount,
-                                          QStringLiteral("Legal"), QStringLiteral("Leases and deeds"), license};
+        collections.read.status = CollectionFileStatus::Ok;
+        collections.read.head = CollectionHead{QStringLiteral("Legal"), QStringLiteral("Leases and deeds"), license,
+                                               QStringLiteral("Tessaly Press|x|2.0|y|") + needsAccount};
         return QStringLiteral("install Legal|Tessaly Press|2.0|Leases and deeds|");
     }
 
@@ -303,20 +304,71 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
         EXPECT_EQ(collections.calls, expected);
         EXPECT_EQ(prompts.questions, c.questions);
         EXPECT_EQ(exits, c.exits);
+        if (c.exits) {
+            EXPECT_EQ(exitCode, expected.constLast().startsWith(QStringLiteral("install")) ? 0 : 1);
+        }
         EXPECT_EQ(outcome, c.exits ? LibraryStartup::Outcome::Ended : LibraryStartup::Outcome::WindowReady);
     }
     EXPECT_EQ(collections.lastPassword, QStringLiteral("secret"));
 }
 
+// The real collection reader and installer over the sample collection (a licence, two forms
+// and a control library).
+TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
+{
+    const QString forms = dir.filePath(QStringLiteral("Forms"));
+    ASSERT_TRUE(QDir().mkpath(forms));
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms + u'/');
+    ASSERT_TRUE(writeFile(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+    CollectionFileSteps steps(registry, settings, prompts);
+    const LibraryServices real{.registry = registry,
+                               .settings = settings,
+                               .prompts = prompts,
+                               .exit = exit,
+                               .shell = shell,
+                               .collections = steps};
+    const QString sample = QStringLiteral(TESSALY_SAMPLE_COLLECTION);
+    const auto before = snapshot(dir.path());
+
+    // No, and a licence that cannot be shown yet: nothing written.
+    prompts.answers = {false, true};
+    LibraryStartup(real).run(sample, window);
+    LibraryStartup(real).run(sample, window);
+    EXPECT_EQ(prompts.questions.size(), 2);
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("Tessaly Stackwell: ") + CollectionFileSteps::LicenseNotShownText});
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // Silent, the licence accepted on the command line.
+    prompts.messages.clear();
+    EXPECT_EQ(LibraryStartup(real).run(QStringLiteral("/S{1;;} ") + sample, window), LibraryStartup::Outcome::Ended);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(QDir(forms).entryList(QDir::Files),
+              (QStringList{QStringLiteral("LeaveRequest.ktf"), QStringLiteral("MeetingNotes.ktf"),
+                           QStringLiteral("SampleStamp.so")}));
+    frmLibrary fresh(services);
+    fresh.LoadLocal();
+    EXPECT_TRUE(fresh.treeModel().findCategory({QStringLiteral("Sample Office Forms")}));
+    EXPECT_EQ(fresh.installedLibraries().size(), 1);
+}
+
 TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
 {
     collectionHead(QString(), QStringLiteral("False"));
-    collections.head->flags = QStringLiteral("   ");
-
+    collections.read.head.Flags = QStringLiteral("   ");
     start(QStringLiteral("/srv/forms/Legal.kpx"));
-
     EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read /srv/forms/Legal.kpx")});
     EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    // A file that cannot be read: the reader's reason is shown, and a silent start ends failed.
+    collections.calls.clear();
+    collections.read = {CollectionFileStatus::NotACollection, QStringLiteral("x.kpx is not a collection file"), {}};
+    EXPECT_EQ(start(QStringLiteral("/S{1;;} x.kpx")), LibraryStartup::Outcome::Ended);
+    EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read x.kpx")});
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Tessaly Stackwell: x.kpx is not a collection file")});
+    EXPECT_EQ(exitCode, 1);
 }
 
 TEST_F(LibraryStartupTest, IncompleteSilentSwitchEndsWithAMessageThatHidesThePassword)
