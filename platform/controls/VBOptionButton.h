@@ -16,7 +16,17 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString &caption) { setText(caption); }
     int Value() const { return isChecked() ? -1 : 0; }
-    void setValue(int value) { setChecked(value != 0); }
+    void setValue(int value)
+    {
+        // A selected button of a group refuses to be cleared on its own; False clears it.
+        if (value == 0 && isChecked() && autoExclusive()) {
+            setAutoExclusive(false);
+            setChecked(false);
+            setAutoExclusive(true);
+            return;
+        }
+        setChecked(value != 0);
+    }
     QString Tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
