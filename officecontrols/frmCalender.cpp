@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QTextCharFormat>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +31,10 @@ frmCalender::frmCalender(QWidget *owner, QDate today, QLocale locale)
     m_mvDate->setFont(Skin::font(11.25));
     m_mvDate->setLocale(m_locale);
     m_mvDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The weekday names in the body's font would not fit their columns.
+    QTextCharFormat header = m_mvDate->headerTextFormat();
+    header.setFont(Skin::font(8.25, true));
+    m_mvDate->setHeaderTextFormat(header);
     placeAt(m_mvDate, 630, 1170, 3720, 3060);
     m_mvDate->installEventFilter(this);
     for (QWidget *part : m_mvDate->findChildren<QWidget *>())
@@ -46,7 +51,12 @@ frmCalender::frmCalender(QWidget *owner, QDate today, QLocale locale)
     // A day clicked, or picked with the keys, refills the list; a double click (or Enter) closes.
     connect(m_mvDate, &QCalendarWidget::clicked, this, &frmCalender::FillDateFormats);
     connect(m_mvDate, &QCalendarWidget::selectionChanged, this, &frmCalender::FillDateFormats);
-    connect(m_mvDate, &QCalendarWidget::activated, this, &frmCalender::cmdClose_Click);
+    // The first click of a double click has refilled the list, so a double click gives the first
+    // form of that day.
+    connect(m_mvDate, &QCalendarWidget::activated, this, [this] {
+        FillDateFormats();
+        cmdClose_Click();
+    });
 }
 
 void frmCalender::FillDateFormats()
