@@ -204,4 +204,19 @@ TEST_F(AddressBookTest, TheLinkOpensItsAddressAndIsHiddenWithoutOne)
     EXPECT_FALSE(open()->findChild<EventLabel *>(u"lblMore"_s)->isVisible());
 }
 
+// The sample cards that a new profile starts with: each version the reader takes.
+TEST(SampleContacts, ReadAsTheirCardsSay)
+{
+    const QString folder = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR") + u"/examples/Contacts"_s;
+    const AddressBook book = AddressBook::read(platform::VCardFolderSource(folder), {});
+    ASSERT_EQ(book.nodes().size(), 4) << folder.toStdString();
+    EXPECT_EQ(book.nodes().at(0).contact,
+              (Recipient{u"Chen Wei"_s, u"Operations Director"_s, u"Blue Harbor Shipping"_s,
+                         u"88 Pier Street\r\nVancouver, BC V6B 1A1\r\nCanada"_s, u"+1-604-555-0142"_s,
+                         u"+1-604-555-0143"_s}));
+    EXPECT_EQ(book.nodes().at(1).contact.Name, u"Jörg Müller"_s);
+    EXPECT_EQ(book.nodes().at(1).contact.Address.section(u"\r\n"_s, 0, 0), u"Hauptstraße 5"_s);
+    EXPECT_EQ(book.nodes().at(2).contact.Address.section(u"\r\n"_s, 0, 1), u"200 Harbour Road\r\nSuite 12"_s);
+}
+
 } // namespace
