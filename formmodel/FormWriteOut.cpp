@@ -1,11 +1,11 @@
 #include "FormWriteOut.h"
 
+#include "AtomicFile.h"
 #include "FileNames.h"
 #include "LoadedForm.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,18 +28,10 @@ QString prepareFormFolder(const LoadedForm &form)
     return folder + u'/';
 }
 
-// The new content under a temporary name, then renamed over the path: a reader of the path
-// sees the old file or the new one, never a mixture.
+// A reader of the path sees the old file or the new one, never a mixture.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit() && QFileInfo(path).isFile();
+    return platform::writeFileAtomically(path, bytes) && QFileInfo(path).isFile();
 }
 
 } // namespace
@@ -50,7 +42,8 @@ void writeFormContent(LoadedForm &form, const RegisterDependency &registerDepend
     if (folder.isEmpty())
         return;
 
-    if (form.HasLogo) {
+    // A Logo element that holds no picture bytes gives no logo file.
+    if (form.HasLogo && !form.LogoData.isEmpty()) {
         const QString path = folder + QStringLiteral("Logo.ico");
         if (writeWhole(path, form.LogoData))
             form.LogoPath = path;

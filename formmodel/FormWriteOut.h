@@ -11,7 +11,7 @@ struct LoadedForm;
 using RegisterDependency = std::function<void(const QString &path)>;
 
 // Writes the form's carried content into its folder under the forms folder and records where
-// it now lies: "Logo.ico" (when the form has a Logo element; sets LogoPath), each dependency
+// it now lies: "Logo.ico" (when the form has a Logo element with some bytes; sets LogoPath), each dependency
 // file (registered right after it is written, in file order) and each Word/RTF template as the
 // action's name with ".dot"/".doc" (becomes that action's KT_ActionReference). Run it only
 // after the publisher is trusted and a locked form is unlocked.

@@ -3,6 +3,7 @@
 #include "Cipher.h"
 #include "Windows1252.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -13,6 +14,11 @@ namespace {
 QString dataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
+}
+
+QString defaultFormsFolder()
+{
+    return dataFolder() + QStringLiteral("Forms/");
 }
 
 // The key as the cipher takes it: one Windows-1252 byte a character (Latin-1 would turn the
@@ -29,7 +35,13 @@ QByteArray machineKey(const Settings &settings, QLatin1StringView name, const QB
 QString formsFolder(const Settings &settings)
 {
     return settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
-                               dataFolder() + QStringLiteral("Forms/"));
+                               defaultFormsFolder());
+}
+
+void makeDefaultFormsFolder(const Settings &settings)
+{
+    if (!settings.registry().read(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath))
+        QDir().mkpath(defaultFormsFolder());
 }
 
 QString localLibraryFolder(const Settings &settings)

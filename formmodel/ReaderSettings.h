@@ -34,6 +34,10 @@ inline constexpr QLatin1StringView Trusted{"Trusted"};
 // The forms folder, under which each form has its own folder: FormsPath, else the per-user
 // data folder's tessaly/Forms/ (the program's own folder is not writable here).
 QString formsFolder(const Settings &settings);
+// Makes the forms folder when it is our own default (FormsPath unset) and missing, so that a new
+// profile can take a form's files. A folder the user configured is never made: the write-out
+// writes nothing into one that does not exist.
+void makeDefaultFormsFolder(const Settings &settings);
 // The folder of the library file: LocalLibrary, else the per-user data folder's tessaly/.
 QString localLibraryFolder(const Settings &settings);
 

@@ -1,6 +1,8 @@
 #include "ActionRunner.h"
 
 #include "DatabaseService.h"
+#include "FormHistory.h"
+#include "FormScripts.h"
 #include "LoadedForm.h"
 #include "ReaderPrompts.h"
 #include "Text.h"
@@ -45,8 +47,8 @@ private:
 
 } // namespace
 
-ActionRunner::ActionRunner(const LoadedForm &form, FieldData fieldData, Services services)
-    : m_form(form), m_fieldData(std::move(fieldData)), m_services(std::move(services))
+ActionRunner::ActionRunner(const LoadedForm &form, FieldData fieldData, Services services, QWidget *owner)
+    : m_form(form), m_fieldData(std::move(fieldData)), m_services(services), m_owner(owner)
 {
 }
 
@@ -60,12 +62,10 @@ void ActionRunner::ProcessAction(int nActionIndex)
 
     const CollectedFields collected = m_fieldData.collect();
 
-    if (m_services.saveHistory) {
-        if (!isBlank(m_form.History))
-            m_services.saveHistory(collected.text, QString());
-        if (!isBlank(m_form.GlobalHistory))
-            m_services.saveHistory(collected.text, m_form.GlobalHistory);
-    }
+    if (!isBlank(m_form.History))
+        m_services.history.SaveHistory(collected.text, QString());
+    if (!isBlank(m_form.GlobalHistory))
+        m_services.history.SaveHistory(collected.text, m_form.GlobalHistory);
 
     // Made from the controls, not by cutting the string, so that a value holding "||" or "}{"
     // stays one value of its own field.
@@ -89,11 +89,8 @@ void ActionRunner::ProcessAction(int nActionIndex)
 void ActionRunner::wordOutput(const KTAction &action, const KTFields &fields)
 {
     QString error;
-    std::unique_ptr<platform::WordDocument> document;
-    if (m_services.word)
-        document = m_services.word->newDocument(action.KT_ActionReference, &error);
-    else
-        error = QStringLiteral("Word documents cannot be made here.");
+    const std::unique_ptr<platform::WordDocument> document
+        = m_services.word.newDocument(action.KT_ActionReference, &error);
     if (!document)
         report(error);
 
@@ -151,23 +148,17 @@ void ActionRunner::DatabaseOutput(const QString &connection, const QString &tabl
         columns.append({record.left(at), field->KT_FieldValue});
     }
 
-    if (!m_services.database) {
-        report(QStringLiteral("No row was stored: databases cannot be reached here."));
-        return;
-    }
     QString error;
-    if (!m_services.database->addRow(connection, table, columns, &error))
+    if (!m_services.database.addRow(connection, table, columns, &error))
         report(error.isEmpty() ? QStringLiteral("No row was stored.") : error);
 }
 
 void ActionRunner::runScript(const QString &script, const QString &eventName, const KTFields &fields)
 {
-    if (m_services.runScript)
-        m_services.runScript(script, m_form.Name, eventName, &fields);
+    m_services.scripts.RunScript(script, m_form.Name, eventName, &fields);
 }
 
 void ActionRunner::report(const QString &message)
 {
-    if (m_services.prompts)
-        m_services.prompts->showMessage(m_services.owner, message, MessageIcon::Critical);
+    m_services.prompts.showMessage(m_owner, message, MessageIcon::Critical);
 }

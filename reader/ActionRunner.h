@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include <functional>
-
+class FormHistory;
+class FormScripts;
 class QWidget;
 class ReaderPrompts;
 struct KTAction;
@@ -16,12 +16,6 @@ class DatabaseService;
 class WordApplication;
 } // namespace platform
 
-// RunScript(script, folder name, event name, fields) of the reader's script runner.
-using RunScriptFunction = std::function<void(const QString &script, const QString &folderName, const QString &eventName,
-                                             const KTFields *fields)>;
-// Hands one field-data string to the history: an empty store name is the form's own history.
-using SaveHistoryFunction = std::function<void(const QString &data, const QString &storeName)>;
-
 // Carries out one of the loaded form's actions with what the user has entered: collects the
 // field-data string, gives it to the history, and by the action's type fills a new Word
 // document, adds a database row or runs the action's script, between its before- and
@@ -30,15 +24,15 @@ using SaveHistoryFunction = std::function<void(const QString &data, const QStrin
 class ActionRunner {
 public:
     struct Services {
-        RunScriptFunction runScript;
-        SaveHistoryFunction saveHistory;
-        platform::WordApplication *word = nullptr;
-        platform::DatabaseService *database = nullptr;
-        ReaderPrompts *prompts = nullptr;
-        QWidget *owner = nullptr; // of the messages
+        FormScripts &scripts;
+        FormHistory &history;
+        platform::WordApplication &word;
+        platform::DatabaseService &database;
+        ReaderPrompts &prompts;
     };
 
-    ActionRunner(const LoadedForm &form, FieldData fieldData, Services services);
+    // owner: the window the messages belong to (none for a runner without a window).
+    ActionRunner(const LoadedForm &form, FieldData fieldData, Services services, QWidget *owner = nullptr);
 
     // nActionIndex counts from 1 over all of the form's actions, hidden ones too. An index that
     // names no action still saves the history, and does nothing else.
@@ -60,5 +54,6 @@ private:
     const LoadedForm &m_form;
     FieldData m_fieldData;
     Services m_services;
+    QWidget *m_owner;
     bool m_running = false;
 };

@@ -77,7 +77,11 @@ int buildFormControls(const KTControls &controls, const FormSurface &surface, in
                 button->setVisible(true);
                 ++nextButtonIndex;
             }
-        } else if (platform::ControlSite *site = surface.controls->add(c.KT_Binding, c.KT_OutputMark, surface.window)) {
+        } else if (platform::ControlSite *site
+                   = surface.controls->add(c.KT_Binding, c.KT_OutputMark,
+                                           // Made on its page right away: where a control made in the window and then
+                                           // moved would end, without moving every control once more.
+                                           page ? surface.pages[size_t(*page)] : surface.window)) {
             place(*site, c, page, surface);
             setTypeProperties(*site, c);
             site->setTag(c.KT_Tag);

@@ -1,19 +1,18 @@
 #include "ReaderStartup.h"
 
+#include "ControlLibraries.h"
 #include "FileNames.h"
+#include "FormWriteOut.h"
 #include "LoadFormFile.h"
 #include "LoadedForm.h"
 #include "ProgramExit.h"
 #include "ReaderPrompts.h"
 #include "ReaderSettings.h"
-#include "Settings.h"
 #include "Text.h"
 #include "TrustRecords.h"
 #include "frmReader.h"
 
 #include <QFileInfo>
-
-ReaderStartup::ReaderStartup(Services services) : m_services(std::move(services)) { }
 
 ReaderStartup::Outcome ReaderStartup::end()
 {
@@ -23,8 +22,6 @@ ReaderStartup::Outcome ReaderStartup::end()
 
 ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm &form, frmReader &window)
 {
-    window.resetForStartup();
-
     if (isBlank(commandLine))
         return end();
 
@@ -33,7 +30,6 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
         return Outcome::EmptyWindow;
 
     LoadFormFile(commandLine, formsFolder(m_services.settings), form, formFileKey(m_services.settings));
-    window.attachForm(form);
 
     // The name becomes the form's folder, so anything but one plain file name is as bad as none.
     if (!isPlainFileName(form.Name)) {
@@ -44,26 +40,14 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
     if (!TrustRecords::isTrusted(m_services.settings, form) && !m_services.prompts.askTrust(form))
         return end();
 
-    window.showFormName(form.Name);
-
     form.FormUnlocked = form.Locked.isEmpty() || m_services.prompts.askPassword(&window, form);
     if (!form.FormUnlocked)
         return end();
 
-    if (m_services.writeOut)
-        m_services.writeOut(form);
+    makeDefaultFormsFolder(m_services.settings);
+    writeFormContent(form,
+                     [this](const QString &path) { platform::registerControlLibrary(m_services.registry, path); });
 
-    // A logo that is not a picture is left out; the form still opens.
-    if (!isBlank(form.LogoPath) && QFileInfo(form.LogoPath).isFile())
-        window.showFormLogo(form.LogoPath);
-
-    window.buildFormControls(form);
-
-    if (!isBlank(form.DisplayText))
-        window.showDisplayLink(form.DisplayText, form.DisplayLink);
-
-    window.layoutTabStrip();
-    window.showFirstPage();
-    window.applyFormCaptions(form.Name);
+    window.showForm(form);
     return Outcome::FormShown;
 }

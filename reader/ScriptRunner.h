@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormScripts.h"
 #include "KTField.h"
 #include "ProgramExit.h"
 #include "ScriptHost.h"
@@ -23,7 +24,7 @@ struct DirectiveFlags {
 // Runs a form's scripts: puts field values into the script text, takes out the directive words,
 // writes the text to a private file in the form's folder, runs it through the script host and
 // carries out the directives afterwards.
-class ScriptRunner {
+class ScriptRunner final : public FormScripts {
 public:
     ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder, std::chrono::seconds timeout,
                  std::function<void()> nextTab);
@@ -35,7 +36,8 @@ public:
 
     // Runs one script; a blank script does nothing. folderName is the form's Name, eventName
     // names the script file. Ends the program when the script holds "Form.EndForm".
-    void RunScript(const QString &script, const QString &folderName, const QString &eventName, const KTFields *fields);
+    void RunScript(const QString &script, const QString &folderName, const QString &eventName,
+                   const KTFields *fields) override;
 
     const DirectiveFlags &flags() const { return m_flags; }
 

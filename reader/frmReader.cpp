@@ -1,36 +1,38 @@
 #include "frmReader.h"
 
+#include "ActionRunner.h"
 #include "ControlArray.h"
 #include "ControlBuilder.h"
 #include "ControlSite.h"
 #include "ControlSites.h"
 #include "EventLabel.h"
+#include "FormButtons.h"
 #include "Glintel.h"
 #include "LoadedForm.h"
 #include "Pellucid.h"
 #include "ReaderPictures.h"
 #include "ReaderPrompts.h"
-#include "ScriptRunner.h"
+#include "ReaderSettings.h"
+#include "Shell.h"
 #include "Skin.h"
 #include "Text.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QUrl>
 #include <QWindow>
 
 namespace {
 
-// Room beside a caption, in twips: a tab and the form menu's button grow with theirs.
+// Room beside a caption, in twips: a tab and the form menu's button grow with theirs; the form's
+// name starts a little way into its button.
 constexpr double kTabCaptionMargin = 220;
 constexpr double kFormMenuMargin = 420;
 constexpr double kFormMenuArrow = 285;
+constexpr double kFormNameIndent = 120;
 
 int px(double twips, Qt::Orientation orientation, const QWidget *context)
 {
@@ -39,19 +41,11 @@ int px(double twips, Qt::Orientation orientation, const QWidget *context)
 
 } // namespace
 
-bool frmReader::startDetached(const QString &program, const QStringList &arguments)
-{
-    return QProcess::startDetached(program, arguments);
-}
-
-bool frmReader::openWithDesktop(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
-frmReader::frmReader(Services services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(std::move(services)),
-      m_formControls(std::make_unique<platform::ControlSites>(m_services.controlFactory)),
+frmReader::frmReader(const ReaderServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services),
+      m_formControls(std::make_unique<platform::ControlSites>(services.controls)),
+      m_scripts(services.scriptHost, services.exit, formsFolder(services.settings), scriptTimeout(services.settings),
+                [this] { selectNextTab(); }),
       m_imgTabSelected(ReaderPictures::tabSelected()), m_imgTabNotSelected(ReaderPictures::tabNotSelected()),
       m_imgClose(Skin::closePicture(false)), m_imgCloseOver(Skin::closePicture(true)),
       m_imgMin(Skin::minimisePicture(false)), m_imgMinOver(Skin::minimisePicture(true))
@@ -59,14 +53,13 @@ frmReader::frmReader(Services services, QWidget *parent)
     setObjectName(QStringLiteral("frmReader"));
     setWindowTitle(QString::fromLatin1(DesignCaption));
     setFont(Skin::font());
-    resize(kWidth, kHeight);
+    // Each twips conversion asks a widget for its screen, which Qt searches for anew at every
+    // question until the window is first shown; the window opens on this screen anyway.
+    setScreen(screen());
 
     createChrome();
     createTabStrip();
     createToolBar();
-
-    if (m_services.makeScriptRunner)
-        m_scriptRunner = m_services.makeScriptRunner([this] { selectNextTab(); });
 }
 
 frmReader::~frmReader() = default;
@@ -81,18 +74,34 @@ void frmReader::placeTabLabel(int index)
     label->raise();
 }
 
-// ---- start-up --------------------------------------------------------------------------------
+// ---- the form ---------------------------------------------------------------------------------
 
-void frmReader::resetForStartup()
-{
-    m_currentTab = 0;
-    m_nextButtonIndex = 1;
-    m_lblBuild->setText(QStringLiteral("Corvane"));
-}
-
-void frmReader::attachForm(LoadedForm &form)
+void frmReader::showForm(const LoadedForm &form)
 {
     m_form = &form;
+    showFormName(form.Name);
+    // A logo that is not a picture is left out; the form still opens.
+    if (!isBlank(form.LogoPath) && QFileInfo(form.LogoPath).isFile())
+        showFormLogo(form.LogoPath);
+    buildFormControls(form);
+    if (!isBlank(form.DisplayText))
+        showDisplayLink(form.DisplayText, form.DisplayLink);
+    layoutTabStrip();
+    showFirstPage();
+    applyFormCaptions(form.Name);
+
+    m_actions = std::make_unique<ActionRunner>(form, FieldData(form.FormControls, *m_formControls),
+                                               ActionRunner::Services{.scripts = m_scripts,
+                                                                      .history = m_services.history,
+                                                                      .word = m_services.word,
+                                                                      .database = m_services.database,
+                                                                      .prompts = m_services.prompts},
+                                               this);
+    m_buttons = std::make_unique<FormButtons>(form, FieldData(form.FormControls, *m_formControls), m_scripts,
+                                              [this](int index) {
+                                                  const platform::ControlSite *button = formButton(index);
+                                                  return button ? button->tag() : QString();
+                                              });
 }
 
 void frmReader::showFormName(const QString &name)
@@ -102,23 +111,21 @@ void frmReader::showFormName(const QString &name)
     const int buttonWidth = m_lblCurrentForm->width() + px(kFormMenuMargin, Qt::Horizontal, this);
     m_obtFormMenu->resize(buttonWidth, m_obtFormMenu->height());
     const QRect button = m_obtFormMenu->geometry();
-    m_lblCurrentForm->move(button.x() + 8, button.y() + (button.height() - m_lblCurrentForm->height()) / 2);
+    m_lblCurrentForm->move(button.x() + px(kFormNameIndent, Qt::Horizontal, this),
+                           button.y() + (button.height() - m_lblCurrentForm->height()) / 2);
     const int arrowLeft = buttonWidth - px(kFormMenuArrow, Qt::Horizontal, this);
     m_imgCurrentFormDrop->setGeometry(button.x() + arrowLeft, button.y(), buttonWidth - arrowLeft, button.height());
 }
 
-bool frmReader::showFormLogo(const QString &path)
+void frmReader::showFormLogo(const QString &path)
 {
-    QPixmap logo(path);
-    if (logo.isNull())
-        return false;
-    m_imfFormIcon->setPixmap(logo);
-    return true;
+    const QPixmap logo(path);
+    if (!logo.isNull())
+        m_imfFormIcon->setPixmap(logo);
 }
 
-void frmReader::buildFormControls(LoadedForm &form)
+void frmReader::buildFormControls(const LoadedForm &form)
 {
-    m_form = &form;
     FormSurface surface;
     surface.window = this;
     for (int i = 0; i < TabCount; ++i)
@@ -126,8 +133,11 @@ void frmReader::buildFormControls(LoadedForm &form)
     surface.controls = m_formControls.get();
     surface.loadButton = [this](int index) { return loadFormButton(index); };
     surface.showTab = [this](int page, const QString &caption) {
-        m_cmbTabSite[size_t(page)]->setVisible(true);
         QLabel *label = m_lblTab[size_t(page)];
+        // Most controls of a page repeat its caption: a tab already so needs nothing more.
+        if (m_cmbTabSite[size_t(page)]->isVisible() && !label->isHidden() && label->text() == caption)
+            return;
+        m_cmbTabSite[size_t(page)]->setVisible(true);
         label->setText(caption);
         label->adjustSize();
         label->show();
@@ -135,9 +145,8 @@ void frmReader::buildFormControls(LoadedForm &form)
                                              + kTabCaptionMargin);
         placeTabLabel(page);
     };
-    surface.runLoadScript = [this, name = form.Name](const QString &script) {
-        if (m_scriptRunner)
-            m_scriptRunner->RunScript(script, name, QStringLiteral("ControlLoad"), nullptr);
+    surface.runLoadScript = [this, &form](const QString &script) {
+        m_scripts.RunScript(script, form.Name, QStringLiteral("ControlLoad"), nullptr);
     };
     m_nextButtonIndex = ::buildFormControls(form.FormControls, surface, m_nextButtonIndex);
 }
@@ -230,20 +239,24 @@ void frmReader::cmdToolBar_Click(int index)
     switch (index) {
     case 1:
     case 2: {
-        const QString program = QDir(m_services.programFolder).filePath(QStringLiteral("Stackwell"));
+        const QString program = QDir(m_services.shell.programFolder()).filePath(QStringLiteral("Stackwell"));
         const QStringList arguments = index == 2 ? QStringList{QStringLiteral("Online")} : QStringList();
-        if (!m_services.startProcess || !m_services.startProcess(program, arguments))
+        if (!m_services.shell.startDetached(program, arguments))
             showFailure(QString::fromLatin1(LibraryFailedText));
         break;
     }
-    case 4: {
-        const QString help = QDir(m_services.programFolder).filePath(QStringLiteral("help/Corvane.html"));
-        if (!QFileInfo(help).isFile())
+    case 4:
+        switch (m_services.shell.openHelpPage(QStringLiteral("Corvane.html"))) {
+        case platform::HelpOutcome::Opened:
+            break;
+        case platform::HelpOutcome::Missing:
             showFailure(QString::fromLatin1(HelpMissingText));
-        else if (!m_services.openUrl || !m_services.openUrl(QUrl::fromLocalFile(help)))
+            break;
+        case platform::HelpOutcome::Failed:
             showFailure(QString::fromLatin1(HelpFailedText));
+            break;
+        }
         break;
-    }
     default:
         // History (0) and the update check (3) come with their own windows.
         break;
@@ -252,12 +265,16 @@ void frmReader::cmdToolBar_Click(int index)
 
 void frmReader::cmdButton_Click(int index)
 {
-    if (m_busy || !formButton(index))
+    if (m_busy || !formButton(index) || !m_buttons)
         return;
-    runBusy([this, index] {
-        if (m_formButtonHandler)
-            m_formButtonHandler(index);
-    });
+    runBusy([this, index] { m_buttons->cmdButton_Click(index); });
+}
+
+void frmReader::ProcessAction(int nActionIndex)
+{
+    if (m_busy || !m_actions)
+        return;
+    runBusy([this, nActionIndex] { m_actions->ProcessAction(nActionIndex); });
 }
 
 void frmReader::cmbProcess_Click()
@@ -266,10 +283,7 @@ void frmReader::cmbProcess_Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cmbProcess->ClearButton();
-    runBusy([this] {
-        if (m_actionHandler)
-            m_actionHandler(1);
-    });
+    ProcessAction(1);
     QApplication::restoreOverrideCursor();
 }
 

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "ReaderServices.h"
+#include "ScriptRunner.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
 
+class ActionRunner;
 class EventLabel;
+class FormButtons;
 class QLabel;
-class QUrl;
-class ReaderPrompts;
-class ScriptRunner;
-class Settings;
 struct LoadedForm;
 
 namespace Glintel {
@@ -26,16 +26,16 @@ class GlintCtl;
 }
 namespace platform {
 class ControlArray;
-class ControlFactory;
 class ControlSite;
 class ControlSites;
 } // namespace platform
 
-// The reader's main window: borderless and skinned. The start-up fills it from the loaded form;
-// afterwards it switches tabs, runs the Process button and the form's buttons through the
-// handlers it is given, starts the library program and the help from its toolbar, and keeps the
-// hover looks of its image buttons. Control arrays keep one objectName for all elements (e.g.
-// "cmbTab") and tell them apart by the dynamic property "Index".
+// The reader's main window: borderless and skinned. The start-up shows the loaded form on it;
+// afterwards it switches tabs, runs the form's actions and buttons through its action runner and
+// script runner, starts the library program and the help through the shell, and keeps the hover
+// looks of its image buttons. It takes what it needs of the reader's services by reference.
+// Control arrays keep one objectName for all elements (e.g. "cmbTab") and tell them apart by the
+// dynamic property "Index". Chrome is placed in twips, as the form's controls are.
 class frmReader : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmReader)
@@ -49,44 +49,18 @@ public:
     static constexpr int TabCount = 6;
     static constexpr int ToolBarCount = 5;
 
-    struct Services {
-        Settings &settings;
-        ReaderPrompts &prompts;
-        // Creates the form's controls by ProgID; must outlive the window.
-        const platform::ControlFactory &controlFactory;
-        // Makes the runner of the form's scripts; nextTab is the window's "Form.NextTab".
-        std::function<std::unique_ptr<ScriptRunner>(std::function<void()> nextTab)> makeScriptRunner;
-        // Starts another program with its arguments, without a shell; false when it did not start.
-        std::function<bool(const QString &program, const QStringList &arguments)> startProcess;
-        // Opens a document or page with the desktop's default application; false on failure.
-        std::function<bool(const QUrl &url)> openUrl;
-        // Where the program and its help lie.
-        QString programFolder;
-    };
-
-    // The real process start and desktop opener.
-    static bool startDetached(const QString &program, const QStringList &arguments);
-    static bool openWithDesktop(const QUrl &url);
-
-    explicit frmReader(Services services, QWidget *parent = nullptr);
+    explicit frmReader(const ReaderServices &services, QWidget *parent = nullptr);
     ~frmReader() override;
 
     // Index of the selected tab, and the next free element of the form-button array.
     int CurrentTab() const { return m_currentTab; }
     int NextButtonIndex() const { return m_nextButtonIndex; }
 
-    // The start-up's steps on the window, in the order the start-up calls them.
-    void resetForStartup();
-    // The form this window runs; the window keeps a reference for its life.
-    void attachForm(LoadedForm &form);
-    void showFormName(const QString &name);
-    // False when the file is not a picture; the window then shows no logo.
-    bool showFormLogo(const QString &path);
-    void buildFormControls(LoadedForm &form);
-    void showDisplayLink(const QString &text, const QString &link);
-    void layoutTabStrip();
-    void showFirstPage();
-    void applyFormCaptions(const QString &name);
+    // Fills the design-state window from a form whose publisher is trusted, which is unlocked and
+    // whose files are written: its name and logo, its controls on the tab pages, its link, the
+    // tab strip, the first page and the captions. Once per window. The form must outlive the
+    // window, which reads it (its actions, its controls' descriptions) for as long as it runs.
+    void showForm(const LoadedForm &form);
 
     QString buildCaption() const;
     QString currentFormCaption() const;
@@ -101,18 +75,15 @@ public:
     void cmbAction_Click();
     void obtFormMenu_Click();
 
-    // For the form buttons and the action runner.
+    // The action runner's ProcessAction: the Process button runs action 1. While an action or a
+    // form button's script runs, Process, Actions, the form buttons and closing the window wait.
+    void ProcessAction(int nActionIndex);
+
+    // The form's controls by name, its form buttons, and the runner of its scripts.
     platform::ControlSites &formControls() { return *m_formControls; }
     // Form button `index` (1 to NextButtonIndex - 1; its Tag is the control's output mark), or nullptr.
     platform::ControlSite *formButton(int index) const;
-    LoadedForm *loadedForm() const { return m_form; }
-    // nullptr when the window was made without a script runner.
-    ScriptRunner *scriptRunner() const { return m_scriptRunner.get(); }
-    // The Process button calls the action handler with 1; a form button's click calls the form
-    // button handler with its index. While either runs, Process, Actions, the form buttons and
-    // closing the window are ignored.
-    void setActionHandler(std::function<void(int nActionIndex)> handler) { m_actionHandler = std::move(handler); }
-    void setFormButtonHandler(std::function<void(int index)> handler) { m_formButtonHandler = std::move(handler); }
+    ScriptRunner &scriptRunner() { return m_scripts; }
     bool isBusy() const { return m_busy; }
 
     // The window's own controls, for tests.
@@ -129,10 +100,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Measures both the layout and the commands use: the window in pixels, and in twips the gap
-    // between tabs and how much lower the selected tab sits, so that it covers the page's edge.
-    static constexpr int kWidth = 760;
-    static constexpr int kHeight = 560;
+    // Distances the commands use, in twips: the gap between tabs, and how much lower the selected
+    // tab sits, so that it covers the page's edge. The layout's own table is in frmReaderLayout.cpp.
     static constexpr double kTabGap = 45;
     static constexpr double kTabSelectedDrop = 10;
 
@@ -142,6 +111,13 @@ private:
     void createToolBar();
     void placeTabLabel(int index);
     platform::ControlSite *loadFormButton(int index);
+    void showFormName(const QString &name);
+    void showFormLogo(const QString &path);
+    void buildFormControls(const LoadedForm &form);
+    void showDisplayLink(const QString &text, const QString &link);
+    void layoutTabStrip();
+    void showFirstPage();
+    void applyFormCaptions(const QString &name);
 
     void resetAllLooks();
     void tabMouseMove(int index);
@@ -155,12 +131,13 @@ private:
     void runBusy(const std::function<void()> &work);
     void showFailure(const QString &text);
 
-    Services m_services;
-    LoadedForm *m_form = nullptr;
+    ReaderServices m_services;
+    const LoadedForm *m_form = nullptr;
     std::unique_ptr<platform::ControlSites> m_formControls;
-    std::unique_ptr<ScriptRunner> m_scriptRunner;
-    std::function<void(int)> m_actionHandler;
-    std::function<void(int)> m_formButtonHandler;
+    ScriptRunner m_scripts;
+    // Made by showForm; a window without a form has no action and no form button to run.
+    std::unique_ptr<ActionRunner> m_actions;
+    std::unique_ptr<FormButtons> m_buttons;
     int m_currentTab = 0;
     int m_nextButtonIndex = 1;
     bool m_busy = false;

@@ -17,11 +17,42 @@
 
 namespace {
 
-// Where the tabs start, in twips.
-constexpr double kTabTop = 1200;
-constexpr double kTabHeight = 360;
-constexpr double kTabDesignWidth = 1000;
-constexpr double kTabLeft = 150;
+using platform::TwipsRect;
+
+// Where everything of the window lies, in twips like the form's own controls, so that the chrome
+// and the pages keep together at every DPI.
+namespace Layout {
+constexpr double Width = 11400;
+constexpr double Height = 8400;
+
+constexpr TwipsRect imgCVLogo{90, 60, 240, 240};
+constexpr TwipsRect lblBuild{420, 0, 10200, Skin::titleHeight};
+constexpr TwipsRect btnMin{10740, 60, 240, 240};
+constexpr TwipsRect btnClose{11040, 60, 240, 240};
+constexpr TwipsRect imfFormIcon{180, 510, 480, 480};
+constexpr TwipsRect obtFormMenu{780, 540, 2400, 450};
+constexpr TwipsRect cmbProcess{9150, 540, 1560, 450};
+constexpr TwipsRect cmbAction{10710, 540, 510, 450};
+constexpr double actionArrowInset = 90;
+
+// The tab strip, and the pages beneath it. A page's top lies 15 twips (a pixel at 96 DPI) above
+// the tabs' bottom, so that a tab stands on its page's edge and the selected one covers it.
+constexpr double tabLeft = 150;
+constexpr double tabTop = 1200;
+constexpr double tabWidth = 1000;
+constexpr double tabHeight = 360;
+constexpr TwipsRect fraTab{150, tabTop + tabHeight - 15, 11100, 5745};
+constexpr TwipsRect cmdButton0{0, 0, 1215, 375};
+
+// The toolbar: buttons side by side, each with its caption beside its icon; the tip line below.
+constexpr TwipsRect cmdToolBar0{150, 7440, 1620, 420};
+constexpr double toolBarStep = 1680;
+constexpr double toolBarCaptionIndent = 420;
+constexpr double toolBarCaptionWidth = 1170;
+constexpr TwipsRect imgTip{210, 7980, 240, 240};
+constexpr TwipsRect lblTip{540, 7950, 4800, 300};
+constexpr TwipsRect lblMore{6450, 7950, 4770, 300};
+} // namespace Layout
 
 struct ToolBarEntry {
     const char *caption;
@@ -41,7 +72,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        Skin::paintBackground(painter, rect());
+        Skin::paintBackground(painter, *this);
     }
 };
 
@@ -67,6 +98,19 @@ PropertyBag faceBag(const QPixmap &face, bool showBorder = false, bool enabled =
                         {QStringLiteral("Enabled"), enabled}});
 }
 
+void place(QWidget *widget, const TwipsRect &twips)
+{
+    widget->setGeometry(platform::twipsToPixels(twips, widget));
+}
+
+// A small picture of the chrome: drawn for 96 DPI and scaled with its place.
+void placePicture(QLabel *label, const QPixmap &picture, const TwipsRect &twips)
+{
+    label->setPixmap(picture);
+    label->setScaledContents(true);
+    place(label, twips);
+}
+
 // A caption or picture lying on a button passes its mouse on, so the pair acts as one button.
 template <typename Button>
 void forwardTo(EventLabel *label, Button *button)
@@ -80,6 +124,8 @@ void forwardTo(EventLabel *label, Button *button)
 
 void frmReader::createChrome()
 {
+    resize(platform::twipsToPixels(Layout::Width, Layout::Height, this));
+
     m_imgBackground = new SkinBackground(this);
     m_imgBackground->setObjectName(QStringLiteral("imgBackground"));
     m_imgBackground->setGeometry(rect());
@@ -91,14 +137,13 @@ void frmReader::createChrome()
 
     m_imgCVLogo = new EventLabel(this);
     m_imgCVLogo->setObjectName(QStringLiteral("imgCVLogo"));
-    m_imgCVLogo->setPixmap(ReaderPictures::productLogo());
-    m_imgCVLogo->setGeometry(6, 4, 16, 16);
+    placePicture(m_imgCVLogo, ReaderPictures::productLogo(), Layout::imgCVLogo);
     m_imgCVLogo->setCursor(Qt::PointingHandCursor);
     connect(m_imgCVLogo, &EventLabel::Click, this, [this] { m_services.prompts.showAbout(this); });
 
     m_lblBuild = new EventLabel(QStringLiteral("Corvane"), this);
     m_lblBuild->setObjectName(QStringLiteral("lblBuild"));
-    m_lblBuild->setGeometry(28, 0, kWidth - 80, Skin::titleHeight);
+    place(m_lblBuild, Layout::lblBuild);
     m_lblBuild->setFont(Skin::font(9, true));
     QPalette titlePalette = m_lblBuild->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
@@ -108,8 +153,7 @@ void frmReader::createChrome()
 
     m_btnMin = new EventLabel(this);
     m_btnMin->setObjectName(QStringLiteral("btnMin"));
-    m_btnMin->setPixmap(m_imgMin);
-    m_btnMin->setGeometry(kWidth - 44, 4, 16, 16);
+    placePicture(m_btnMin, m_imgMin, Layout::btnMin);
     connect(m_btnMin, &EventLabel::Click, this, &QWidget::showMinimized);
     connect(m_btnMin, &EventLabel::MouseMove, this, [this] {
         m_btnMin->setPixmap(m_imgMinOver);
@@ -118,8 +162,7 @@ void frmReader::createChrome()
 
     m_btnClose = new EventLabel(this);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    m_btnClose->setPixmap(m_imgClose);
-    m_btnClose->setGeometry(kWidth - 24, 4, 16, 16);
+    placePicture(m_btnClose, m_imgClose, Layout::btnClose);
     connect(m_btnClose, &EventLabel::Click, this, &QWidget::close);
     connect(m_btnClose, &EventLabel::MouseMove, this, [this] {
         m_btnClose->setPixmap(m_imgCloseOver);
@@ -128,8 +171,8 @@ void frmReader::createChrome()
 
     m_imfFormIcon = new EventLabel(this);
     m_imfFormIcon->setObjectName(QStringLiteral("imfFormIcon"));
-    m_imfFormIcon->setGeometry(12, 34, 32, 32);
     m_imfFormIcon->setScaledContents(true);
+    place(m_imfFormIcon, Layout::imfFormIcon);
     connect(m_imfFormIcon, &EventLabel::MouseMove, this, [this] {
         clearToolBar();
         hideTip();
@@ -139,7 +182,7 @@ void frmReader::createChrome()
     m_obtFormMenu = new Glintel::GlintCtl(this);
     m_obtFormMenu->setObjectName(QStringLiteral("obtFormMenu"));
     m_obtFormMenu->ReadProperties(face);
-    m_obtFormMenu->setGeometry(52, 36, 160, 30);
+    place(m_obtFormMenu, Layout::obtFormMenu);
     connect(m_obtFormMenu, &Glintel::GlintCtl::Click, this, &frmReader::obtFormMenu_Click);
     connect(m_obtFormMenu, &Glintel::GlintCtl::MouseMove, this, [this] {
         clearToolBar();
@@ -159,7 +202,7 @@ void frmReader::createChrome()
     m_cmbProcess = new Glintel::GlintCtl(this);
     m_cmbProcess->setObjectName(QStringLiteral("cmbProcess"));
     m_cmbProcess->ReadProperties(face);
-    m_cmbProcess->setGeometry(kWidth - 150, 36, 104, 30);
+    place(m_cmbProcess, Layout::cmbProcess);
     connect(m_cmbProcess, &Glintel::GlintCtl::Click, this, &frmReader::cmbProcess_Click);
     m_lblProcess = new EventLabel(QStringLiteral("&Process"), this);
     m_lblProcess->setObjectName(QStringLiteral("lblProcess"));
@@ -172,13 +215,16 @@ void frmReader::createChrome()
     m_cmbAction = new Glintel::GlintCtl(this);
     m_cmbAction->setObjectName(QStringLiteral("cmbAction"));
     m_cmbAction->ReadProperties(face);
-    m_cmbAction->setGeometry(kWidth - 46, 36, 34, 30);
+    place(m_cmbAction, Layout::cmbAction);
     connect(m_cmbAction, &Glintel::GlintCtl::Click, this, &frmReader::cmbAction_Click);
     m_imgActionDropDown = new EventLabel(this);
     m_imgActionDropDown->setObjectName(QStringLiteral("imgActionDropDown"));
     m_imgActionDropDown->setPixmap(ReaderPictures::dropArrow());
     m_imgActionDropDown->setAlignment(Qt::AlignCenter);
-    m_imgActionDropDown->setGeometry(m_cmbAction->geometry().adjusted(6, 6, -6, -6));
+    place(m_imgActionDropDown,
+          {Layout::cmbAction.left + Layout::actionArrowInset, Layout::cmbAction.top + Layout::actionArrowInset,
+           Layout::cmbAction.width - 2 * Layout::actionArrowInset,
+           Layout::cmbAction.height - 2 * Layout::actionArrowInset});
     forwardTo(m_imgActionDropDown, m_cmbAction);
 
     connect(m_cmbProcess, &Glintel::GlintCtl::MouseMove, m_cmbAction, &Glintel::GlintCtl::ClearButton);
@@ -188,13 +234,11 @@ void frmReader::createChrome()
 
 void frmReader::createTabStrip()
 {
-    const int pageTop = platform::twipsToPixels(kTabTop + kTabHeight, Qt::Vertical, this) - 1;
-    const int pageBottom = kHeight - 74;
     for (int i = 0; i < TabCount; ++i) {
         auto *page = new TabPage(this);
         page->setObjectName(QStringLiteral("fraTab"));
         page->setProperty("Index", i);
-        page->setGeometry(10, pageTop, kWidth - 20, pageBottom - pageTop);
+        place(page, Layout::fraTab);
         page->setFocusPolicy(Qt::StrongFocus);
         page->hide();
         connect(page, &EventLabel::MouseMove, this, &frmReader::resetAllLooks);
@@ -208,10 +252,10 @@ void frmReader::createTabStrip()
         button->setProperty("Index", i);
         button->ReadProperties(faceBag(selected ? m_imgTabSelected : m_imgTabNotSelected, selected, !selected));
         auto *site = new platform::ControlSite(button, QStringLiteral("Pellucid.GlintCtl"));
-        site->setLeft(kTabLeft + i * (kTabDesignWidth + kTabGap));
-        site->setTop(kTabTop + (selected ? kTabSelectedDrop : 0));
-        site->setWidth(kTabDesignWidth);
-        site->setHeight(kTabHeight);
+        site->setLeft(Layout::tabLeft + i * (Layout::tabWidth + kTabGap));
+        site->setTop(Layout::tabTop + (selected ? kTabSelectedDrop : 0));
+        site->setWidth(Layout::tabWidth);
+        site->setHeight(Layout::tabHeight);
         button->hide();
         connect(button, &Pellucid::GlintCtl::Click, this, [this, i] { cmbTab_Click(i); });
         connect(button, &Pellucid::GlintCtl::MouseMove, this, [this, i] { tabMouseMove(i); });
@@ -233,7 +277,7 @@ void frmReader::createTabStrip()
     button0->setObjectName(QStringLiteral("cmdButton"));
     button0->setProperty("Index", 0);
     button0->ReadProperties(faceBag(ReaderPictures::buttonFace()));
-    button0->setGeometry(0, 0, 81, 25);
+    place(button0, Layout::cmdButton0);
     button0->hide();
     auto *site0 = new platform::ControlSite(button0, QStringLiteral("Glintel.GlintCtl"));
     m_cmdButton = std::make_unique<platform::ControlArray>(
@@ -243,15 +287,16 @@ void frmReader::createTabStrip()
 void frmReader::createToolBar()
 {
     const PropertyBag face = faceBag(ReaderPictures::buttonFace());
-    const int top = kHeight - 64;
     for (int i = 0; i < ToolBarCount; ++i) {
+        const TwipsRect place0 = Layout::cmdToolBar0;
+        const TwipsRect at{place0.left + i * Layout::toolBarStep, place0.top, place0.width, place0.height};
         auto *button = new Glintel::GlintCtl(this);
         button->setObjectName(QStringLiteral("cmdToolBar"));
         button->setProperty("Index", i);
         button->setProperty("Tag", QString::fromLatin1(kToolBar[i].tip));
         button->ReadProperties(face);
         button->setPicture(ReaderPictures::toolbarIcon(i));
-        button->setGeometry(10 + i * 112, top, 108, 28);
+        place(button, at);
         connect(button, &Glintel::GlintCtl::Click, this, [this, i] { cmdToolBar_Click(i); });
         connect(button, &Glintel::GlintCtl::MouseMove, this, [this, i] { toolBarMouseMove(i); });
         connect(button, &Glintel::GlintCtl::GotFocus, this, [this, i] { showTip(i); });
@@ -262,23 +307,24 @@ void frmReader::createToolBar()
         caption->setObjectName(QStringLiteral("lblToolBar"));
         caption->setProperty("Index", i);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        caption->setGeometry(button->x() + 28, top, button->width() - 30, button->height());
+        place(caption, {at.left + Layout::toolBarCaptionIndent, at.top, Layout::toolBarCaptionWidth, at.height});
         m_cmdToolBar[size_t(i)] = button;
         m_lblToolBar[size_t(i)] = caption;
     }
 
     m_imgTip = new QLabel(this);
     m_imgTip->setObjectName(QStringLiteral("imgTip"));
-    m_imgTip->setGeometry(14, kHeight - 28, 16, 16);
+    m_imgTip->setScaledContents(true);
+    place(m_imgTip, Layout::imgTip);
     m_imgTip->hide();
     m_lblTip = new QLabel(this);
     m_lblTip->setObjectName(QStringLiteral("lblTip"));
-    m_lblTip->setGeometry(36, kHeight - 30, 320, 20);
+    place(m_lblTip, Layout::lblTip);
     m_lblTip->hide();
 
     m_lblMore = new QLabel(this);
     m_lblMore->setObjectName(QStringLiteral("lblMore"));
-    m_lblMore->setGeometry(kWidth - 330, kHeight - 30, 318, 20);
+    place(m_lblMore, Layout::lblMore);
     m_lblMore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont link = Skin::font();
     link.setUnderline(true);

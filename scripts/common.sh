@@ -13,6 +13,7 @@ TESSALY_PACKAGES=(
     clang libclang-rt-14-dev clang-format
     ccache
     xdg-utils
+    desktop-file-utils
 )
 
 tessaly_install_packages() {

@@ -12,7 +12,9 @@ const QLatin1String kObjectPrefix("Object.");
 std::optional<double> toTwips(const QVariant &value)
 {
     bool ok = false;
-    const double twips = value.toDouble(&ok);
+    // Text, as form files give positions, parses straight: the same parse as QVariant's, without
+    // its search for a converter, which a large form would pay four times per control.
+    const double twips = value.typeId() == QMetaType::QString ? value.toString().toDouble(&ok) : value.toDouble(&ok);
     return ok && qIsFinite(twips) ? std::optional<double>(twips) : std::nullopt;
 }
 

@@ -21,16 +21,14 @@ ControlSite *ControlSites::add(const QString &progId, const QString &name, QWidg
     control->setObjectName(name);
     auto *site = new ControlSite(control, progId);
     m_sites.append(site);
+    m_byName.insert(name.toCaseFolded(), site);
     return site;
 }
 
 ControlSite *ControlSites::find(const QString &name) const
 {
-    for (const auto &site : m_sites) {
-        if (site && site->name().compare(name, Qt::CaseInsensitive) == 0)
-            return site;
-    }
-    return nullptr;
+    // A destroyed control's entry reads as null, which frees its name for a new control.
+    return m_byName.value(name.toCaseFolded());
 }
 
 QList<ControlSite *> ControlSites::sites() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,8 +14,9 @@ class ControlSite;
 
 // The controls a window created for its form, by name. Lookups see only these controls, never
 // the window's own widgets, so a form control named like a widget of the window cannot reach
-// that widget. Names compare without regard to letter case; a control that was destroyed is
-// no longer found.
+// that widget. Names compare without regard to letter case and are indexed once, when a control
+// is added, so a look-up costs the same however many controls the form has; a control keeps the
+// name it was added with. A control that was destroyed is no longer found.
 class ControlSites {
 public:
     explicit ControlSites(const ControlFactory &factory) : m_factory(factory) { }
@@ -28,7 +30,8 @@ public:
 
 private:
     const ControlFactory &m_factory;
-    QList<QPointer<ControlSite>> m_sites;
+    QList<QPointer<ControlSite>> m_sites; // in the order they were added
+    QHash<QString, QPointer<ControlSite>> m_byName; // by case-folded name
 };
 
 } // namespace platform

@@ -33,4 +33,18 @@ double pixelsToTwips(int pixels, Qt::Orientation orientation, const QWidget *con
     return pixels * kTwipsPerInch / logicalDpi(orientation, context);
 }
 
+QRect twipsToPixels(const TwipsRect &rect, const QWidget *context)
+{
+    const int left = twipsToPixels(rect.left, Qt::Horizontal, context);
+    const int top = twipsToPixels(rect.top, Qt::Vertical, context);
+    const int right = twipsToPixels(rect.left + rect.width, Qt::Horizontal, context);
+    const int bottom = twipsToPixels(rect.top + rect.height, Qt::Vertical, context);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QSize twipsToPixels(double width, double height, const QWidget *context)
+{
+    return QSize(twipsToPixels(width, Qt::Horizontal, context), twipsToPixels(height, Qt::Vertical, context));
+}
+
 } // namespace platform

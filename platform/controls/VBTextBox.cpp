@@ -4,9 +4,10 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
-VBTextBox::VBTextBox(QWidget *parent) : QWidget(parent), m_line(new QLineEdit(this)), m_lines(new QPlainTextEdit(this))
+// The multi-line editor is made only for a box that becomes multi-line: a form holds many text
+// boxes, and the editor costs several times what the line does.
+VBTextBox::VBTextBox(QWidget *parent) : QWidget(parent), m_line(new QLineEdit(this))
 {
-    m_lines->hide();
     setFocusProxy(m_line);
 }
 
@@ -15,6 +16,10 @@ void VBTextBox::setMultiLine(bool multiLine)
     if (multiLine == m_multiLine)
         return;
     const QString text = Text();
+    if (!m_lines) {
+        m_lines = new QPlainTextEdit(this);
+        m_lines->setGeometry(rect());
+    }
     m_multiLine = multiLine;
     m_line->setVisible(!multiLine);
     m_lines->setVisible(multiLine);
@@ -46,6 +51,7 @@ void VBTextBox::setText(const QString &text)
 void VBTextBox::resizeEvent(QResizeEvent *event)
 {
     m_line->setGeometry(rect());
-    m_lines->setGeometry(rect());
+    if (m_lines)
+        m_lines->setGeometry(rect());
     QWidget::resizeEvent(event);
 }

@@ -28,7 +28,7 @@ protected:
 
 private:
     QLineEdit *m_line;
-    QPlainTextEdit *m_lines;
+    QPlainTextEdit *m_lines = nullptr; // made when the box first becomes multi-line
     bool m_multiLine = false;
     QString m_tag;
 };

@@ -1,5 +1,7 @@
 #include "Skin.h"
 
+#include "Twips.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -56,15 +58,17 @@ QColor bodyColour()
     return QColor(213, 223, 247);
 }
 
-void paintBackground(QPainter &painter, const QRect &rect)
+void paintBackground(QPainter &painter, const QWidget &window)
 {
+    const QRect rect = window.rect();
     painter.save();
     QLinearGradient body(rect.topLeft(), rect.bottomLeft());
     body.setColorAt(0, bodyColour().lighter(106));
     body.setColorAt(1, bodyColour());
     painter.fillRect(rect, body);
 
-    const QRect band(rect.left(), rect.top(), rect.width(), titleHeight);
+    const QRect band(rect.left(), rect.top(), rect.width(),
+                     platform::twipsToPixels(titleHeight, Qt::Vertical, &window));
     QLinearGradient bandFill(band.topLeft(), band.bottomLeft());
     bandFill.setColorAt(0, bandColour().lighter(135));
     bandFill.setColorAt(1, bandColour());

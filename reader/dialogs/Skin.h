@@ -17,11 +17,12 @@ namespace Skin {
 // Verdana where the system has it; Qt falls back to a sans-serif face otherwise.
 QFont font(qreal pointSize = 8, bool bold = false);
 
-// Height of the title band the background draws at the top of a window.
-constexpr int titleHeight = 24;
+// Height of the title band the background draws at the top of a window, in twips.
+constexpr double titleHeight = 360;
 
-// A window's background: a light body framed in the system's blue, with a title band.
-void paintBackground(QPainter &painter, const QRect &rect);
+// A window's background over the whole widget: a light body framed in the system's blue, with
+// the title band.
+void paintBackground(QPainter &painter, const QWidget &window);
 
 // 16 x 16 pictures for the title band; the hover form is lit.
 QPixmap closePicture(bool hover);

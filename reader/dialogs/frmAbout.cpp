@@ -8,6 +8,22 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+namespace {
+
+// The window's design, in twips.
+namespace Layout {
+constexpr double Width = 5400;
+constexpr double Height = 3000;
+constexpr platform::TwipsRect shield{240, 600, 720, 720};
+constexpr platform::TwipsRect title{1140, 540, 4020, 420};
+constexpr platform::TwipsRect lblVersion{1140, 990, 4020, 270};
+constexpr platform::TwipsRect maker{1140, 1350, 4020, 600};
+constexpr platform::TwipsRect seal{240, 2100, 720, 720};
+constexpr platform::TwipsRect cmbClose{3810, 2460, 1350, 360};
+} // namespace Layout
+
+} // namespace
+
 ProgramVersion ProgramVersion::fromApplication()
 {
     return parse(QCoreApplication::applicationVersion());
@@ -29,36 +45,31 @@ QString versionLabelText(const ProgramVersion &version)
     return QStringLiteral("Version %1.%2.0.%3").arg(version.major).arg(version.minor).arg(version.revision);
 }
 
-frmAbout::frmAbout(QWidget *owner, const ProgramVersion &version) : SkinnedDialog(owner)
+frmAbout::frmAbout(QWidget *owner, const ProgramVersion &version) : SkinnedDialog(owner, Layout::Width, Layout::Height)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Corvane"));
-    setFixedSize(360, 200);
 
-    auto *picture = new QLabel(this);
-    picture->setPixmap(Skin::shieldPicture());
-    picture->setGeometry(16, Skin::titleHeight + 16, 48, 48);
+    addPicture(QStringLiteral("imgShield"), Skin::shieldPicture(), Layout::shield);
 
     auto *title = new QLabel(QStringLiteral("Corvane"), this);
     title->setFont(Skin::font(14, true));
-    title->setGeometry(76, Skin::titleHeight + 12, width() - 92, 28);
+    place(title, Layout::title);
 
     m_lblVersion = new QLabel(QStringLiteral("Version 1.0"), this);
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    m_lblVersion->setGeometry(76, Skin::titleHeight + 42, width() - 92, 18);
+    place(m_lblVersion, Layout::lblVersion);
     m_lblVersion->setText(versionLabelText(version));
 
     auto *maker
         = new QLabel(QStringLiteral("Tessaly Solutions Inc.\nElectronic business forms for the desktop."), this);
-    maker->setGeometry(76, Skin::titleHeight + 66, width() - 92, 40);
+    place(maker, Layout::maker);
 
-    auto *seal = new QLabel(this);
-    seal->setPixmap(Skin::sealPicture());
-    seal->setGeometry(16, height() - 60, 48, 48);
+    addPicture(QStringLiteral("imgSeal"), Skin::sealPicture(), Layout::seal);
 
     m_cmbClose = new Glintel::GlintCtl(this);
     m_cmbClose->setObjectName(QStringLiteral("cmbClose"));
-    m_cmbClose->setGeometry(width() - 90 - 16, height() - 36, 90, 24);
+    place(m_cmbClose, Layout::cmbClose);
     connect(m_cmbClose, &Glintel::GlintCtl::Click, this, &QDialog::accept);
 
     m_lblClose = new EventLabel(QStringLiteral("&Close"), this);

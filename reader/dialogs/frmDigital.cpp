@@ -9,49 +9,51 @@
 
 #include <QCheckBox>
 
+namespace {
+
+// The dialog's design, in twips.
+namespace Layout {
+constexpr double Width = 6300;
+constexpr double Height = 3900;
+constexpr platform::TwipsRect imgDigi{240, 570, 720, 720};
+constexpr double formNamesTop = 570;
+constexpr platform::TwipsRect lblDesc{240, 1410, 5820, 960};
+constexpr platform::TwipsRect chkAlways{240, 2910, 5820, 300};
+constexpr platform::TwipsRect cmbUnlock{4560, 3360, 1500, 360};
+} // namespace Layout
+
+} // namespace
+
 frmDigital::frmDigital(const LoadedForm &form, Settings &settings, QWidget *owner)
-    : SkinnedDialog(owner), m_form(form), m_settings(settings)
+    : SkinnedDialog(owner, Layout::Width, Layout::Height), m_form(form), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmDigital"));
     setWindowTitle(QStringLiteral("Digital Signature - Corvane"));
-    setFixedSize(420, 260);
 
     addTitleLine(QStringLiteral("Digital Signature - Corvane"));
     addClosePicture();
 
-    m_imgDigi = new QLabel(this);
-    m_imgDigi->setObjectName(QStringLiteral("imgDigi"));
-    m_imgDigi->setPixmap(Skin::shieldPicture());
-    m_imgDigi->setGeometry(16, Skin::titleHeight + 14, 48, 48);
-    m_imgDigitalCert = new QLabel(this);
-    m_imgDigitalCert->setObjectName(QStringLiteral("imgDigitalCert"));
-    m_imgDigitalCert->setPixmap(Skin::sealPicture());
+    m_imgDigi = addPicture(QStringLiteral("imgDigi"), Skin::shieldPicture(), Layout::imgDigi);
+    m_imgDigitalCert = addPicture(QStringLiteral("imgDigitalCert"), Skin::sealPicture(), Layout::imgDigi);
     m_imgDigitalCert->hide();
 
-    auto *lblForm = new QLabel(QStringLiteral("Unsigned Form"), this);
-    lblForm->setObjectName(QStringLiteral("lblForm"));
-    lblForm->setTextFormat(Qt::PlainText);
-    lblForm->setFont(Skin::font(9, true));
-    lblForm->setGeometry(76, Skin::titleHeight + 14, width() - 92, 20);
-    auto *lblPublisher = new QLabel(QStringLiteral("Acme Inc."), this);
-    lblPublisher->setObjectName(QStringLiteral("lblPublisher"));
-    lblPublisher->setTextFormat(Qt::PlainText);
-    lblPublisher->setGeometry(76, Skin::titleHeight + 36, width() - 92, 18);
+    // Load: the form's names.
+    addFormNames(form, QStringLiteral("lblForm"), Layout::formNamesTop);
 
     m_lblDesc = new QLabel(QStringLiteral("This form is not signed and could contain viruses or cause harm to your "
                                           "machine, make sure you trust the source before running this form."),
                            this);
     m_lblDesc->setObjectName(QStringLiteral("lblDesc"));
     m_lblDesc->setWordWrap(true);
-    m_lblDesc->setGeometry(16, Skin::titleHeight + 70, width() - 32, 64);
+    place(m_lblDesc, Layout::lblDesc);
 
     m_chkAlways = new QCheckBox(QStringLiteral("Always trust this form"), this);
     m_chkAlways->setObjectName(QStringLiteral("chkAlways"));
-    m_chkAlways->setGeometry(16, height() - 66, width() - 32, 20);
+    place(m_chkAlways, Layout::chkAlways);
 
     m_cmbUnlock = new Glintel::GlintCtl(this);
     m_cmbUnlock->setObjectName(QStringLiteral("cmbUnlock"));
-    m_cmbUnlock->setGeometry(width() - 100 - 16, height() - 36, 100, 24);
+    place(m_cmbUnlock, Layout::cmbUnlock);
     connect(m_cmbUnlock, &Glintel::GlintCtl::Click, this, &frmDigital::runForm);
     connect(m_cmbUnlock, &Glintel::GlintCtl::LostFocus, this, [this] { m_cmbUnlock->EventRaiseMouseMove(0, 0, 0, 0); });
 
@@ -59,10 +61,8 @@ frmDigital::frmDigital(const LoadedForm &form, Settings &settings, QWidget *owne
     lblUnlock->setObjectName(QStringLiteral("lblUnlock"));
     layCaptionOnButton(lblUnlock, m_cmbUnlock);
 
-    // Load: the run button lit as the default choice, the form's names, the box's colour.
+    // Load: the run button lit as the default choice, the box's colour.
     m_cmbUnlock->EventRaiseMouseMove(0, 0, 0, 0);
-    lblPublisher->setText(form.Publisher);
-    lblForm->setText(form.Name);
     m_chkAlways->setAutoFillBackground(true);
     QPalette palette = m_chkAlways->palette();
     // A button fills with its background role, the button colour, not the window colour.

@@ -14,6 +14,17 @@
 
 namespace {
 
+// The dialog's design, in twips.
+namespace Layout {
+constexpr double Width = 6000;
+constexpr double Height = 3450;
+constexpr platform::TwipsRect Image1{240, 570, 720, 720};
+constexpr platform::TwipsRect Label1{1140, 510, 4620, 540};
+constexpr double formNamesTop = 1140;
+constexpr platform::TwipsRect txtPassword{1140, 1890, 4620, 330};
+constexpr platform::TwipsRect cmbUnlock{4260, 2910, 1500, 360};
+} // namespace Layout
+
 // Typed characters show as asterisks whatever the platform's password character is.
 class AsteriskStyle : public QProxyStyle {
 public:
@@ -29,11 +40,10 @@ public:
 } // namespace
 
 frmLocked::frmLocked(const LoadedForm &form, ReaderPrompts &prompts, QWidget *owner, Host host)
-    : SkinnedDialog(owner), m_form(form), m_prompts(prompts)
+    : SkinnedDialog(owner, Layout::Width, Layout::Height), m_form(form), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmLocked"));
     setWindowTitle(QStringLiteral("Form Locked - Corvane"));
-    setFixedSize(400, 230);
 
     if (host == Host::Reader)
         addTitleLine(QStringLiteral("Form Locked - Corvane"));
@@ -46,26 +56,16 @@ frmLocked::frmLocked(const LoadedForm &form, ReaderPrompts &prompts, QWidget *ow
     }
     connect(btnClose, &EventLabel::Click, this, [this] { m_cancelled = true; });
 
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(Skin::lockPicture());
-    image1->setGeometry(16, Skin::titleHeight + 14, 48, 48);
+    addPicture(QStringLiteral("Image1"), Skin::lockPicture(), Layout::Image1);
 
     auto *label1 = new QLabel(
         QStringLiteral("This form has been locked, please enter the password to continue to the form:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setWordWrap(true);
-    label1->setGeometry(76, Skin::titleHeight + 10, width() - 92, 36);
+    place(label1, Layout::Label1);
 
-    auto *lblFormName = new QLabel(QStringLiteral("No Form Loaded..."), this);
-    lblFormName->setObjectName(QStringLiteral("lblFormName"));
-    lblFormName->setTextFormat(Qt::PlainText);
-    lblFormName->setFont(Skin::font(9, true));
-    lblFormName->setGeometry(76, Skin::titleHeight + 52, width() - 92, 20);
-    auto *lblPublisher = new QLabel(QStringLiteral("Publisher..."), this);
-    lblPublisher->setObjectName(QStringLiteral("lblPublisher"));
-    lblPublisher->setTextFormat(Qt::PlainText);
-    lblPublisher->setGeometry(76, Skin::titleHeight + 74, width() - 92, 18);
+    // Load: the form's names.
+    addFormNames(form, QStringLiteral("lblFormName"), Layout::formNamesTop);
 
     m_txtPassword = new QLineEdit(this);
     m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
@@ -73,22 +73,20 @@ frmLocked::frmLocked(const LoadedForm &form, ReaderPrompts &prompts, QWidget *ow
     auto *asterisks = new AsteriskStyle;
     asterisks->setParent(m_txtPassword);
     m_txtPassword->setStyle(asterisks);
-    m_txtPassword->setGeometry(76, Skin::titleHeight + 102, width() - 92, 22);
+    place(m_txtPassword, Layout::txtPassword);
     m_txtPassword->installEventFilter(this);
 
     m_cmbUnlock = new Glintel::GlintCtl(this);
     m_cmbUnlock->setObjectName(QStringLiteral("cmbUnlock"));
-    m_cmbUnlock->setGeometry(width() - 100 - 16, height() - 36, 100, 24);
+    place(m_cmbUnlock, Layout::cmbUnlock);
     connect(m_cmbUnlock, &Glintel::GlintCtl::Click, this, &frmLocked::unlock);
 
     auto *lblUnlock = new EventLabel(QStringLiteral("&Unlock"), this);
     lblUnlock->setObjectName(QStringLiteral("lblUnlock"));
     layCaptionOnButton(lblUnlock, m_cmbUnlock);
 
-    // Load: the unlock button lit as the default choice, the form's names.
+    // Load: the unlock button lit as the default choice.
     m_cmbUnlock->EventRaiseMouseMove(0, 0, 0, 0);
-    lblFormName->setText(form.Name);
-    lblPublisher->setText(form.Publisher);
     m_txtPassword->setFocus();
 }
 

@@ -118,17 +118,22 @@ TEST_F(FormWriteOutTest, WritesEveryFileAndRegistersEachRightAfterItIsWritten)
     EXPECT_EQ(form.FormActions.Item(QStringLiteral("Memo"))->KT_ActionReference, folder() + QStringLiteral("Memo.doc"));
 }
 
-TEST_F(FormWriteOutTest, FormWithoutLogoElementWritesNoLogo)
+TEST_F(FormWriteOutTest, FormWithoutLogoBytesWritesNoLogo)
 {
-    LoadedForm form;
-    fillInvoice(form);
-    form.HasLogo = false;
-    form.LogoData.clear();
-    writeFormContent(form, recorder());
+    // No Logo element, or one that decodes to no bytes: an empty Logo.ico would be no picture.
+    for (const bool hasLogo : {false, true}) {
+        SCOPED_TRACE(hasLogo ? "empty Logo element" : "no Logo element");
+        LoadedForm form;
+        fillInvoice(form);
+        form.HasLogo = hasLogo;
+        form.LogoData.clear();
+        registered.clear();
+        writeFormContent(form, recorder());
 
-    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("Logo.ico")));
-    EXPECT_TRUE(form.LogoPath.isEmpty());
-    EXPECT_EQ(registered.size(), 2);
+        EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("Logo.ico")));
+        EXPECT_TRUE(form.LogoPath.isEmpty());
+        EXPECT_EQ(registered.size(), 2);
+    }
 }
 
 TEST_F(FormWriteOutTest, MissingFormsFolderWritesAndRegistersNothing)

@@ -110,10 +110,12 @@ protected:
         (void)form.FormActions.Add(name, type, u"False"_s, reference, data, before, after, name);
     }
 
+    ScriptsTo scripts;
+    HistoryTo history;
+
     ActionRunner runner()
     {
-        ActionRunner::Services services;
-        services.runScript
+        scripts.run
             = [this](const QString &script, const QString &folder, const QString &event, const KTFields *fields) {
                   if (isBlank(script)) // the script runner's first rule
                       return;
@@ -121,12 +123,11 @@ protected:
                   if (duringScript)
                       duringScript(event);
               };
-        services.saveHistory
+        history.save
             = [this](const QString &data, const QString &store) { log << u"history [%1] %2"_s.arg(store, data); };
-        services.word = &word;
-        services.database = &database;
-        services.prompts = &prompts;
-        return ActionRunner(form, fieldData(), std::move(services));
+        return ActionRunner(
+            form, fieldData(),
+            {.scripts = scripts, .history = history, .word = word, .database = database, .prompts = prompts});
     }
 };
 

@@ -8,8 +8,9 @@
 #include "LoadFormFile.h"
 #include "LoadedForm.h"
 #include "Pellucid.h"
+#include "ReaderFixture.h"
 #include "Twips.h"
-#include "WindowTestSupport.h"
+#include "frmReader.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,17 +38,17 @@ KTControl control(const QString &binding, const QString &tab, const QString &mar
                      mark};
 }
 
-class ControlBuilderTest : public ::testing::Test, protected WindowFixture {
+class ControlBuilderTest : public ::testing::Test, protected ReaderFixture {
 protected:
-    // Writes the controls into a form file, loads it and builds the window from it.
+    // Writes the controls into a form file, loads it and shows it on the window.
     void build(const QList<KTControl> &controls)
     {
         const QString path = dir.filePath(QStringLiteral("form.ktf"));
         QString error;
         ASSERT_TRUE(writeFormFile(path, formXml({{{"Name", "Invoice"}}, controls, {}, {}, {}}), kFormFileKey, &error))
             << error.toStdString();
-        ASSERT_EQ(LoadFormFile(path, dir.filePath(QStringLiteral("Forms")), form), 0);
-        window->buildFormControls(form);
+        ASSERT_EQ(LoadFormFile(path, formsFolder(), form), 0);
+        window->showForm(form);
     }
 
     platform::ControlSite *site(const char *name) const
@@ -64,6 +65,7 @@ protected:
     }
 
     LoadedForm form;
+    std::unique_ptr<frmReader> window = std::make_unique<frmReader>(services);
 };
 
 TEST_F(ControlBuilderTest, EachProgIdIsCreatedOnItsPageWithItsProperties)
@@ -158,11 +160,10 @@ TEST_F(ControlBuilderTest, ControlsWithoutAPageStayOnTheWindowAndShowNoTab)
 
 TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
 {
-    QList<int> clicked;
-    window->setFormButtonHandler([&](int index) { clicked << index; });
-    build({control("Glintel.GlintCtl", "1", "cmdFirst"), control("VB.TextBox", "1", "Between"),
-           control("Glintel.GlintCtl", "2", "cmdSecond"), control("Glintel.GlintCtl", "2", "cmdThird"),
-           control("glintel.glintctl", "2", "cmdLower")});
+    KTControl second = control("Glintel.GlintCtl", "2", "cmdSecond");
+    second.KT_ClickScript = QStringLiteral("MsgBox 2");
+    build({control("Glintel.GlintCtl", "1", "cmdFirst"), control("VB.TextBox", "1", "Between"), second,
+           control("Glintel.GlintCtl", "2", "cmdThird"), control("glintel.glintctl", "2", "cmdLower")});
 
     EXPECT_EQ(window->NextButtonIndex(), 4);
     const char *marks[] = {"cmdFirst", "cmdSecond", "cmdThird"};
@@ -183,7 +184,7 @@ TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
     EXPECT_STREQ(site("cmdLower")->object()->metaObject()->className(), "Glintel::GlintCtl");
 
     qobject_cast<Glintel::GlintCtl *>(window->formButton(2)->object())->EventRaiseClick();
-    EXPECT_EQ(clicked, QList<int>{2});
+    EXPECT_EQ(scriptHost.scripts, QStringList{QStringLiteral("MsgBox 2")});
 }
 
 TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)
@@ -191,7 +192,6 @@ TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)
     build({control("VB.TextBox", "2", "One", {}, "Short"),
            control("VB.TextBox", "2", "Two", {}, "A much longer caption"),
            control("VB.TextBox", "4", "Three", {}, "Other")});
-    window->layoutTabStrip();
 
     EXPECT_EQ(window->lblTab(1)->text(), QStringLiteral("A much longer caption"));
     for (int page : {1, 3}) {
@@ -232,13 +232,11 @@ TEST_F(ControlBuilderTest, AFormControlNamedLikeAWindowControlLeavesTheWindowAlo
     ASSERT_NE(process, nullptr);
     ASSERT_NE(formName, nullptr);
     const QRect processGeometry = process->geometry();
-    const QString formNameText = formName->text();
-
     build({control("VB.Label", "1", "cmbProcess", "Taken"), control("VB.Label", "2", "lblCurrentForm", "Also")});
 
     EXPECT_EQ(process->geometry(), processGeometry);
     EXPECT_EQ(process->parentWidget(), window.get());
-    EXPECT_EQ(formName->text(), formNameText);
+    EXPECT_EQ(formName->text(), QStringLiteral("Invoice")) << "the form's name, not the label's caption";
     EXPECT_EQ(site("cmbProcess")->get("Caption").toString(), QStringLiteral("Taken"));
     EXPECT_EQ(site("cmbProcess")->container(), window->fraTab(0));
     EXPECT_EQ(site("lblCurrentForm")->container(), window->fraTab(1));

@@ -1,5 +1,6 @@
 #include "ActionRunner.h"
 #include "FormWindowFixture.h"
+#include "OoxmlWordApplication.h"
 #include "QtSqlDatabaseService.h"
 #include "TestPostgres.h"
 
@@ -29,6 +30,10 @@ class DatabaseActionTest : public FormWindowFixture, public ::testing::WithParam
 protected:
     QTemporaryDir dir;
     platform::QtSqlDatabaseService database;
+    // A database action makes no document.
+    platform::OoxmlWordApplication word{dir.filePath(u"Documents"_s), [](const QUrl &) { return false; }, {}};
+    ScriptsTo scripts;
+    HistoryTo history;
     LoggingPrompts prompts;
     QStringList events;
 
@@ -90,11 +95,10 @@ protected:
     void run(const QString &connectionString, const QString &data)
     {
         (void)form.FormActions.Add(u"Store"_s, u"Database"_s, u"False"_s, connectionString, data, {}, {}, u"Store"_s);
-        ActionRunner::Services services;
-        services.saveHistory = [this](const QString &text, const QString &) { events << u"history "_s + text; };
-        services.database = &database;
-        services.prompts = &prompts;
-        ActionRunner(form, fieldData(), std::move(services)).ProcessAction(1);
+        history.save = [this](const QString &text, const QString &) { events << u"history "_s + text; };
+        ActionRunner(form, fieldData(),
+                     {.scripts = scripts, .history = history, .word = word, .database = database, .prompts = prompts})
+            .ProcessAction(1);
     }
 };
 

@@ -191,14 +191,15 @@ protected:
     std::vector<Run> runs;
     QHash<int, QString> buttonTags;
 
+    ScriptsTo scripts;
+
     FormButtons buttons()
     {
-        return FormButtons(
-            form, fieldData(),
-            [this](const QString &script, const QString &folder, const QString &event, const KTFields *fields) {
-                runs.push_back({script, folder, event, fields ? listed(*fields) : QStringList(), fields != nullptr});
-            },
-            [this](int index) { return buttonTags.value(index); });
+        scripts.run
+            = [this](const QString &script, const QString &folder, const QString &event, const KTFields *fields) {
+                  runs.push_back({script, folder, event, fields ? listed(*fields) : QStringList(), fields != nullptr});
+              };
+        return FormButtons(form, fieldData(), scripts, [this](int index) { return buttonTags.value(index); });
     }
 };
 

@@ -4,6 +4,8 @@
 #include "ControlSite.h"
 #include "ControlSites.h"
 #include "FieldData.h"
+#include "FormHistory.h"
+#include "FormScripts.h"
 #include "LoadedForm.h"
 #include "MemoryRegistry.h"
 #include "ReaderPrompts.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -51,6 +54,26 @@ struct LoggingPrompts : ReaderPrompts {
     bool askTrust(const LoadedForm &) override { return false; }
     bool askPassword(QWidget *, const LoadedForm &) override { return false; }
     void showAbout(QWidget *) override { }
+};
+
+// Hands each script run to a function, in place of the script runner.
+struct ScriptsTo : FormScripts {
+    std::function<void(const QString &script, const QString &folder, const QString &event, const KTFields *fields)> run;
+    void RunScript(const QString &script, const QString &folder, const QString &event, const KTFields *fields) override
+    {
+        if (run)
+            run(script, folder, event, fields);
+    }
+};
+
+// Hands each history entry to a function.
+struct HistoryTo : FormHistory {
+    std::function<void(const QString &data, const QString &store)> save;
+    void SaveHistory(const QString &data, const QString &store) override
+    {
+        if (save)
+            save(data, store);
+    }
 };
 
 // A loaded form and the controls a window made for it: real intrinsic controls through the

@@ -1,13 +1,10 @@
 #include "ReaderStartup.h"
-#include "ControlFactory.h"
 #include "ControlSites.h"
+#include "FolderSnapshot.h"
 #include "FormFileBuilder.h"
 #include "LoadedForm.h"
-#include "MemoryRegistry.h"
-#include "ProgramExit.h"
-#include "ReaderPrompts.h"
-#include "ReaderSettings.h"
-#include "Settings.h"
+#include "ReaderFixture.h"
+#include "TempProfile.h"
 #include "frmReader.h"
 
 #include <QDir>
@@ -17,52 +14,11 @@
 
 namespace {
 
-// Answers the start-up's questions in place of a user and records what was asked.
-class ScriptedPrompts : public ReaderPrompts {
-public:
-    bool trustAnswer = true;
-    bool passwordAnswer = true;
-    QStringList asked;
-
-    void showMessage(QWidget *, const QString &text, MessageIcon icon, bool centreOnScreen) override
-    {
-        asked << QStringLiteral("message:%1:%2:%3")
-                     .arg(text)
-                     .arg(icon == MessageIcon::Critical ? "critical" : "info")
-                     .arg(centreOnScreen ? "screen" : "owner");
-    }
-    bool askTrust(const LoadedForm &) override
-    {
-        asked << QStringLiteral("trust");
-        return trustAnswer;
-    }
-    bool askPassword(QWidget *, const LoadedForm &) override
-    {
-        asked << QStringLiteral("password");
-        return passwordAnswer;
-    }
-    void showAbout(QWidget *) override { }
-};
-
-frmReader::Services windowServices(Settings &settings, ReaderPrompts &prompts, const platform::ControlFactory &factory)
-{
-    return {settings, prompts, factory, {}, {}, {}, {}};
-}
-
-class ReaderStartupTest : public ::testing::Test {
+class ReaderStartupTest : public ::testing::Test, protected ReaderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
-                           formsFolderPath());
-    }
-
-    QString formsFolderPath() const { return m_dir.filePath(QStringLiteral("Forms")); }
-
     QString writeForm(const FormSpec &spec)
     {
-        const QString path = m_dir.filePath(QStringLiteral("form.ktf"));
+        const QString path = dir.filePath(QStringLiteral("form.ktf"));
         QString error;
         EXPECT_TRUE(writeFormFile(path, formXml(spec), kFormFileKey, &error)) << error.toStdString();
         return path;
@@ -70,43 +26,35 @@ protected:
 
     ReaderStartup::Outcome start(const QString &commandLine)
     {
-        ReaderStartup startup({m_settings, m_prompts, m_exit, [this](LoadedForm &) { m_log << "writeOut"; }});
-        return startup.run(commandLine, m_form, m_window);
+        return ReaderStartup(services).run(commandLine, form, window);
     }
 
-    QTemporaryDir m_dir;
-    MemoryRegistry m_registry;
-    Settings m_settings{m_registry};
-    ScriptedPrompts m_prompts;
-    QStringList m_log;
-    int m_exits = 0;
-    ProgramExit m_exit{[this](int) { ++m_exits; }};
-    LoadedForm m_form;
-    platform::ControlFactory m_factory{m_registry};
-    frmReader m_window{windowServices(m_settings, m_prompts, m_factory)};
+    LoadedForm form;
+    frmReader window{services};
 };
 
 TEST_F(ReaderStartupTest, BlankCommandLineEndsSilently)
 {
     for (const QString &line : {QString(), QStringLiteral("   ")}) {
         SCOPED_TRACE(line.toStdString());
-        m_exits = 0;
+        exits = 0;
         EXPECT_EQ(start(line), ReaderStartup::Outcome::Ended);
-        EXPECT_EQ(m_exits, 1);
+        EXPECT_EQ(exits, 1);
     }
-    EXPECT_TRUE(m_prompts.asked.isEmpty());
+    EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
 TEST_F(ReaderStartupTest, MissingFileOrQuotedPathOpensTheEmptyWindow)
 {
     const QString path = writeForm({{{"Name", "Invoice"}}, {}, {}, {}, {}});
-    for (const QString &line : {m_dir.filePath("nothing.ktf"), QLatin1Char('"') + path + QLatin1Char('"')}) {
+    for (const QString &line : {dir.filePath("nothing.ktf"), QLatin1Char('"') + path + QLatin1Char('"')}) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(start(line), ReaderStartup::Outcome::EmptyWindow);
     }
-    EXPECT_EQ(m_exits, 0);
-    EXPECT_EQ(m_window.currentFormCaption(), QString::fromLatin1(frmReader::NoFormText));
-    EXPECT_EQ(m_window.windowTitle(), QString::fromLatin1(frmReader::DesignCaption));
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(window.currentFormCaption(), QString::fromLatin1(frmReader::NoFormText));
+    EXPECT_EQ(window.windowTitle(), QString::fromLatin1(frmReader::DesignCaption));
+    EXPECT_EQ(window.buildCaption(), QStringLiteral("Corvane"));
 }
 
 TEST_F(ReaderStartupTest, CorruptedFormsShowTheMessageOnTheScreenAndEnd)
@@ -124,21 +72,21 @@ TEST_F(ReaderStartupTest, CorruptedFormsShowTheMessageOnTheScreenAndEnd)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        m_prompts.asked.clear();
-        m_exits = 0;
-        QString path = m_dir.filePath(QStringLiteral("bad.ktf"));
+        prompts.asked.clear();
+        exits = 0;
+        QString path = dir.filePath(QStringLiteral("bad.ktf"));
         if (c.name.isNull()) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.bytes);
         } else {
-            path = writeForm({{{"Name", c.name}}, {}, {}, {}, {}});
+            path = writeForm({{{"Name", c.name}}, {}, {}, {{"x.txt", "x"}}, QByteArray("logo")});
         }
         EXPECT_EQ(start(path), ReaderStartup::Outcome::Ended);
-        EXPECT_EQ(m_exits, 1);
-        EXPECT_EQ(m_prompts.asked,
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(prompts.asked,
                   QStringList{QStringLiteral("message:%1:critical:screen").arg(ReaderStartup::CorruptedFormText)});
-        EXPECT_TRUE(m_log.isEmpty());
+        EXPECT_TRUE(snapshot(formsFolder()).isEmpty());
     }
 }
 
@@ -162,45 +110,40 @@ TEST_F(ReaderStartupTest, QuestionsComeBeforeAnythingIsWrittenAndARefusalEnds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryRegistry registry;
-        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
-                         formsFolderPath());
+        ReaderFixture fixture;
         if (c.trusted)
-            registry.setText(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, "Acme_Invoice", "Trusted");
-        Settings settings(registry);
-        m_prompts.asked.clear();
-        m_prompts.trustAnswer = c.trustAnswer;
-        m_prompts.passwordAnswer = c.passwordAnswer;
-        m_log.clear();
-        m_exits = 0;
-        const QString path
-            = writeForm({{{"Name", "Invoice"}, {"Publisher", "Acme"}, {"Locked", c.locked}}, {}, {}, {}, {}});
-        LoadedForm form;
-        frmReader window(windowServices(settings, m_prompts, m_factory));
-        ReaderStartup startup({settings, m_prompts, m_exit, [this](LoadedForm &) { m_log << "writeOut"; }});
-        const auto outcome = startup.run(path, form, window);
-        EXPECT_EQ(m_prompts.asked, c.asked);
+            fixture.registry.setText(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, "Acme_Invoice", "Trusted");
+        fixture.prompts.trustAnswer = c.trustAnswer;
+        fixture.prompts.passwordAnswer = c.passwordAnswer;
+        const QString path = writeForm(
+            {{{"Name", "Invoice"}, {"Publisher", "Acme"}, {"Locked", c.locked}}, {}, {}, {}, QByteArray("logo")});
+        LoadedForm loaded;
+        frmReader shown(fixture.services);
+        const auto outcome = ReaderStartup(fixture.services).run(path, loaded, shown);
+        EXPECT_EQ(fixture.prompts.asked, c.asked);
         EXPECT_EQ(outcome == ReaderStartup::Outcome::Ended, c.ends);
-        EXPECT_EQ(m_exits, c.ends ? 1 : 0);
-        EXPECT_EQ(m_log, c.ends ? QStringList() : QStringList{"writeOut"});
-        EXPECT_EQ(form.FormUnlocked, !c.ends);
+        EXPECT_EQ(fixture.exits, c.ends ? 1 : 0);
+        EXPECT_EQ(snapshot(fixture.formsFolder()).keys(),
+                  c.ends ? QStringList() : QStringList({"Invoice", "Invoice/Logo.ico"}));
+        EXPECT_EQ(loaded.FormUnlocked, !c.ends);
     }
 }
 
-TEST_F(ReaderStartupTest, GoodFormSetsTheCaptions)
+TEST_F(ReaderStartupTest, GoodFormIsShownWithItsCaptionsAndControls)
 {
-    m_prompts.trustAnswer = true;
-    const QString path = writeForm({{{"Name", "Invoice"}, {"Publisher", "Acme"}}, {}, {}, {}, {}});
+    const QString path = writeForm(
+        {{{"Name", "Invoice"}, {"Publisher", "Acme"}},
+         {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {}, {}, "Customer"}},
+         {},
+         {},
+         {}});
     EXPECT_EQ(start(path), ReaderStartup::Outcome::FormShown);
-    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Corvane - Invoice"));
-    EXPECT_EQ(m_window.buildCaption(), QStringLiteral("Invoice - Corvane"));
-    EXPECT_EQ(m_window.currentFormCaption(), QStringLiteral("Invoice"));
-    EXPECT_EQ(m_form.FormFolder, QDir(formsFolderPath()).filePath(QStringLiteral("Invoice")) + QLatin1Char('/'));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane - Invoice"));
+    EXPECT_EQ(window.buildCaption(), QStringLiteral("Invoice - Corvane"));
+    EXPECT_EQ(window.currentFormCaption(), QStringLiteral("Invoice"));
+    EXPECT_NE(window.formControls().find(QStringLiteral("Customer")), nullptr);
+    EXPECT_EQ(form.FormFolder, QDir(formsFolder()).filePath(QStringLiteral("Invoice")) + QLatin1Char('/'));
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(ReaderStartupTest, ALogoThatIsNoPictureIsLeftOutAndTheControlsAreBuilt)
 {
@@ -209,17 +152,44 @@ TEST_F(ReaderStartupTest, ALogoThatIsNoPictureIsLeftOutAndTheControlsAreBuilt)
          {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {}, {}, "Customer"}},
          {},
          {},
-         {}});
-    const QString logo = m_dir.filePath(QStringLiteral("Logo.ico"));
-    ReaderStartup startup({m_settings, m_prompts, m_exit, [&](LoadedForm &form) {
-                               QFile file(logo);
-                               ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                               file.write("not a picture");
-                               form.LogoPath = logo;
-                           }});
-    EXPECT_EQ(startup.run(path, m_form, m_window), ReaderStartup::Outcome::FormShown);
-    EXPECT_NE(m_window.formControls().find(QStringLiteral("Customer")), nullptr);
-    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Corvane - Invoice"));
+         QByteArray("not a picture")});
+    EXPECT_EQ(start(path), ReaderStartup::Outcome::FormShown);
+    EXPECT_EQ(bytesOf(form.LogoPath), "not a picture");
+    EXPECT_NE(window.formControls().find(QStringLiteral("Customer")), nullptr);
+}
+
+TEST_F(ReaderStartupTest, ANewProfileGetsTheDefaultFormsFolderButAConfiguredOneIsNeverMade)
+{
+    struct Case {
+        const char *what;
+        bool configured;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"default folder, missing", false, true},
+        {"configured folder, missing", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProfile profile;
+        ReaderFixture fixture;
+        const QString configured = profile.root() + QStringLiteral("/MyForms");
+        if (c.configured)
+            fixture.registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
+                                     configured);
+        else
+            fixture.registry.remove(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath);
+        const QString path = writeForm({{{"Name", "Invoice"}}, {}, {}, {}, QByteArray("logo")});
+        LoadedForm loaded;
+        frmReader shown(fixture.services);
+        EXPECT_EQ(ReaderStartup(fixture.services).run(path, loaded, shown), ReaderStartup::Outcome::FormShown);
+
+        const QString defaultFolder = profile.dataHome() + QStringLiteral("/tessaly/Forms/");
+        EXPECT_EQ(loaded.FormFolder, (c.configured ? configured + u'/' : defaultFolder) + QStringLiteral("Invoice/"));
+        EXPECT_EQ(bytesOf(loaded.FormFolder + QStringLiteral("Logo.ico")), c.writes ? "logo" : "<missing>");
+        EXPECT_EQ(loaded.LogoPath.isEmpty(), !c.writes);
+        EXPECT_FALSE(QFileInfo::exists(configured));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "FormWindowFixture.h"
 #include "OoxmlPackage.h"
 #include "OoxmlWordApplication.h"
+#include "QtSqlDatabaseService.h"
 #include "Text.h"
 
 #include <QDir>
@@ -116,18 +117,21 @@ protected:
     LoggingPrompts prompts;
     QStringList events;
 
+    ScriptsTo scripts;
+    HistoryTo history;
+    platform::QtSqlDatabaseService database;
+
     ActionRunner runner()
     {
-        ActionRunner::Services services;
-        services.runScript = [this](const QString &script, const QString &, const QString &event, const KTFields *) {
+        scripts.run = [this](const QString &script, const QString &, const QString &event, const KTFields *) {
             if (!isBlank(script))
                 events << event;
         };
-        services.saveHistory = [this](const QString &, const QString &) { events << u"history"_s; };
-        services.word = &word;
+        history.save = [this](const QString &, const QString &) { events << u"history"_s; };
         prompts.log = &messages;
-        services.prompts = &prompts;
-        return ActionRunner(form, fieldData(), std::move(services));
+        return ActionRunner(
+            form, fieldData(),
+            {.scripts = scripts, .history = history, .word = word, .database = database, .prompts = prompts});
     }
 
     QString templatePath() const { return dir.filePath(u"Letter.dot"_s); }

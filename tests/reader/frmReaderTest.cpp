@@ -1,13 +1,15 @@
-// The main window with fakes: tab switching, hover resets, Process and form buttons while busy,
-// the toolbar's programs and help, closing.
+// The main window with the fixture's services: tab switching, hover resets, Process and form
+// buttons through the window's own runners, the toolbar's programs and help, closing.
 
+#include "frmReader.h"
 #include "ControlSite.h"
+#include "ControlSites.h"
 #include "EventLabel.h"
 #include "Glintel.h"
 #include "LoadedForm.h"
 #include "Pellucid.h"
+#include "ReaderFixture.h"
 #include "Skin.h"
-#include "WindowTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,8 +37,10 @@ void light(Button *button)
     button->EventRaiseMouseMove(0, 0, 0, 0);
 }
 
-class frmReaderTest : public ::testing::Test, protected WindowFixture {
+class frmReaderTest : public ::testing::Test, protected ReaderFixture {
 protected:
+    std::unique_ptr<frmReader> window = std::make_unique<frmReader>(services);
+
     // A form with a text box on each of the first `tabs` tabs and one form button on tab 1.
     void buildForm(int tabs)
     {
@@ -59,10 +65,7 @@ protected:
             KTControl{"Glintel.GlintCtl", "1", "Tab 1", "600", "120", "375", "1200", {}, {}, {}, {}, {}, "cmdGo"},
             QStringLiteral("cmdGo"));
         form.Name = QStringLiteral("Invoice");
-        window->attachForm(form);
-        window->buildFormControls(form);
-        window->layoutTabStrip();
-        window->showFirstPage();
+        window->showForm(form);
     }
 
     template <typename T = QWidget>
@@ -146,10 +149,8 @@ TEST_F(frmReaderTest, TabSwitchMovesSelectsAndShowsThePage)
 TEST_F(frmReaderTest, NextTabFromAScriptStopsAtTheLastVisibleTab)
 {
     buildForm(3);
-    ScriptRunner *runner = window->scriptRunner();
-    ASSERT_NE(runner, nullptr);
     for (int expected : {1, 2, 2}) {
-        runner->RunScript(QStringLiteral("Form.NextTab"), form.Name, QStringLiteral("Click"), nullptr);
+        window->scriptRunner().RunScript(QStringLiteral("Form.NextTab"), form.Name, QStringLiteral("Click"), nullptr);
         EXPECT_EQ(window->CurrentTab(), expected);
     }
 }
@@ -231,97 +232,125 @@ TEST_F(frmReaderTest, HoverOverOneButtonResetsItsNeighbours)
     EXPECT_EQ(child<QLabel>("btnMin")->pixmap().toImage(), Skin::minimisePicture(true).toImage());
 }
 
-TEST_F(frmReaderTest, ProcessAndFormButtonsRunTheirHandlersOneAtATime)
+TEST_F(frmReaderTest, ProcessAndFormButtonsRunThroughTheWindowsScriptsAndHistory)
 {
+    (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"WScript.Echo Form.Field1"_s, {}, {}, {}, u"Run"_s);
+    (void)form.FormControls.Add(KTControl{"Glintel.GlintCtl",
+                                          "1",
+                                          "Tab 1",
+                                          "900",
+                                          "120",
+                                          "375",
+                                          "1200",
+                                          {},
+                                          {},
+                                          {},
+                                          "MsgBox Form.Field1",
+                                          {},
+                                          "cmdSend"},
+                                u"cmdSend"_s);
+    form.History = u"Field1"_s;
+    form.GlobalHistory = u"Shared"_s;
     buildForm(1);
-    QStringList log;
-    window->setActionHandler([&](int index) {
-        log << QStringLiteral("action %1").arg(index);
+    window->formControls().find(u"Field1"_s)->set(u"Text"_s, u"Rome"_s);
+
+    // The form's controls: cmdSend (button 1), then buildForm's Field1 and cmdGo (button 2).
+    formButton(1)->EventRaiseClick();
+    EXPECT_EQ(scriptHost.scripts, QStringList{u"MsgBox \"Rome\""_s});
+    EXPECT_TRUE(history.entries.isEmpty()) << "a form button saves no history";
+
+    window->cmbProcess_Click();
+    EXPECT_EQ(scriptHost.scripts, (QStringList{u"MsgBox \"Rome\""_s, u"WScript.Echo \"Rome\""_s}));
+    const QString data = u"cmdSend||}{Field1||Rome}{cmdGo||}{"_s;
+    EXPECT_EQ(history.entries, (QStringList{u":"_s + data, u"Shared:"_s + data}));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(frmReaderTest, WhileAScriptRunsProcessFormButtonsAndClosingWait)
+{
+    (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"first"_s, {}, {}, {}, u"Run"_s);
+    buildForm(1);
+    window->show();
+    bool visibleDuringTheScript = false;
+    scriptHost.onRun = [&] {
         EXPECT_TRUE(window->isBusy());
         EXPECT_FALSE(lit(button("cmbProcess")));
         // Clicks while the action runs are ignored; the close waits for it.
         button("cmbProcess")->EventRaiseClick();
         formButton(1)->EventRaiseClick();
         EXPECT_FALSE(window->close());
-    });
-    window->setFormButtonHandler([&](int index) {
-        log << QStringLiteral("button %1").arg(index);
-        window->cmbProcess_Click();
-    });
+        visibleDuringTheScript = window->isVisible();
+    };
 
     light(button("cmbProcess"));
     button("cmbProcess")->EventRaiseClick();
-    formButton(1)->EventRaiseClick();
-    EXPECT_EQ(log, (QStringList{"action 1", "button 1"}));
+    EXPECT_EQ(scriptHost.scripts, QStringList{u"first"_s});
+    EXPECT_TRUE(visibleDuringTheScript);
     EXPECT_FALSE(window->isBusy());
+    EXPECT_FALSE(window->isVisible()) << "the close asked for during the action happens after it";
+}
 
-    // A handler that fails leaves the window usable.
-    window->setActionHandler([](int) { throw std::runtime_error("broken"); });
+TEST_F(frmReaderTest, ACommandThatFailsLeavesTheWindowUsable)
+{
+    (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"first"_s, {}, {}, {}, u"Run"_s);
+    buildForm(1);
+    scriptHost.onRun = [] { throw std::runtime_error("broken"); };
     window->cmbProcess_Click();
     EXPECT_FALSE(window->isBusy());
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(window->close());
 }
 
-TEST_F(frmReaderTest, ACloseAskedForDuringAnActionHappensAfterIt)
+TEST_F(frmReaderTest, WithoutAFormProcessAndTheButtonsRunNothing)
 {
-    buildForm(1);
-    window->show();
-    bool visibleAfterClose = false;
-    window->setActionHandler([&](int) {
-        EXPECT_FALSE(window->close());
-        visibleAfterClose = window->isVisible();
-    });
     window->cmbProcess_Click();
-    EXPECT_TRUE(visibleAfterClose);
-    EXPECT_FALSE(window->isVisible());
+    window->ProcessAction(1);
+    window->cmdButton_Click(1);
+    EXPECT_TRUE(scriptHost.scripts.isEmpty());
+    EXPECT_TRUE(history.entries.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(frmReaderTest, ToolbarStartsTheLibraryAndOpensHelp)
 {
-    const QString library = QDir(dir.path()).filePath(QStringLiteral("Stackwell"));
-    const QString help = QDir(dir.path()).filePath(QStringLiteral("help/Corvane.html"));
+    using platform::HelpOutcome;
+    const QString library = QDir(dir.path()).filePath(u"Stackwell"_s);
     struct Case {
         const char *what;
         int index;
-        bool helpExists;
-        bool succeeds;
+        bool starts;
+        HelpOutcome help;
         QStringList arguments; // of the started library, when one starts
         QString message;
     };
     const Case cases[] = {
-        {"library", 1, false, true, {}, {}},
-        {"online library", 2, false, true, {"Online"}, {}},
-        {"library missing", 1, false, false, {}, frmReader::LibraryFailedText},
-        {"help", 4, true, true, {}, {}},
-        {"help missing", 4, false, true, {}, frmReader::HelpMissingText},
-        {"help not opened", 4, true, false, {}, frmReader::HelpFailedText},
-        {"history for now", 0, false, true, {}, {}},
-        {"updates for now", 3, false, true, {}, {}},
-        {"out of range", 5, false, true, {}, {}},
+        {"library", 1, true, HelpOutcome::Opened, {}, {}},
+        {"online library", 2, true, HelpOutcome::Opened, {u"Online"_s}, {}},
+        {"library missing", 1, false, HelpOutcome::Opened, {}, frmReader::LibraryFailedText},
+        {"help", 4, true, HelpOutcome::Opened, {}, {}},
+        {"help missing", 4, true, HelpOutcome::Missing, {}, frmReader::HelpMissingText},
+        {"help not opened", 4, true, HelpOutcome::Failed, {}, frmReader::HelpFailedText},
+        {"history for now", 0, true, HelpOutcome::Opened, {}, {}},
+        {"updates for now", 3, true, HelpOutcome::Opened, {}, {}},
+        {"out of range", 5, true, HelpOutcome::Opened, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        started.clear();
-        opened.clear();
+        shell.started.clear();
+        shell.helpPages.clear();
         prompts.messages.clear();
-        processStarts = urlOpens = c.succeeds;
-        QDir().mkpath(QFileInfo(help).path());
-        QFile file(help);
-        if (c.helpExists)
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        else
-            file.remove();
+        shell.starts = c.starts;
+        shell.helpOutcome = c.help;
 
         window->cmdToolBar_Click(c.index);
 
         const bool startsLibrary = c.index == 1 || c.index == 2;
-        ASSERT_EQ(started.size(), startsLibrary ? 1 : 0);
+        ASSERT_EQ(shell.started.size(), startsLibrary ? 1 : 0);
         if (startsLibrary) {
-            EXPECT_EQ(started[0].program, library);
-            EXPECT_EQ(started[0].arguments, c.arguments);
+            EXPECT_EQ(shell.started[0].program, library);
+            EXPECT_EQ(shell.started[0].arguments, c.arguments);
         }
-        EXPECT_EQ(opened, c.index == 4 && c.helpExists ? QList<QUrl>{QUrl::fromLocalFile(help)} : QList<QUrl>());
+        EXPECT_EQ(shell.helpPages, c.index == 4 ? QStringList{u"Corvane.html"_s} : QStringList());
         EXPECT_EQ(prompts.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
 }
@@ -332,7 +361,7 @@ TEST_F(frmReaderTest, ClosingDeletesTheLogoAndTheLogoLinkShowsAbout)
     QFile logo(form.LogoPath);
     ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
     logo.close();
-    window->attachForm(form);
+    window->showForm(form);
 
     emit child<EventLabel>("imgCVLogo")->Click();
     EXPECT_EQ(prompts.abouts, 1);

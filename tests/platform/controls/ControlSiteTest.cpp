@@ -131,9 +131,17 @@ TEST_F(ControlSites, NamesReachOnlyTheFormsControlsAndTheirOwnProperties)
     ASSERT_TRUE(setProperty(label, QStringLiteral("Tag"), QStringLiteral("tagged")));
     EXPECT_EQ(getProperty(label, QStringLiteral("Object.Tag")).toString(), QStringLiteral("tagged"));
 
-    // A destroyed control is no longer found.
+    // A destroyed control is no longer found, and its name is free for a new one.
     delete named->object();
     EXPECT_EQ(sites.find(QStringLiteral("cmdButton")), nullptr);
+    ControlSite *again = add(QStringLiteral("VB.Label"), QStringLiteral("CMDBUTTON"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(sites.find(QStringLiteral("cmdbutton")), again);
+
+    // Letter case beyond ASCII folds too.
+    ControlSite *accented = add(QStringLiteral("VB.TextBox"), QStringLiteral("\u00C9t\u00E9"));
+    ASSERT_NE(accented, nullptr);
+    EXPECT_EQ(sites.find(QStringLiteral("\u00E9T\u00C9")), accented);
 }
 
 TEST_F(ControlSites, ArrayElementCopiesElementZeroAndStartsHidden)

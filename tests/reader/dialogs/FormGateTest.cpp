@@ -2,20 +2,15 @@
 // user, the real write-out and the real control-library registration: nothing of the form
 // reaches the forms folder or the registry until its publisher is trusted and it is unlocked.
 
-#include "ControlFactory.h"
 #include "ControlLibraries.h"
 #include "DialogPrompts.h"
 #include "DialogTestSupport.h"
 #include "EventLabel.h"
 #include "FolderSnapshot.h"
 #include "FormFileBuilder.h"
-#include "FormWriteOut.h"
 #include "LoadedForm.h"
-#include "MemoryRegistry.h"
-#include "ProgramExit.h"
-#include "ReaderSettings.h"
+#include "ReaderFixture.h"
 #include "ReaderStartup.h"
-#include "Settings.h"
 #include "frmDigital.h"
 #include "frmLocked.h"
 #include "frmMsgbox.h"
@@ -43,17 +38,16 @@ struct Road {
     bool opens;
 };
 
-class FormGate : public ::testing::TestWithParam<Road> {
+class FormGate : public ::testing::TestWithParam<Road>, protected ReaderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_forms = m_dir.filePath(QStringLiteral("Forms"));
+        ASSERT_TRUE(dir.isValid());
+        m_forms = formsFolder();
         ASSERT_TRUE(QDir().mkpath(m_forms + QStringLiteral("/Other")));
         QFile other(m_forms + QStringLiteral("/Other/kept.txt"));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("another form's file");
-        m_registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, m_forms);
 
         m_glintel = platform::bundledControlLibrariesDir() + QStringLiteral("/libGlintel.so");
         ASSERT_TRUE(QFileInfo(m_glintel).isFile()) << "build the Glintel target: " << m_glintel.toStdString();
@@ -73,7 +67,7 @@ protected:
         letter.KT_ActionType = QStringLiteral("Word");
         letter.KT_ActionHidden = QStringLiteral("False");
         spec.actions = {{letter, QByteArray("template bytes")}};
-        const QString path = m_dir.filePath(QStringLiteral("Payroll.ktf"));
+        const QString path = dir.filePath(QStringLiteral("Payroll.ktf"));
         QString error;
         EXPECT_TRUE(writeFormFile(path, formXml(spec), kFormFileKey, &error)) << error.toStdString();
         return path;
@@ -110,11 +104,8 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
     QString m_forms;
     QString m_glintel;
-    MemoryRegistry m_registry;
-    Settings m_settings{m_registry};
     QStringList m_messages;
 };
 
@@ -123,33 +114,23 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
     const Road &road = GetParam();
     const QString formFile = writeForm();
     const QMap<QString, QByteArray> before = snapshot(m_forms);
+    const QString glintelBefore = platform::registeredControlLibrary(registry, QStringLiteral("Glintel.GlintCtl"));
 
-    DialogPrompts prompts(m_settings);
-    prompts.setDialogHook([&](QDialog &dialog) { answer(dialog, road); });
-    int exits = 0;
-    ProgramExit exit([&exits](int) { ++exits; });
-    QStringList registered;
-    auto writeOut = [&](LoadedForm &form) {
-        writeFormContent(form, [&](const QString &path) {
-            registered << QFileInfo(path).fileName();
-            platform::registerControlLibrary(m_registry, path);
-        });
-    };
+    DialogPrompts dialogs(settings);
+    dialogs.setDialogHook([&](QDialog &dialog) { answer(dialog, road); });
+    const ReaderServices withDialogs = servicesWith(dialogs);
     LoadedForm form;
-    platform::ControlFactory factory(m_registry);
-    frmReader window({m_settings, prompts, factory, {}, {}, {}, {}});
-    ReaderStartup startup({m_settings, prompts, exit, writeOut});
-    const auto outcome = startup.run(formFile, form, window);
+    frmReader window(withDialogs);
+    const auto outcome = ReaderStartup(withDialogs).run(formFile, form, window);
 
-    const QString glintelRecord = platform::registeredControlLibrary(m_registry, QStringLiteral("Glintel.GlintCtl"));
+    const QString glintelRecord = platform::registeredControlLibrary(registry, QStringLiteral("Glintel.GlintCtl"));
     if (!road.opens) {
         EXPECT_EQ(outcome, ReaderStartup::Outcome::Ended);
         EXPECT_EQ(exits, 1);
         EXPECT_EQ(snapshot(m_forms), before);
-        EXPECT_TRUE(registered.isEmpty());
-        EXPECT_TRUE(glintelRecord.isEmpty());
+        EXPECT_EQ(glintelRecord, glintelBefore);
         if (road.trust != TrustAnswer::RunTicked) {
-            EXPECT_TRUE(m_registry.valueNames(platform::Hive::CurrentUser, ReaderRegistry::TrustKey).isEmpty());
+            EXPECT_TRUE(registry.valueNames(platform::Hive::CurrentUser, ReaderRegistry::TrustKey).isEmpty());
         }
         return;
     }
@@ -162,13 +143,11 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Letter.dot")), "template bytes");
     EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference,
               folder + QStringLiteral("Letter.dot"));
-    // Both files were handed to registration in file order; only the library registered anything.
-    EXPECT_EQ(registered, QStringList({QStringLiteral("libGlintel.so"), QStringLiteral("readme.txt")}));
+    // Only the library registered anything.
     EXPECT_EQ(glintelRecord, QFileInfo(folder + QStringLiteral("libGlintel.so")).canonicalFilePath());
-    EXPECT_TRUE(
-        m_registry.valueNames(platform::Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"))
-            .filter(QStringLiteral("readme"), Qt::CaseInsensitive)
-            .isEmpty());
+    EXPECT_TRUE(registry.valueNames(platform::Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"))
+                    .filter(QStringLiteral("readme"), Qt::CaseInsensitive)
+                    .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,36 @@ TEST(MessageBox, CallerThatOnlySetsTheTextGetsTheInformationIcon)
     frmMsgbox critical(nullptr);
     critical.showCriticalIcon();
     EXPECT_EQ(pictureOf(critical, "imgShow"), pictureOf(critical, "imgCrit"));
+}
+
+TEST(MessageBox, GrowsDownwardsToShowALongMessageWhole)
+{
+    // Words and a path longer than a line: 300 characters in all.
+    QString text = QStringLiteral("The template could not be read: /home/ann/") + QString(120, u'x')
+        + QStringLiteral("/Letter.dot.");
+    while (text.size() < 300)
+        text += QStringLiteral(" Please check the file.");
+    text.truncate(300);
+
+    frmMsgbox design(nullptr);
+    frmMsgbox shortOne(nullptr);
+    shortOne.setMessage(QStringLiteral("Saved."));
+    EXPECT_EQ(shortOne.size(), design.size());
+
+    frmMsgbox box(nullptr);
+    box.setMessage(text);
+    auto *label = box.findChild<QLabel *>(QStringLiteral("lblMessage"));
+    auto *ok = box.findChild<QWidget *>(QStringLiteral("cmbOK"));
+    EXPECT_EQ(label->text(), text);
+    // At least as many lines as the text's width needs, however the words break.
+    const QFontMetrics metrics(label->font());
+    const int lines = int(std::ceil(metrics.horizontalAdvance(text) / double(label->width())));
+    EXPECT_GE(label->height(), lines * metrics.height());
+    EXPECT_EQ(box.width(), design.width());
+    EXPECT_GT(box.height(), design.height());
+    EXPECT_LT(label->geometry().bottom(), ok->y());
+    EXPECT_TRUE(box.rect().contains(ok->geometry()));
+    EXPECT_EQ(box.findChild<QWidget *>(QStringLiteral("lblOK"))->geometry(), ok->geometry());
 }
 
 TEST(MessageBox, EnterOkAndItsCaptionCloseButARepeatedEnterDoesNot)
