@@ -4,9 +4,9 @@
 #include "OfficeDialogs.h"
 #include "OfficePictures.h"
 #include "OfficeTag.h"
-#include "OfficeTwips.h"
 #include "PenwickModule.h"
 #include "Skin.h"
+#include "Twips.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -90,7 +90,7 @@ OfficeControl::~OfficeControl() = default;
 
 QRect OfficeControl::pixels(double left, double top, double width, double height) const
 {
-    return twipsRect(this, left, top, width, height);
+    return platform::twipsToPixels(platform::TwipsRect{left, top, width, height}, this);
 }
 
 void OfficeControl::createField(const Field &field)

@@ -4,7 +4,6 @@
 #include "EventLabel.h"
 #include "Glintel.h"
 #include "OfficePictures.h"
-#include "OfficeTwips.h"
 #include "Skin.h"
 
 #include <QPainter>
@@ -15,25 +14,19 @@ constexpr int kWhite = 0xFFFFFF;
 
 } // namespace
 
-OfficeDialog::OfficeDialog(QWidget *owner, double width, double height) : SkinnedDialog(owner)
+OfficeDialog::OfficeDialog(QWidget *owner, double width, double height) : SkinnedDialog(owner, width, height)
 {
     setFont(Skin::font(8.25));
-    setFixedSize(twipsRect(this, 0, 0, width, height).size());
 }
 
-void OfficeDialog::placeAt(QWidget *widget, double left, double top, double width, double height) const
-{
-    widget->setGeometry(twipsRect(this, left, top, width, height));
-}
-
-void OfficeDialog::addMainButton(const QString &caption, double left, double top, double width, double height)
+void OfficeDialog::addMainButton(const QString &caption, const platform::TwipsRect &place)
 {
     m_cmdClose = new Glintel::GlintCtl(this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_cmdClose->setShowBorder(true);
     m_cmdClose->setBackColor(kWhite);
     m_cmdClose->setBackgroundImage(OfficePictures::buttonFace());
-    placeAt(m_cmdClose, left, top, width, height);
+    SkinnedDialog::place(m_cmdClose, place);
     connect(m_cmdClose, &Glintel::GlintCtl::Click, this, &OfficeDialog::mainButtonClicked);
     connect(m_cmdClose, &Glintel::GlintCtl::LostFocus, this, &OfficeDialog::lightMainButton);
 

@@ -21,10 +21,8 @@ public:
 protected:
     OfficeDialog(QWidget *owner, double width, double height);
 
-    // Puts a widget at its design place (twips).
-    void placeAt(QWidget *widget, double left, double top, double width, double height) const;
-    // The main button and its caption; its Click comes to `clicked`.
-    void addMainButton(const QString &caption, double left, double top, double width, double height);
+    // The main button at its design place and its caption; its Click runs mainButtonClicked().
+    void addMainButton(const QString &caption, const platform::TwipsRect &place);
     // EventRaiseMouseMove with four zeros on the main button.
     void lightMainButton();
 

@@ -21,7 +21,7 @@ std::optional<QString> PenwickDialogs::pickDate(QWidget *owner)
 
 std::optional<Recipient> PenwickDialogs::pickRecipient(QWidget *owner)
 {
-    frmAB dialog(owner, m_services.contacts, moreAddressBooksPage(), m_services.openWebAddress);
+    frmAB dialog(owner, m_services.contacts, moreAddressBooksPage(), m_services.shell);
     dialog.exec();
     if (dialog.selected())
         m_services.module.Recip = *dialog.selected();

@@ -13,7 +13,8 @@ class Settings;
 struct PenwickModule;
 namespace platform {
 class ContactsSource;
-}
+class Shell;
+} // namespace platform
 
 // The real dialogs of the controls' buttons, shown modally over the window that holds the
 // control. A dialog's result also goes into the library's shared texts (ChosenDate, Recip...),
@@ -24,7 +25,7 @@ public:
         Settings &settings;
         const platform::ContactsSource &contacts;
         PenwickModule &module;
-        frmAB::OpenWebAddress openWebAddress;
+        platform::Shell &shell;
         frmSender::MessageSink showMessage;
         std::function<QDate()> today;
         QLocale locale;

@@ -2,6 +2,7 @@
 
 #include "EventLabel.h"
 #include "OfficePictures.h"
+#include "Shell.h"
 #include "frmProgress.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <memory>
 
@@ -29,20 +31,17 @@ struct WaitCursor {
 
 } // namespace
 
-frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString moreAddress,
-             OpenWebAddress openWebAddress)
-    : OfficeDialog(owner, 5730, 5205), m_openWebAddress(std::move(openWebAddress))
+frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString moreAddress, platform::Shell &shell)
+    : OfficeDialog(owner, 5730, 5205), m_shell(shell)
 {
     setObjectName(u"frmAB"_s);
     setWindowTitle(u"Address Book"_s);
 
-    auto *picture = new QLabel(this);
-    picture->setPixmap(OfficePictures::addressBookPicture());
-    placeAt(picture, 240, 210, 1200, 1200);
+    addPicture(u"imgPicture"_s, OfficePictures::addressBookPicture(), {240, 210, 1200, 1200});
     auto *lblInfo = new QLabel(QString::fromLatin1(InfoText), this);
     lblInfo->setObjectName(u"lblInfo"_s);
     lblInfo->setWordWrap(true);
-    placeAt(lblInfo, 1620, 540, 3765, 585);
+    place(lblInfo, {1620, 540, 3765, 585});
 
     m_trvContacts = new QTreeWidget(this);
     m_trvContacts->setObjectName(u"trvContacts"_s);
@@ -52,7 +51,7 @@ frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString m
     m_trvContacts->setMouseTracking(true);
     m_trvContacts->viewport()->setMouseTracking(true);
     m_trvContacts->viewport()->installEventFilter(this);
-    placeAt(m_trvContacts, 270, 1530, 5145, 3105);
+    place(m_trvContacts, {270, 1530, 5145, 3105});
     connect(m_trvContacts, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (isContact(item))
             cmdClose_Click();
@@ -63,11 +62,11 @@ frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString m
     m_lblMore->setProperty("Tag", moreAddress);
     m_lblMore->setStyleSheet(u"color: blue"_s);
     m_lblMore->setCursor(Qt::PointingHandCursor);
-    placeAt(m_lblMore, 270, 4800, 3885, 195);
+    place(m_lblMore, {270, 4800, 3885, 195});
     m_lblMore->setVisible(!moreAddress.isEmpty());
     connect(m_lblMore, &EventLabel::Click, this, &frmAB::lblMore_Click);
 
-    addMainButton(u"Select"_s, 4410, 4740, 1005, 345);
+    addMainButton(u"Select"_s, {4410, 4740, 1005, 345});
     load(contacts);
 }
 
@@ -132,9 +131,8 @@ void frmAB::cmdClose_Click()
 
 void frmAB::lblMore_Click()
 {
-    const QUrl address(m_lblMore->property("Tag").toString(), QUrl::StrictMode);
-    if (m_openWebAddress && address.isValid())
-        (void)m_openWebAddress(address);
+    // The shell opens only web pages; a link it cannot open does nothing.
+    (void)m_shell.openWebAddress(QUrl(m_lblMore->property("Tag").toString(), QUrl::StrictMode));
 }
 
 bool frmAB::eventFilter(QObject *watched, QEvent *event)

@@ -5,12 +5,13 @@
 #include "Recipient.h"
 
 #include <QString>
-#include <QUrl>
 
-#include <functional>
 #include <optional>
 
 class EventLabel;
+namespace platform {
+class Shell;
+}
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -26,11 +27,8 @@ public:
         = "Select a contact by double clicking a name or selecting a name and clicking select.  ";
     static constexpr auto MoreText = "Connect to more address books, learn how...";
 
-    // Opens a web address in the user's browser; false when it was not opened.
-    using OpenWebAddress = std::function<bool(const QUrl &address)>;
-
-    // moreAddress: the page lblMore opens (empty: no link is shown).
-    frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString moreAddress, OpenWebAddress openWebAddress);
+    // moreAddress: the page lblMore opens in the browser (empty: no link is shown).
+    frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString moreAddress, platform::Shell &shell);
     ~frmAB() override;
 
     // The contact selected in this opening, or nothing.
@@ -51,7 +49,7 @@ private:
 
     QTreeWidget *m_trvContacts;
     EventLabel *m_lblMore;
-    OpenWebAddress m_openWebAddress;
+    platform::Shell &m_shell;
     AddressBook m_book;
     std::optional<Recipient> m_selected;
 };

@@ -18,13 +18,11 @@ frmCalender::frmCalender(QWidget *owner, QDate today, QLocale locale)
     setObjectName(u"frmCalender"_s);
     setWindowTitle(u"Calendar"_s);
 
-    auto *picture = new QLabel(this);
-    picture->setPixmap(OfficePictures::calendarPicture());
-    placeAt(picture, 210, 270, 720, 720);
+    addPicture(u"imgPicture"_s, OfficePictures::calendarPicture(), {210, 270, 720, 720});
     auto *lblInfo = new QLabel(QString::fromLatin1(InfoText), this);
     lblInfo->setObjectName(u"lblInfo"_s);
     lblInfo->setWordWrap(true);
-    placeAt(lblInfo, 1170, 210, 3615, 825);
+    place(lblInfo, {1170, 210, 3615, 825});
 
     m_mvDate = new QCalendarWidget(this);
     m_mvDate->setObjectName(u"mvDate"_s);
@@ -35,16 +33,16 @@ frmCalender::frmCalender(QWidget *owner, QDate today, QLocale locale)
     QTextCharFormat header = m_mvDate->headerTextFormat();
     header.setFont(Skin::font(8.25, true));
     m_mvDate->setHeaderTextFormat(header);
-    placeAt(m_mvDate, 630, 1170, 3720, 3060);
+    place(m_mvDate, {630, 1170, 3720, 3060});
     m_mvDate->installEventFilter(this);
     for (QWidget *part : m_mvDate->findChildren<QWidget *>())
         part->installEventFilter(this);
 
     m_cboFormat = new QComboBox(this);
     m_cboFormat->setObjectName(u"cboFormat"_s);
-    placeAt(m_cboFormat, 300, 4485, 3105, 315);
+    place(m_cboFormat, {300, 4485, 3105, 315});
 
-    addMainButton(u"Close"_s, 3750, 4470, 1005, 345);
+    addMainButton(u"Close"_s, {3750, 4470, 1005, 345});
 
     m_mvDate->setSelectedDate(today);
     FillDateFormats();

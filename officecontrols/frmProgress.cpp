@@ -1,8 +1,8 @@
 #include "frmProgress.h"
 
 #include "KTProgressBar.h"
-#include "OfficeTwips.h"
 #include "Skin.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,14 +12,14 @@ frmProgress::frmProgress(QWidget *over) : QWidget(nullptr, Qt::Tool | Qt::Framel
     setObjectName(QStringLiteral("frmProgress"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(Skin::font(8.25));
-    setFixedSize(twipsRect(this, 0, 0, 4380, 1050).size());
+    setFixedSize(platform::twipsToPixels(4380, 1050, this));
 
     m_lblStatus = new QLabel(QStringLiteral("Update Status..."), this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setGeometry(twipsRect(this, 150, 210, 4080, 255));
+    m_lblStatus->setGeometry(platform::twipsToPixels({150, 210, 4080, 255}, this));
     m_prbStatus = new KTProgressBar(this);
     m_prbStatus->setObjectName(QStringLiteral("prbStatus"));
-    m_prbStatus->setGeometry(twipsRect(this, 180, 570, 3975, 225));
+    m_prbStatus->setGeometry(platform::twipsToPixels({180, 570, 3975, 225}, this));
     m_prbStatus->setValue(0);
     Skin::centre(this, over);
 }

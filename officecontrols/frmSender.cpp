@@ -44,20 +44,18 @@ frmSender::frmSender(QWidget *owner, SenderStore store, MessageSink showMessage)
     setObjectName(u"frmSender"_s);
     setWindowTitle(u"Sender Details"_s);
 
-    auto *picture = new QLabel(this);
-    picture->setPixmap(OfficePictures::senderPicture());
-    placeAt(picture, 300, 240, 480, 480);
+    addPicture(u"imgPicture"_s, OfficePictures::senderPicture(), {300, 240, 480, 480});
     auto *lblInfo = new QLabel(
         u"Enter your information and click close, this information will be saved across all Penwick Essentials forms."_s,
         this);
     lblInfo->setObjectName(u"lblInfo"_s);
     lblInfo->setWordWrap(true);
-    placeAt(lblInfo, 1080, 210, 3675, 675);
+    place(lblInfo, {1080, 210, 3675, 675});
 
     QWidget *previous = nullptr;
     for (const BoxDesign &design : kBoxes) {
         auto *label = new QLabel(design.label, this);
-        placeAt(label, design.left, design.top - kLabelAbove, design.width, kLabelHeight);
+        place(label, {design.left, design.top - kLabelAbove, design.width, kLabelHeight});
         QWidget *editor = nullptr;
         const QString value = m_store.value(design.value);
         if (design.lines) {
@@ -71,14 +69,14 @@ frmSender::frmSender(QWidget *owner, SenderStore store, MessageSink showMessage)
             editor = line;
         }
         editor->setObjectName(design.name);
-        placeAt(editor, design.left, design.top, design.width, design.height);
+        place(editor, {design.left, design.top, design.width, design.height});
         if (previous)
             setTabOrder(previous, editor);
         previous = editor;
         m_boxes.append({design.value, editor});
     }
 
-    addMainButton(u"Close"_s, 3870, 4320, 1005, 345);
+    addMainButton(u"Close"_s, {3870, 4320, 1005, 345});
     setTabOrder(previous, cmdClose());
     lightMainButton();
 }

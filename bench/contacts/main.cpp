@@ -1,6 +1,7 @@
 // bench_contacts: writes contacts trees of vCard files (one contact a file, 100 a folder) and
 // times reading them as the address book does, for 1,000 and 10,000 contacts; then times opening
 // the address book window on them: reading, the progress window and the tree built.
+#include "DesktopShell.h"
 #include "VCardFolderSource.h"
 #include "frmAB.h"
 
@@ -76,10 +77,11 @@ bool timeOpen(const QString &root, int contacts, double &best)
 {
     best = std::numeric_limits<double>::max();
     const platform::VCardFolderSource source(root);
+    platform::DesktopShell shell(QCoreApplication::applicationDirPath());
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const frmAB book(nullptr, source, QString(), {});
+        const frmAB book(nullptr, source, QString(), shell);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         const QTreeWidgetItem *rootNode = book.trvContacts()->topLevelItem(0);
         if (!rootNode || rootNode->childCount() != contacts)

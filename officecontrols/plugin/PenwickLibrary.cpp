@@ -1,5 +1,6 @@
 #include "PenwickLibrary.h"
 
+#include "DesktopShell.h"
 #include "FileRegistry.h"
 #include "OfficeControl.h"
 #include "PenwickControls.h"
@@ -9,20 +10,19 @@
 #include "Settings.h"
 #include "UserContactsSource.h"
 
+#include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QLocale>
 #include <QMessageBox>
-#include <QUrl>
 
-// The library's composition root: the user hive, the contacts, the browser and the clock, made
-// once and handed to every control by reference.
+// The library's composition root: the user hive, the contacts, the shell (for the browser) and
+// the clock, made once and handed to every control by reference.
 class PenwickLibrary::Root {
 public:
     Root()
-        : m_settings(m_registry), m_contacts(m_settings),
-          m_dialogs({m_settings, m_contacts, m_module, &openWebAddress, &showMessage,
-                     [] { return QDate::currentDate(); }, QLocale()}),
+        : m_settings(m_registry), m_contacts(m_settings), m_shell(QCoreApplication::applicationDirPath()),
+          m_dialogs({m_settings, m_contacts, m_module, m_shell, &showMessage, [] { return QDate::currentDate(); },
+                     QLocale()}),
           m_services{m_settings, m_module, m_dialogs}
     {
     }
@@ -30,15 +30,6 @@ public:
     const PenwickServices &services() const { return m_services; }
 
 private:
-    // Only web pages go to the browser.
-    static bool openWebAddress(const QUrl &address)
-    {
-        const QString scheme = address.scheme();
-        if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty())
-            return false;
-        return QDesktopServices::openUrl(address);
-    }
-
     static void showMessage(QWidget *owner, const QString &text)
     {
         QMessageBox::warning(owner, QStringLiteral("Penwick"), text);
@@ -47,6 +38,7 @@ private:
     platform::FileRegistry m_registry;
     Settings m_settings;
     UserContactsSource m_contacts;
+    platform::DesktopShell m_shell;
     PenwickModule m_module;
     PenwickDialogs m_dialogs;
     PenwickServices m_services;

@@ -3,6 +3,7 @@
 #include "AddressBook.h"
 #include "ContactFixtures.h"
 #include "EventLabel.h"
+#include "FakeShell.h"
 #include "OfficeTestSupport.h"
 #include "VCardFolderSource.h"
 #include "frmAB.h"
@@ -25,7 +26,7 @@ class AddressBookTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString folder = dir.filePath(u"Contacts"_s);
-    QList<QUrl> opened;
+    FakeShell shell{dir.path()};
 
     void write(const QString &path, const QByteArray &bytes) { contactfixtures::write(folder, path, bytes); }
 
@@ -42,10 +43,7 @@ protected:
     std::unique_ptr<frmAB> open(const QString &more = QString())
     {
         const platform::VCardFolderSource source(folder);
-        auto dialog = std::make_unique<frmAB>(nullptr, source, more, [this](const QUrl &url) {
-            opened << url;
-            return true;
-        });
+        auto dialog = std::make_unique<frmAB>(nullptr, source, more, shell);
         dialog->show();
         return dialog;
     }
@@ -191,15 +189,20 @@ TEST_F(AddressBookTest, ProgressStaysBetweenNoneAndAllAndEndsFull)
     }
 }
 
-TEST_F(AddressBookTest, TheLinkOpensItsAddressAndIsHiddenWithoutOne)
+TEST_F(AddressBookTest, TheLinkOpensItsAddressInTheBrowserAndIsHiddenWithoutOne)
 {
     auto dialog = open(u"https://forms.example.com/Penwick.html"_s);
     auto *lblMore = dialog->findChild<EventLabel *>(u"lblMore"_s);
     ASSERT_TRUE(lblMore && lblMore->isVisible());
     EXPECT_EQ(lblMore->text(), QString::fromLatin1(frmAB::MoreText));
     QTest::mouseClick(lblMore, Qt::LeftButton);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://forms.example.com/Penwick.html"_s)});
+    EXPECT_EQ(shell.webAddresses, QList<QUrl>{QUrl(u"https://forms.example.com/Penwick.html"_s)});
     EXPECT_TRUE(dialog->isVisible());
+
+    // A link that is no web page (a server set to something else) is not opened.
+    auto other = open(u"file:///etc/passwd"_s);
+    QTest::mouseClick(other->findChild<EventLabel *>(u"lblMore"_s), Qt::LeftButton);
+    EXPECT_EQ(shell.webAddresses.size(), 1);
 
     EXPECT_FALSE(open()->findChild<EventLabel *>(u"lblMore"_s)->isVisible());
 }

@@ -8,7 +8,7 @@
 #include "Memo.h"
 #include "OfficeTag.h"
 #include "OfficeTestSupport.h"
-#include "OfficeTwips.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -420,14 +420,17 @@ TEST_F(OfficeControlTest, ChildrenKeepTheirDesignPlacesAndTabOrder)
             const bool list = field.kind == FieldKind::List;
             const double width = field.button != Button::None ? FieldWidthBesideButton : list ? ListWidth : TextWidth;
             const double height = field.height > 0 ? field.height : list ? ListHeight : LineHeight;
-            EXPECT_EQ(box->geometry(), twipsRect(control, FieldLeft, field.top, width, height)) << field.name.data();
+            EXPECT_EQ(box->geometry(),
+                      platform::twipsToPixels(platform::TwipsRect{FieldLeft, field.top, width, height}, control))
+                << field.name.data();
             expectedOrder << field.name;
             if (field.button != Button::None) {
                 const char *name = field.button == Button::Sender ? "cmdSender"
                     : field.button == Button::Date                ? "cmdDate"
                                                                   : "cmdRecip";
                 EXPECT_EQ(button(*control, name)->geometry(),
-                          twipsRect(control, ButtonLeft, field.top, ButtonWidth, ButtonHeight));
+                          platform::twipsToPixels(platform::TwipsRect{ButtonLeft, field.top, ButtonWidth, ButtonHeight},
+                                                  control));
                 expectedOrder << QString::fromLatin1(name);
             }
         }

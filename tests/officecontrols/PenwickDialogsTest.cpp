@@ -3,6 +3,7 @@
 #include "PenwickDialogs.h"
 #include "ContactFixtures.h"
 #include "Envelope.h"
+#include "FakeShell.h"
 #include "Fax.h"
 #include "Glintel.h"
 #include "Letter.h"
@@ -34,14 +35,11 @@ protected:
     Settings settings{registry};
     UserContactsSource contacts{settings};
     PenwickModule module;
-    QList<QUrl> opened;
+    FakeShell shell{dir.path()};
     PenwickDialogs dialogs{{settings,
                             contacts,
                             module,
-                            [this](const QUrl &url) {
-                                opened << url;
-                                return true;
-                            },
+                            shell,
                             {},
                             [] { return QDate(2007, 3, 2); },
                             QLocale(QLocale::English, QLocale::UnitedStates)}};
