@@ -6,6 +6,7 @@
 #include "OfficePictures.h"
 #include "Skin.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -17,6 +18,14 @@ constexpr int kWhite = 0xFFFFFF;
 OfficeDialog::OfficeDialog(QWidget *owner, double width, double height) : SkinnedDialog(owner, width, height)
 {
     setFont(Skin::font(8.25));
+}
+
+void OfficeDialog::addInfo(const QString &text, const platform::TwipsRect &place)
+{
+    auto *lblInfo = new QLabel(text, this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    SkinnedDialog::place(lblInfo, place);
 }
 
 void OfficeDialog::addMainButton(const QString &caption, const platform::TwipsRect &place)

@@ -21,6 +21,8 @@ public:
 protected:
     OfficeDialog(QWidget *owner, double width, double height);
 
+    // The instruction text `lblInfo` at its design place, wrapped.
+    void addInfo(const QString &text, const platform::TwipsRect &place);
     // The main button at its design place and its caption; its Click runs mainButtonClicked().
     void addMainButton(const QString &caption, const platform::TwipsRect &place);
     // EventRaiseMouseMove with four zeros on the main button.

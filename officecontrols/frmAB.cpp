@@ -38,10 +38,7 @@ frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString m
     setWindowTitle(u"Address Book"_s);
 
     addPicture(u"imgPicture"_s, OfficePictures::addressBookPicture(), {240, 210, 1200, 1200});
-    auto *lblInfo = new QLabel(QString::fromLatin1(InfoText), this);
-    lblInfo->setObjectName(u"lblInfo"_s);
-    lblInfo->setWordWrap(true);
-    place(lblInfo, {1620, 540, 3765, 585});
+    addInfo(QString::fromLatin1(InfoText), {1620, 540, 3765, 585});
 
     m_trvContacts = new QTreeWidget(this);
     m_trvContacts->setObjectName(u"trvContacts"_s);

@@ -19,10 +19,7 @@ frmCalender::frmCalender(QWidget *owner, QDate today, QLocale locale)
     setWindowTitle(u"Calendar"_s);
 
     addPicture(u"imgPicture"_s, OfficePictures::calendarPicture(), {210, 270, 720, 720});
-    auto *lblInfo = new QLabel(QString::fromLatin1(InfoText), this);
-    lblInfo->setObjectName(u"lblInfo"_s);
-    lblInfo->setWordWrap(true);
-    place(lblInfo, {1170, 210, 3615, 825});
+    addInfo(QString::fromLatin1(InfoText), {1170, 210, 3615, 825});
 
     m_mvDate = new QCalendarWidget(this);
     m_mvDate->setObjectName(u"mvDate"_s);

@@ -45,12 +45,9 @@ frmSender::frmSender(QWidget *owner, SenderStore store, MessageSink showMessage)
     setWindowTitle(u"Sender Details"_s);
 
     addPicture(u"imgPicture"_s, OfficePictures::senderPicture(), {300, 240, 480, 480});
-    auto *lblInfo = new QLabel(
+    addInfo(
         u"Enter your information and click close, this information will be saved across all Penwick Essentials forms."_s,
-        this);
-    lblInfo->setObjectName(u"lblInfo"_s);
-    lblInfo->setWordWrap(true);
-    place(lblInfo, {1080, 210, 3675, 675});
+        {1080, 210, 3675, 675});
 
     QWidget *previous = nullptr;
     for (const BoxDesign &design : kBoxes) {

@@ -7,18 +7,17 @@
 #include "ControlSites.h"
 #include "FileRegistry.h"
 #include "LoadedForm.h"
-#include "OoxmlPackage.h"
 #include "ReaderFixture.h"
 #include "ReaderStartup.h"
 #include "SenderStore.h"
 #include "TempProfile.h"
+#include "WordFixtures.h"
 #include "frmReader.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -27,34 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The text each paragraph of a saved document shows: w:t text, line breaks as "\n".
-QStringList paragraphs(const QString &documentPath)
-{
-    QFile file(documentPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {u"<cannot read the document>"_s};
-    platform::OoxmlPackage package;
-    QString detail;
-    if (platform::OoxmlPackage::read(file.readAll(), &package, &detail) != platform::OoxmlPackage::ReadStatus::Ok)
-        return {u"<not a package: "_s + detail + u'>'};
-    const QByteArray *xml = package.find(u"word/document.xml"_s);
-    if (!xml)
-        return {u"<no document part>"_s};
-    QStringList out;
-    QXmlStreamReader reader(*xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == u"p")
-            out << QString();
-        else if (reader.name() == u"t" && !out.isEmpty())
-            out.last() += reader.readElementText();
-        else if (reader.name() == u"br" && !out.isEmpty() && !reader.attributes().hasAttribute(u"w:type"_s))
-            out.last() += u'\n';
-    }
-    return out;
-}
 
 class CorvaneOfficeForm : public ::testing::Test, protected ReaderFixture {
 protected:
@@ -155,15 +126,31 @@ TEST_F(CorvaneOfficeForm, FieldDataAndTheWordDocumentCarryTheControlsRecords)
     ASSERT_EQ(history.entries.size(), 1);
     EXPECT_EQ(history.entries.first(), u':' + letterTag + faxTag);
 
+    // The saved document, opened as a package: each form field shows its record's value.
     ASSERT_EQ(shell.files.size(), 1);
-    const QStringList text = paragraphs(shell.files.first());
-    for (const QString &expected :
-         {u"Ann Smith"_s, u"Tessaly Samples Ltd"_s, u"Phone 555-0100  Fax   Email "_s, u"March 2nd 2007"_s,
-          u"Via Courier"_s, u"Bob Jones"_s, u"Buyer"_s, u"Acme & Sons"_s, u"1 Main St\nSpringfield"_s,
-          u"Re: Your order of 1 March"_s, u"Yours faithfully,\nAnn"_s, u"To: Carol White  Company: "_s,
-          u"Fax: 555-0143  Phone: 555-0142"_s, u"From fax:   Phone: 555-0100"_s}) {
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n"
-                                             << text.join(u"|\n"_s).toStdString();
+    wordtest::Parts saved = wordtest::readZip(shell.files.first());
+    const QByteArray *xml = saved.find("word/document.xml");
+    ASSERT_NE(xml, nullptr);
+    const std::pair<const char *, QString> fields[] = {
+        {"SenderName", u"Ann Smith"_s},
+        {"SenderCompany", u"Tessaly Samples Ltd"_s},
+        {"SenderPhone", u"555-0100"_s},
+        {"LetterDated", u"March 2nd 2007"_s},
+        {"LetterDeliveryMethod", u"Via Courier"_s},
+        {"LetterRecipient", u"Bob Jones"_s},
+        {"LetterTitle", u"Buyer"_s},
+        {"LetterCompany", u"Acme & Sons"_s},
+        {"LetterAddress", u"1 Main St\nSpringfield"_s},
+        {"LetterReference", u"Your order of 1 March"_s},
+        {"SenderClosing", u"Yours faithfully,\nAnn"_s},
+        {"FaxRecipient", u"Carol White"_s},
+        {"FaxRecipTel", u"555-0143"_s},
+        {"FaxRecipFax", u"555-0142"_s},
+        {"FaxPhone", u"555-0100"_s},
+    };
+    for (const auto &[name, value] : fields) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(wordtest::formFieldResult(*xml, QString::fromLatin1(name)), value);
     }
 }
 
