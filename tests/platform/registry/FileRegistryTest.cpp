@@ -106,6 +106,7 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
         {QStringLiteral("Zürich €"), sz("Zürich €")},
         {QStringLiteral("bytes"), raw("\xff\xfe\0inner NUL\x01\x7f\\")},
         {QStringLiteral("bytes:\"trap\""), raw("\\0\\x41\0")},
+        {QStringLiteral("\uFEFFinvisible first"), raw("x\0")},
     };
     for (const Case &c : cases)
         ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, c.name, c.data)) << qPrintable(c.name);
@@ -124,6 +125,11 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
     const QByteArray text = fileBytes(userFile());
     EXPECT_EQ(text.count("\n\""), qsizetype(std::size(cases)));
     EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+
+    // A key may start with an invisible character too.
+    const QString invisibleKey = QStringLiteral("\uFEFFSoftware\\Odd");
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, invisibleKey, QStringLiteral("n"), sz("v")));
+    EXPECT_EQ(dataOf(FileRegistry(), Hive::CurrentUser, invisibleKey, QStringLiteral("n")), sz("v"));
 }
 
 TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
@@ -149,7 +155,7 @@ TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
 
 TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
 {
-    const QByteArray edited = "\xEF\xBB\xBF# my own notes\r\n"
+    const QByteArray edited = "\xEF\xBB\xBF\xEF\xBB\xBF# my own notes\r\n"
                               "\"Orphan\"=\"before any key\"\n"
                               "[Software\\Tessaly\\Reader]\r\n"
                               "  \"FormsPath\" =  \"/srv/forms/\"  \r\n"
@@ -159,6 +165,7 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
                               "\"Trailing\"=\"x\" junk\n"
                               "\"NoEquals\" \"x\"\n"
                               "just some words\n"
+                              "stray line ends\r\r\n"
                               "\"NoNul\"=bytes:\"abc\"\n"
                               "\"Empty\"=bytes:\"\"\n"
                               "\"Hex\"=bytes:\"\\x00\\xFf\"\n"
@@ -197,6 +204,9 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
         EXPECT_TRUE(after.contains(kept)) << kept;
     }
     EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/srv/forms/\0"));
+    // A save that changes nothing changes no line.
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary"), sz("/srv/library/")));
+    EXPECT_EQ(fileBytes(userFile()), after);
 
     // Writing a duplicated name keeps a single value, so removing it cannot revive the old one.
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FORMSPATH"), sz("/new/")));
