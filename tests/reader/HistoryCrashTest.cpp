@@ -1,5 +1,6 @@
 // History saves that die at any moment, and two readers saving to one store at once.
 
+#include "FixtureProgram.h"
 #include "HistoryFile.h"
 
 #include <QCoreApplication>
@@ -16,24 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString writerProgram()
-{
-    const QString built = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
-    if (!built.isEmpty())
-        return built + QStringLiteral("/tests/fixtures/historywriter/historywriter");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../fixtures/historywriter/historywriter");
-}
-
-QStringList linesOf(const QByteArray &output)
-{
-    QStringList lines;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.isEmpty())
-            lines << QString::fromUtf8(line);
-    }
-    return lines;
-}
 
 // The value of each entry's Name field, in file order; the file must be a whole history.
 QStringList namesIn(const QString &path)
@@ -52,7 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFileInfo(writerProgram()).isExecutable()) << qPrintable(writerProgram());
+        ASSERT_TRUE(QFileInfo(fixtureProgram(QStringLiteral("historywriter"))).isExecutable())
+            << qPrintable(fixtureProgram(QStringLiteral("historywriter")));
     }
     QString path() const { return m_dir.filePath(QStringLiteral("Shared.xml")); }
 
@@ -70,7 +54,7 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
     for (int k = 0; k < kKills; ++k) {
         const QString prefix = QStringLiteral("k%1").arg(k);
         QProcess writer;
-        writer.start(writerProgram(), {path(), prefix, QStringLiteral("100000")});
+        writer.start(fixtureProgram(QStringLiteral("historywriter")), {path(), prefix, QStringLiteral("100000")});
         // Once it is saving, at any moment of a save or between two.
         ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
         QThread::usleep(unsigned(std::rand() % 20000));
@@ -79,7 +63,7 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
         killedMidSave += !QDir(m_dir.path())
                               .entryList({QStringLiteral("Shared.xml.??????")}, QDir::Files | QDir::Hidden)
                               .isEmpty();
-        const QStringList confirmed = linesOf(writer.readAllStandardOutput());
+        const QStringList confirmed = outputLines(writer.readAllStandardOutput());
 
         // Everything from before, then what the writer confirmed, and at most the one save it
         // had renamed into place but not yet announced.
@@ -105,13 +89,15 @@ TEST_F(HistoryCrashTest, TwoReadersSavingToOneStoreAtOnceLoseNothing)
     constexpr int kEach = 100;
     QProcess first;
     QProcess second;
-    first.start(writerProgram(), {path(), QStringLiteral("one"), QString::number(kEach)});
-    second.start(writerProgram(), {path(), QStringLiteral("two"), QString::number(kEach)});
+    first.start(fixtureProgram(QStringLiteral("historywriter")),
+                {path(), QStringLiteral("one"), QString::number(kEach)});
+    second.start(fixtureProgram(QStringLiteral("historywriter")),
+                 {path(), QStringLiteral("two"), QString::number(kEach)});
     for (QProcess *process : {&first, &second}) {
         ASSERT_TRUE(process->waitForFinished(120000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
-        EXPECT_EQ(linesOf(process->readAllStandardOutput()).size(), kEach);
+        EXPECT_EQ(outputLines(process->readAllStandardOutput()).size(), kEach);
     }
     const QStringList names = namesIn(path());
     EXPECT_EQ(names.size(), 2 * kEach);
