@@ -9,11 +9,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 // The folder under the forms folder that holds the forms' own history files.
 const QString kHistoryFolder = QStringLiteral("History");
+
+// The forms folder with a separator at its end; nothing when it is set blank, which would make
+// paths relative to wherever the reader was started.
+std::optional<QString> formsFolderOf(const Settings &settings)
+{
+    const QString folder = formsFolder(settings);
+    if (isBlank(folder))
+        return std::nullopt;
+    return folderWithSeparator(folder);
+}
 
 // Field values are the user's own: a history folder we make is the user's alone.
 bool makePrivateFolder(const QString &path)
@@ -30,9 +41,10 @@ bool makePrivateFolder(const QString &path)
 
 std::optional<QString> formHistoryPath(const Settings &settings, const QString &formName)
 {
-    if (!isPlainFileName(formName))
+    const std::optional<QString> forms = formsFolderOf(settings);
+    if (!forms || !isPlainFileName(formName))
         return std::nullopt;
-    return folderWithSeparator(formsFolder(settings)) + kHistoryFolder + u'/' + formName + QStringLiteral(".xml");
+    return *forms + kHistoryFolder + u'/' + formName + QStringLiteral(".xml");
 }
 
 std::optional<QString> historyStorePath(const Settings &settings, const QString &storeName)
@@ -41,9 +53,10 @@ std::optional<QString> historyStorePath(const Settings &settings, const QString 
         = settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::HistoryKey, storeName, QString());
     if (!isBlank(configured))
         return configured;
-    if (!isPlainFileName(storeName))
+    const std::optional<QString> forms = formsFolderOf(settings);
+    if (!forms || !isPlainFileName(storeName))
         return std::nullopt;
-    return folderWithSeparator(formsFolder(settings)) + storeName + QStringLiteral(".xml");
+    return *forms + storeName + QStringLiteral(".xml");
 }
 
 HistoryFiles::HistoryFiles(const Settings &settings, const LoadedForm &form, const Calendar &calendar,

@@ -14,13 +14,13 @@ class Settings;
 struct LoadedForm;
 
 // The form's own history file: the forms folder's "History/" and the form's name with ".xml".
-// Nothing when the name is not one plain file name.
+// Nothing when the name is not one plain file name or the forms folder is set blank.
 std::optional<QString> formHistoryPath(const Settings &settings, const QString &formName);
 
 // The file of a named history store: the path the user's registry value of that name under
 // Software\Tessaly\Reader\History holds when it is not blank, else the forms folder's
-// name + ".xml". Nothing when there is no such value and the name is not one plain file name:
-// a form cannot send its entries out of the forms folder.
+// name + ".xml". Nothing when there is no such value and the name is not one plain file name
+// (a form cannot send its entries out of the forms folder) or the forms folder is set blank.
 std::optional<QString> historyStorePath(const Settings &settings, const QString &storeName);
 
 // The reader's history: each entry goes to the form's own file (made, with its folder, on the

@@ -2,11 +2,11 @@
 // byte, texts that must come back as they were, files that must be left alone, and the listing.
 
 #include "HistoryFiles.h"
-#include "Calendar.h"
 #include "FolderSnapshot.h"
 #include "HistoryFile.h"
 #include "LoadedForm.h"
 #include "MemoryRegistry.h"
+#include "ReaderFixture.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
 
@@ -20,14 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FixedDay : public Calendar {
-public:
-    QDate day{2024, 3, 5};
-    QLocale userLocale{QLocale::English, QLocale::UnitedStates};
-    QDate today() const override { return day; }
-    QLocale locale() const override { return userLocale; }
-};
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -68,7 +60,7 @@ protected:
     MemoryRegistry registry;
     Settings settings{registry};
     LoadedForm form;
-    FixedDay calendar;
+    FixedCalendar calendar;
     QStringList told;
     HistoryFiles history{settings, form, calendar, [this](const QString &message) { told << message; }};
 };
@@ -118,6 +110,17 @@ TEST_F(HistoryFilesTest, NamedStoresGoToTheFormsFolderOrWhereTheUserSaysNeverEls
     }
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_EQ(told.size(), 1); // the missing folder of "Lost"
+}
+
+TEST_F(HistoryFilesTest, AFormsFolderSetBlankTakesNoEntryAnywhere)
+{
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, u"  "_s);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_FALSE(history.save(u"A||1}{"_s, QString()).has_value());
+    EXPECT_FALSE(history.save(u"A||1}{"_s, u"Shared"_s).has_value());
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Forms"_s});
 }
 
 TEST_F(HistoryFilesTest, AFileThatIsNoHistoryIsLeftAloneAndTheUserIsToldOnce)
