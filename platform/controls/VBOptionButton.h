@@ -17,5 +17,15 @@ public:
     explicit VBOptionButton(QWidget *parent = nullptr) : VBControl(parent) { setAutoFillBackground(true); }
 
     int Value() const { return isChecked() ? -1 : 0; }
-    void setValue(int value) { setChecked(value != 0); }
+    void setValue(int value)
+    {
+        // A selected button of a group refuses to be cleared on its own; False clears it.
+        if (value == 0 && isChecked() && autoExclusive()) {
+            setAutoExclusive(false);
+            setChecked(false);
+            setAutoExclusive(true);
+            return;
+        }
+        setChecked(value != 0);
+    }
 };

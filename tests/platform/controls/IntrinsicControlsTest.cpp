@@ -173,6 +173,8 @@ TEST_F(IntrinsicControls, OptionButtonValueIsTrueMinusOne)
     ASSERT_TRUE(setProperty(second, QStringLiteral("Value"), -1));
     EXPECT_EQ(getProperty(second, QStringLiteral("Value")).toInt(), -1);
     EXPECT_EQ(getProperty(first, QStringLiteral("Value")).toInt(), 0) << "options of one container exclude each other";
+    ASSERT_TRUE(setProperty(second, QStringLiteral("Value"), false));
+    EXPECT_EQ(getProperty(second, QStringLiteral("Value")).toInt(), 0) << "False clears the selected option";
 }
 
 TEST_F(IntrinsicControls, MultiLineTextBoxBreaksLinesWithCrLf)

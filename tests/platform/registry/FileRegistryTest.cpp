@@ -1,4 +1,5 @@
 #include "FileRegistry.h"
+#include "FixtureProgram.h"
 #include "TempProfile.h"
 
 #include <QCoreApplication>
@@ -54,14 +55,6 @@ QByteArray dataOf(const platform::Registry &registry, Hive hive, const QString &
 {
     const auto value = registry.read(hive, key, name);
     return value ? value->data : QByteArray("<missing>");
-}
-
-QString writerProgram()
-{
-    const QString built = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
-    if (!built.isEmpty())
-        return built + QStringLiteral("/tests/fixtures/registrywriter/registrywriter");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../fixtures/registrywriter/registrywriter");
 }
 
 class FileRegistryTest : public ::testing::Test {
@@ -290,7 +283,7 @@ TEST_F(FileRegistryTest, UnreadableHiveReadsEmptyAndIsNotOverwritten)
 
 TEST_F(FileRegistryTest, ProcessesWritingAtOnceLoseNoUpdate)
 {
-    const QString program = writerProgram();
+    const QString program = fixtureProgram(QStringLiteral("registrywriter"));
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << qPrintable(program);
     constexpr int kWriters = 4;
     constexpr int kEach = 40;
@@ -337,7 +330,7 @@ TEST_F(FileRegistryTest, WriterKilledWhileHoldingTheLockBlocksNobodyAndLeavesNoD
 {
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/kept/")));
     QProcess holder;
-    holder.start(writerProgram(), {QStringLiteral("--hold-lock"), userFile()});
+    holder.start(fixtureProgram(QStringLiteral("registrywriter")), {QStringLiteral("--hold-lock"), userFile()});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
     ASSERT_EQ(unfinishedSaves(userFile()).size(), 1);
@@ -364,7 +357,8 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
     QStringList confirmed;
     for (int k = 0; k < kKills; ++k) {
         QProcess writer;
-        writer.start(writerProgram(), {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
+        writer.start(fixtureProgram(QStringLiteral("registrywriter")),
+                     {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
         // Kill it at a random moment once it is writing, so every round interrupts a save.
         ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
         QThread::usleep(unsigned(std::rand() % 20000));
