@@ -8,7 +8,7 @@ tessaly_install_packages
 "$TESSALY_ROOT/scripts/check-format.sh"
 tessaly_build
 
-# A short fuzzing run of the form-file loader (clang only).
+# A short fuzzing run of every target under fuzz/ (clang only), about two minutes in all.
 "$TESSALY_ROOT/fuzz/run-short.sh"
 
 export QT_QPA_PLATFORM=offscreen

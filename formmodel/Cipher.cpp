@@ -41,61 +41,65 @@ inline Codes cipherCodes(Codes c, Codes key)
     }
 }
 
+// Returns the codes written OR-ed together, so the caller learns on the way whether one was 128
+// or above.
 template <CipherDirection direction>
-void cipherStretch(const unsigned char *in, unsigned char *out, const unsigned char *keys, qsizetype n)
+unsigned char cipherStretch(unsigned char *text, const unsigned char *keys, qsizetype n)
 {
+    Codes all = {};
     qsizetype i = 0;
     for (; i + 16 <= n; i += 16) {
         Codes c, k;
-        std::memcpy(&c, in + i, 16);
+        std::memcpy(&c, text + i, 16);
         std::memcpy(&k, keys + i, 16);
         const Codes v = cipherCodes<direction>(c, k);
-        std::memcpy(out + i, &v, 16);
+        all |= v;
+        std::memcpy(text + i, &v, 16);
     }
-    for (; i < n; ++i)
-        out[i] = cipherCode<direction>(in[i], keys[i]);
+    unsigned char any = 0;
+    for (int j = 0; j < 16; ++j)
+        any |= all[j];
+    for (; i < n; ++i) {
+        text[i] = cipherCode<direction>(text[i], keys[i]);
+        any |= text[i];
+    }
+    return any;
 }
 
 } // namespace
 
-CipherStream::CipherStream(const QByteArray &key, CipherDirection direction)
-    : m_keyLength(key.size()), m_direction(direction)
+qsizetype CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction)
 {
+    auto *text = reinterpret_cast<unsigned char *>(data);
+    size = std::max<qsizetype>(size, 0);
+    const auto firstHigh = [&](qsizetype from, qsizetype to) {
+        return qsizetype(std::find_if(text + from, text + to, [](unsigned char c) { return c >= 0x80; }) - text);
+    };
+    // With no key there is no code to subtract or add: the text stays as it is.
     if (key.isEmpty())
-        return;
-    // Long enough to read a whole stretch from any starting position in the key.
-    const qsizetype repeats = (kStretch + m_keyLength - 1) / m_keyLength + 1;
-    m_keys.reserve(repeats * m_keyLength);
+        return firstHigh(0, size);
+    // The key repeated, long enough to read a whole stretch from any position in it.
+    const qsizetype keyLength = key.size();
+    QByteArray repeated;
+    const qsizetype repeats = (std::min(kStretch, size) + keyLength - 1) / keyLength + 1;
+    repeated.reserve(repeats * keyLength);
     for (qsizetype i = 0; i < repeats; ++i)
-        m_keys.append(key);
-}
+        repeated.append(key);
+    const auto *keys = reinterpret_cast<const unsigned char *>(repeated.constData());
 
-void CipherStream::apply(const char *in, char *out, qsizetype size)
-{
-    // With no key there is no code to subtract or add: the text passes unchanged.
-    if (m_keyLength == 0) {
-        if (in != out && size > 0)
-            std::memmove(out, in, size_t(size));
-        return;
-    }
-    const auto *source = reinterpret_cast<const unsigned char *>(in);
-    auto *target = reinterpret_cast<unsigned char *>(out);
-    const auto *keys = reinterpret_cast<const unsigned char *>(m_keys.constData());
+    qsizetype high = size;
+    qsizetype position = 0; // into the key, 0-based
     for (qsizetype done = 0; done < size;) {
         const qsizetype n = std::min(kStretch, size - done);
-        if (m_direction == CipherDirection::Decipher)
-            cipherStretch<CipherDirection::Decipher>(source + done, target + done, keys + m_position, n);
-        else
-            cipherStretch<CipherDirection::Encipher>(source + done, target + done, keys + m_position, n);
+        const unsigned char any = direction == CipherDirection::Decipher
+            ? cipherStretch<CipherDirection::Decipher>(text + done, keys + position, n)
+            : cipherStretch<CipherDirection::Encipher>(text + done, keys + position, n);
+        if (high == size && (any & 0x80))
+            high = firstHigh(done, done + n);
         done += n;
-        m_position = (m_position + n) % m_keyLength;
+        position = (position + n) % keyLength;
     }
-}
-
-void CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction)
-{
-    if (size > 0)
-        CipherStream(key, direction).apply(data, data, size);
+    return high;
 }
 
 QByteArray CipherString(const QByteArray &text, const QByteArray &key, CipherDirection direction)

@@ -28,23 +28,10 @@ constexpr std::int16_t WrapCharCode(std::int16_t v)
 // The cipher over the whole text; never fails. An empty key leaves the text as it is.
 QByteArray CipherString(const QByteArray &text, const QByteArray &key, CipherDirection direction);
 
-// The same, over a buffer the caller owns, without a copy.
-void CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction);
-
-// The cipher over a text that arrives in pieces: the key carries on from one piece to the next.
-class CipherStream {
-public:
-    CipherStream(const QByteArray &key, CipherDirection direction);
-
-    // Writes the next `size` characters of the text from `in` to `out` (the two may be the same).
-    void apply(const char *in, char *out, qsizetype size);
-
-private:
-    QByteArray m_keys; // the key repeated, so a stretch of text reads its key codes in one run
-    qsizetype m_keyLength;
-    qsizetype m_position = 0; // into the key, 0-based
-    CipherDirection m_direction;
-};
+// The same, over a buffer the caller owns, without a copy. Returns the position of the first
+// code written that is 128 or above, `size` when there is none: the ASCII before it needs no
+// mapping to UTF-8.
+qsizetype CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction);
 
 enum class CipherError {
     None = 0,

@@ -112,54 +112,53 @@ QByteArray encodeLossy(const QString &text)
     return bytes;
 }
 
-bool isAscii(const char *bytes, qsizetype size)
-{
-    return firstHighByte(reinterpret_cast<const unsigned char *>(bytes), size) == size;
-}
-
-QByteArray toUtf8(QByteArray bytes)
+QByteArray toUtf8(QByteArray bytes, qsizetype ascii)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-    if (firstHighByte(in, bytes.size()) == bytes.size())
-        return bytes;
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    appendUtf8(out, bytes.constData(), bytes.size());
-    return out;
-}
-
-void appendUtf8(QByteArray &out, const char *bytes, qsizetype size)
-{
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes);
-    const qsizetype first = firstHighByte(in, size);
-    out.append(bytes, first);
+    const qsizetype size = bytes.size();
+    const qsizetype known = std::clamp<qsizetype>(ascii, 0, size);
+    const qsizetype first = known + firstHighByte(in + known, size - known);
     if (first == size)
-        return;
-
-    qsizetype extra = 0;
-    for (qsizetype i = first; i < size; ++i)
-        extra += kUtf8.length[in[i]];
-    const qsizetype start = out.size();
-    const qsizetype needed = start + extra;
-    // Grow by half again at least, so many small appends stay linear.
-    if (out.capacity() < needed)
-        out.reserve(std::max(needed, out.capacity() + out.capacity() / 2));
-    out.resize(needed);
-    char *o = out.data() + start;
-    for (qsizetype i = first; i < size; ++i) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *o++ = char(b);
-        } else {
-            const auto &seq = kUtf8.bytes[b];
-            const int len = kUtf8.length[b];
-            o[0] = seq[0];
-            o[1] = seq[1];
-            if (len == 3)
-                o[2] = seq[2];
-            o += len;
+        return bytes;
+    qsizetype grown = size;
+    for (qsizetype i = first; i < size;) {
+        quint64 word;
+        if (i + 8 <= size && (std::memcpy(&word, in + i, 8), !(word & 0x8080808080808080ULL))) {
+            i += 8;
+            continue;
         }
+        grown += kUtf8.length[in[i++]] - 1;
     }
+    // Mapped from the end backwards, each character lands at or after its own byte, so the text
+    // is mapped where it lies (in room the caller reserved, or after one reallocation).
+    bytes.resize(grown);
+    char *text = bytes.data();
+    qsizetype o = grown;
+    for (qsizetype i = size; i > first;) {
+        // The run of ASCII before i moves whole; it is most of a form's text.
+        qsizetype run = i;
+        for (quint64 word; run - 8 >= first; run -= 8) {
+            std::memcpy(&word, text + run - 8, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        while (run > first && !(text[run - 1] & 0x80))
+            --run;
+        o -= i - run;
+        std::memmove(text + o, text + run, size_t(i - run));
+        i = run;
+        if (i == first)
+            break;
+        const auto b = static_cast<unsigned char>(text[--i]);
+        const auto &seq = kUtf8.bytes[b];
+        const int len = kUtf8.length[b];
+        o -= len;
+        text[o] = seq[0];
+        text[o + 1] = seq[1];
+        if (len == 3)
+            text[o + 2] = seq[2];
+    }
+    return bytes;
 }
 
 } // namespace windows1252

@@ -25,12 +25,9 @@ std::optional<QByteArray> encode(const QString &text, qsizetype *badIndex = null
 // conversion writes it.
 QByteArray encodeLossy(const QString &text);
 
-// The same text as UTF-8. Text that is all ASCII is handed back as it is, without a copy.
-QByteArray toUtf8(QByteArray bytes);
-
-bool isAscii(const char *bytes, qsizetype size);
-
-// Appends the UTF-8 form of `size` bytes of text to `out`; runs of ASCII are copied whole.
-void appendUtf8(QByteArray &out, const char *bytes, qsizetype size);
+// The same text as UTF-8, mapped in place: text that is all ASCII is handed back as it is, and
+// room reserved beyond the size lets the rest grow without a copy. The caller may say that the
+// first `ascii` bytes are known to be ASCII.
+QByteArray toUtf8(QByteArray bytes, qsizetype ascii = 0);
 
 } // namespace windows1252

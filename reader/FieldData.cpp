@@ -4,6 +4,7 @@
 #include "ControlSites.h"
 #include "Text.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace {
@@ -42,6 +43,35 @@ QString untaggedValue(const platform::ControlSite *site)
     return value;
 }
 
+// An office control: its Tag is not blank, and its value is its KTPTag. A control whose Tag
+// cannot be read is not one.
+bool isTagged(const platform::ControlSite *site)
+{
+    const QVariant tag = site ? site->get(QStringLiteral("Tag")) : QVariant();
+    return tag.isValid() && !isBlank(tag.toString());
+}
+
+// Option buttons of both bindings are set with True (-1); check boxes are ticked with 1.
+enum class Choice { None, CheckBox, OptionButton };
+
+Choice choiceOf(const QString &binding)
+{
+    if (binding == QLatin1String("VB.CheckBox"))
+        return Choice::CheckBox;
+    if (binding == QLatin1String("VB.OptionButton") || binding == QLatin1String("VB.RadioButton"))
+        return Choice::OptionButton;
+    return Choice::None;
+}
+
+// Every line break as CR LF, one carriage return each, however the text broke its lines.
+QString withCrLf(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\n', QStringLiteral("\r\n"));
+    return lines;
+}
+
 void appendRecord(CollectedFields &out, const QString &name, const QString &value)
 {
     out.text += name + kNameEnd + value + kRecordEnd;
@@ -66,15 +96,19 @@ FieldData::FieldData(const KTControls &controls, ControlLookup lookup)
 {
 }
 
+platform::ControlSite *FieldData::siteOf(const KTControl &control) const
+{
+    const QString &name = control.KT_OutputMark;
+    return name.isEmpty() || !m_lookup ? nullptr : m_lookup(name);
+}
+
 CollectedFields FieldData::collect() const
 {
     CollectedFields out;
     for (const KTControl &control : m_controls) {
-        const QString &name = control.KT_OutputMark;
-        platform::ControlSite *site = name.isEmpty() || !m_lookup ? nullptr : m_lookup(name);
-        const QVariant tag = site ? site->get(QStringLiteral("Tag")) : QVariant();
-        if (!tag.isValid() || isBlank(tag.toString())) {
-            appendRecord(out, name, untaggedValue(site));
+        platform::ControlSite *site = siteOf(control);
+        if (!isTagged(site)) {
+            appendRecord(out, control.KT_OutputMark, untaggedValue(site));
             continue;
         }
         const QVariant block = site->get(QStringLiteral("Object.KTPTag"));
@@ -85,6 +119,56 @@ CollectedFields FieldData::collect() const
         out.records += parseRecords(text);
     }
     return out;
+}
+
+void FieldData::restore(const QString &text) const
+{
+    const QString data = withCrLf(text);
+    // Only whole records: what follows the last "}{" is not one.
+    const qsizetype lastEnd = data.lastIndexOf(kRecordEnd);
+    QHash<QString, QString> values;
+    for (const FieldRecord &record : parseRecords(lastEnd < 0 ? QString() : data.left(lastEnd + kRecordEnd.size())))
+        if (!values.contains(record.name))
+            values.insert(record.name, record.value);
+
+    for (const KTControl &control : m_controls) {
+        platform::ControlSite *site = siteOf(control);
+        if (!site)
+            continue;
+        if (isTagged(site)) {
+            site->set(QStringLiteral("Object.KTPTag"), data);
+            continue;
+        }
+        const auto value = values.constFind(control.KT_OutputMark);
+        if (value == values.cend())
+            continue;
+        const Choice choice = choiceOf(control.KT_Binding);
+        if (choice == Choice::None) {
+            // A control without a Text (a label) keeps what it shows.
+            site->set(QStringLiteral("Text"), *value);
+            continue;
+        }
+        const QVariant caption = site->get(QStringLiteral("Caption"));
+        if (!caption.isValid())
+            continue;
+        const bool chosen = caption.toString() == *value;
+        site->set(QStringLiteral("Value"), chosen ? (choice == Choice::CheckBox ? 1 : -1) : 0);
+    }
+}
+
+std::optional<QString> FieldData::recordValue(const QString &text, const QString &name)
+{
+    const QString opening = name + kNameEnd;
+    for (qsizetype at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, at + 1)) {
+        if (at != 0 && !QStringView(text).left(at).endsWith(kRecordEnd))
+            continue;
+        const qsizetype start = at + opening.size();
+        const qsizetype end = text.indexOf(kRecordEnd, start);
+        if (end < 0)
+            return std::nullopt;
+        return text.mid(start, end - start);
+    }
+    return std::nullopt;
 }
 
 QList<FieldRecord> FieldData::parseRecords(const QString &text)

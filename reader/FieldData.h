@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class ControlSite;
@@ -47,6 +48,18 @@ public:
     // no window events meanwhile.
     CollectedFields collect() const;
 
+    // Puts a field-data string back into the controls, each found by its whole record name (the
+    // first record of a name counts; a control without a record keeps what it holds). A tagged
+    // control takes the whole string as its KTPTag; a check box or option button is set when its
+    // caption is the record's value and cleared otherwise; any other control takes the value as
+    // its Text. Line breaks come back as CR LF.
+    void restore(const QString &text) const;
+
+    // The value of the first record named exactly name: one that begins the text or follows a
+    // "}{", and is closed by a "}{". Nothing when there is none; a name that only ends another
+    // record's name ("Name" in "CustomerName||") does not count.
+    static std::optional<QString> recordValue(const QString &text, const QString &name);
+
     // The records of a text in the field-data syntax: cut at every "}{"; each piece with "||"
     // gives a record named by the text before the first "||" and valued by all after it.
     static QList<FieldRecord> parseRecords(const QString &text);
@@ -61,6 +74,8 @@ public:
     static KTFields fieldsOf(const CollectedFields &collected, NameSplit split);
 
 private:
+    platform::ControlSite *siteOf(const KTControl &control) const;
+
     const KTControls &m_controls;
     ControlLookup m_lookup;
 };

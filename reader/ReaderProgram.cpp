@@ -30,6 +30,10 @@ ReaderProgram::ReaderProgram()
       m_word(
           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
           [this](const QUrl &document) { return document.isLocalFile() && m_shell.openFile(document.toLocalFile()); }),
+      m_history(m_settings, m_form, m_calendar,
+                [this](const QString &message) {
+                    m_prompts.showMessage(QApplication::activeWindow(), message, MessageIcon::Critical);
+                }),
       m_services{.registry = m_registry,
                  .settings = m_settings,
                  .prompts = m_prompts,
@@ -39,18 +43,17 @@ ReaderProgram::ReaderProgram()
                  .word = m_word,
                  .database = m_database,
                  .shell = m_shell,
-                 .history = m_history}
+                 .history = m_history,
+                 .calendar = m_calendar}
 {
     platform::registerBundledControlLibraries(m_registry);
 }
 
 int ReaderProgram::run(const QString &commandLine)
 {
-    // The form outlives the window, which reads it while it runs.
-    LoadedForm form;
     frmReader window(m_services);
     try {
-        if (ReaderStartup(m_services).run(commandLine, form, window) == ReaderStartup::Outcome::Ended)
+        if (ReaderStartup(m_services).run(commandLine, m_form, window) == ReaderStartup::Outcome::Ended)
             return 0;
     } catch (const std::exception &error) {
         // Nothing of an unsettled form may run, so a start-up that failed half-way ends here.

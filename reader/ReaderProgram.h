@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Calendar.h"
 #include "ControlFactory.h"
 #include "CscriptHost.h"
 #include "DesktopShell.h"
 #include "DialogPrompts.h"
 #include "FileRegistry.h"
-#include "FormHistory.h"
+#include "HistoryFiles.h"
+#include "LoadedForm.h"
 #include "OoxmlWordApplication.h"
 #include "ProgramExit.h"
 #include "QtSqlDatabaseService.h"
@@ -30,12 +32,6 @@ public:
     int run(const QString &commandLine);
 
 private:
-    // The history files come with the history window; until then an entry is kept nowhere.
-    class NoHistory final : public FormHistory {
-    public:
-        void SaveHistory(const QString &, const QString &) override { }
-    };
-
     platform::FileRegistry m_registry;
     Settings m_settings;
     DialogPrompts m_prompts;
@@ -45,6 +41,9 @@ private:
     platform::DesktopShell m_shell;
     platform::OoxmlWordApplication m_word;
     platform::QtSqlDatabaseService m_database;
-    NoHistory m_history;
+    SystemCalendar m_calendar;
+    // The form outlives the window, which reads it while it runs; the history reads its name.
+    LoadedForm m_form;
+    HistoryFiles m_history;
     ReaderServices m_services;
 };

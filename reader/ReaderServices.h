@@ -1,5 +1,6 @@
 #pragma once
 
+class Calendar;
 class FormHistory;
 class ProgramExit;
 class ReaderPrompts;
@@ -29,4 +30,5 @@ struct ReaderServices {
     platform::DatabaseService &database;
     platform::Shell &shell;
     FormHistory &history;
+    const Calendar &calendar;
 };

@@ -48,6 +48,7 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
     writeFormContent(form,
                      [this](const QString &path) { platform::registerControlLibrary(m_services.registry, path); });
 
+    window.setCommandLine(commandLine);
     window.showForm(form);
     return Outcome::FormShown;
 }

@@ -257,8 +257,13 @@ void frmReader::cmdToolBar_Click(int index)
             break;
         }
         break;
+    case 0:
+        showHistory();
+        break;
+    case 3:
+        checkForUpdates();
+        break;
     default:
-        // History (0) and the update check (3) come with their own windows.
         break;
     }
 }
@@ -285,22 +290,6 @@ void frmReader::cmbProcess_Click()
     m_cmbProcess->ClearButton();
     ProcessAction(1);
     QApplication::restoreOverrideCursor();
-}
-
-void frmReader::cmbAction_Click()
-{
-    if (m_busy)
-        return;
-    // The actions menu comes with its own window; until then the button only resets its look.
-    m_cmbAction->ClearButton();
-}
-
-void frmReader::obtFormMenu_Click()
-{
-    if (m_busy)
-        return;
-    // The form menu comes with its own window; until then the button only resets its look.
-    m_obtFormMenu->ClearButton();
 }
 
 void frmReader::runBusy(const std::function<void()> &work)

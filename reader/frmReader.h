@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,8 @@ class ActionRunner;
 class EventLabel;
 class FormButtons;
 class QLabel;
+class QMenu;
+class frmMenu;
 struct LoadedForm;
 
 namespace Glintel {
@@ -46,6 +49,15 @@ public:
     static constexpr auto LibraryFailedText = "Stackwell could not be started.";
     static constexpr auto HelpMissingText = "The Corvane help could not be found.";
     static constexpr auto HelpFailedText = "The Corvane help could not be opened.";
+    static constexpr auto NoHistoryText = "This form doesn't support history.";
+    static constexpr auto NewestVersionText = "You have the newest version of Corvane installed.";
+    static constexpr auto NewVersionText = "There is a new version of the Corvane available.";
+    static constexpr auto ConnectErrorText = "Unable to connect to server, please try again later.";
+    static constexpr auto ConnectError = "ConnectError";
+    static constexpr auto FavoritesTitle = "Tessaly Stackwell";
+    static constexpr auto FavoritesFailedText = "The form could not be added to the library favorites: %1";
+    static constexpr auto NotWebAddressText = "This link cannot be opened: \"%1\" is not an http or https address.";
+    static constexpr auto BrowserFailedText = "The web browser could not be opened on %1.";
     static constexpr int TabCount = 6;
     static constexpr int ToolBarCount = 5;
 
@@ -74,6 +86,35 @@ public:
     void cmbProcess_Click();
     void cmbAction_Click();
     void obtFormMenu_Click();
+    // The form's link (lblMore): the browser on its address, else OpenURL.
+    void lblMore_Click();
+
+    // The reader's command line as it was given: the form's location for the favourites.
+    void setCommandLine(const QString &commandLine) { m_commandLine = commandLine; }
+
+    // Puts a history entry's field-data string back into the form's controls.
+    void LoadHistory(const QString &sData);
+
+    // Enters the loaded form in the library file sLibrary as a favourite under sLibraryPath
+    // (sFileName is not used). Only a library that another program keeps locked too long is
+    // reported, in the platform's message box, and a save that failed; a missing or damaged
+    // library file is left alone silently.
+    void AddToLocalLibrary(const QString &sLibrary, const QString &sFormLocation, const QString &sFileName,
+                           const QString &sLibraryPath, const QString &sDescription, const QString &sPublisher,
+                           const QString &sVersion = QString());
+
+    // The download address of a newer sAppName than sVersion on the update feed sURL, empty
+    // when there is none, or "ConnectError" (after telling the user) when the feed could not be
+    // fetched or read.
+    QString CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion);
+    // How long the update check waits for the feed.
+    void setUpdateTimeout(std::chrono::milliseconds timeout) { m_updateTimeout = timeout; }
+
+    // Opens an http or https address in the user's browser; false for any other address and when
+    // the browser could not be opened.
+    bool OpenInBrowser(const QString &address);
+    // The same, telling the user (in a message owned by owner) when it could not.
+    void openLink(QWidget *owner, const QString &address);
 
     // The action runner's ProcessAction: the Process button runs action 1. While an action or a
     // form button's script runs, Process, Actions, the form buttons and closing the window wait.
@@ -129,6 +170,14 @@ private:
     void beginDrag();
     void dragMove(short button);
     void runBusy(const std::function<void()> &work);
+
+    // The commands of the menus, the history and the update check, in frmReaderMenus.cpp.
+    void popUpMenu(QMenu *(frmMenu::*menu)() const, const QWidget *under, double belowTop);
+    void showHistory();
+    void addToFavorites();
+    void showFormDetails();
+    void checkForUpdates();
+    void showLinkFailure(QWidget *owner, const QString &address);
     void showFailure(const QString &text);
 
     ReaderServices m_services;
@@ -140,6 +189,8 @@ private:
     std::unique_ptr<FormButtons> m_buttons;
     int m_currentTab = 0;
     int m_nextButtonIndex = 1;
+    QString m_commandLine;
+    std::chrono::milliseconds m_updateTimeout{30000};
     bool m_busy = false;
     bool m_closePending = false;
     bool m_dragging = false;
@@ -170,5 +221,5 @@ private:
     std::array<QLabel *, ToolBarCount> m_lblToolBar{};
     QLabel *m_imgTip = nullptr;
     QLabel *m_lblTip = nullptr;
-    QLabel *m_lblMore = nullptr;
+    EventLabel *m_lblMore = nullptr;
 };

@@ -322,7 +322,7 @@ void frmReader::createToolBar()
     place(m_lblTip, Layout::lblTip);
     m_lblTip->hide();
 
-    m_lblMore = new QLabel(this);
+    m_lblMore = new EventLabel(this);
     m_lblMore->setObjectName(QStringLiteral("lblMore"));
     place(m_lblMore, Layout::lblMore);
     m_lblMore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -334,4 +334,5 @@ void frmReader::createToolBar()
     m_lblMore->setPalette(linkPalette);
     m_lblMore->setCursor(Qt::PointingHandCursor);
     m_lblMore->hide();
+    connect(m_lblMore, &EventLabel::Click, this, &frmReader::lblMore_Click);
 }

@@ -1,11 +1,16 @@
 // bench_contacts: writes contacts trees of vCard files (one contact a file, 100 a folder) and
-// times reading them as the address book does, for 1,000 and 10,000 contacts.
+// times reading them as the address book does, for 1,000 and 10,000 contacts; then times opening
+// the address book window on them: reading, the progress window and the tree built.
+#include "DesktopShell.h"
 #include "VCardFolderSource.h"
+#include "frmAB.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,12 +72,36 @@ bool timeRead(const QString &root, int contacts, double &best)
     return true;
 }
 
+// Best of a few openings of the address book, in milliseconds; false when a tree lacked a contact.
+bool timeOpen(const QString &root, int contacts, double &best)
+{
+    best = std::numeric_limits<double>::max();
+    const platform::VCardFolderSource source(root);
+    platform::DesktopShell shell(QCoreApplication::applicationDirPath());
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const frmAB book(nullptr, source, QString(), shell);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const QTreeWidgetItem *rootNode = book.trvContacts()->topLevelItem(0);
+        if (!rootNode || rootNode->childCount() != contacts)
+            return false;
+        best = std::min(best, ms);
+    }
+    return true;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
     const int sizes[] = {1000, 10000};
     double times[2] = {};
+    double openings[2] = {};
     for (int i = 0; i < 2; ++i) {
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("Contacts"));
@@ -86,8 +115,15 @@ int main()
         }
         std::printf("%6d contacts in %3d folders: %8.1f ms (best of 5, files in the page cache)\n", sizes[i],
                     sizes[i] / kPerFolder, times[i]);
+        if (!timeOpen(root, sizes[i], openings[i])) {
+            std::fprintf(stderr, "bench_contacts: the address book of %d contacts lacked some\n", sizes[i]);
+            return 1;
+        }
+        std::printf("%6d contacts: address book opened in %8.1f ms (read and tree built, best of 5)\n", sizes[i],
+                    openings[i]);
     }
-    std::printf("10,000 / 1,000 ratio: %.1f (10 is linear)\n", times[1] / times[0]);
+    std::printf("10,000 / 1,000 ratio: %.1f reading, %.1f opening the address book (10 is linear)\n",
+                times[1] / times[0], openings[1] / openings[0]);
 
     // One contact with a 10 MB photo: the photo is stepped over, not copied.
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
-// bench_formload [megabytes [keep.ktf]]: makes a large form file (a few hundred controls, several MB of
-// carried files) and times LoadFormFile against a bare parse of the same deciphered XML.
+// bench_formload [megabytes [keep.ktf [runs]]]: makes a large form file (a few hundred controls, several
+// MB of carried files) and times LoadFormFile against pugixml's own load_file of the same document
+// as a plain XML file. The ratio of the two is printed last.
 #include "Cipher.h"
 #include "LoadFormFile.h"
 #include "Windows1252.h"
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -76,17 +77,24 @@ QByteArray makeFormText(int megabytes)
     return xml;
 }
 
-template <typename F>
-double bestMilliseconds(int runs, F f)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        return true;
+    std::fprintf(stderr, "bench_formload: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -94,66 +102,55 @@ double bestMilliseconds(int runs, F f)
 int main(int argc, char **argv)
 {
     const int megabytes = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const int runs = 7;
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 15;
     QTemporaryDir dir;
     // A path to keep the generated form file at, for profiling the loader on its own.
     const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.ktf"));
     const QByteArray text = makeFormText(megabytes);
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(CipherString(text + "\r\n", kFormFileKey, CipherDirection::Encipher)) < 0) {
-            std::fprintf(stderr, "bench_formload: cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    const QByteArray utf8 = windows1252::toUtf8(text);
-
-    LoadedForm form;
-    int result = -1;
-    const double load = bestMilliseconds(runs, [&] { result = LoadFormFile(path, QStringLiteral("/forms"), form); });
-    if (result != 0 || form.FormControls.Count() != 400 || form.DependFiles.size() != 5) {
-        std::fprintf(stderr, "bench_formload: the form did not load (result %d)\n", result);
-        return 1;
-    }
-
-    // Bare parses of the same document: from the deciphered UTF-8 text already in memory, parsed
-    // in place (making that copy is not timed), and from a plain XML file, as pugixml loads one.
     const QString plainPath = dir.filePath(QStringLiteral("bench.xml"));
-    {
-        QFile plain(plainPath);
-        if (!plain.open(QIODevice::WriteOnly) || plain.write(utf8) < 0) {
-            std::fprintf(stderr, "bench_formload: cannot write %s\n", qPrintable(plainPath));
-            return 1;
-        }
-    }
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    double parse = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QByteArray copy(utf8.constData(), utf8.size());
+    if (!writeFile(path, CipherString(text + "\r\n", kFormFileKey, CipherDirection::Encipher))
+        || !writeFile(plainPath, windows1252::toUtf8(text)))
+        return 1;
+    const QByteArray plainName = QFile::encodeName(plainPath);
+    // The loader's own parse options, so both sides parse the same way.
+    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
+
+    // The two alternate, so that both see the same machine; each is taken at its best.
+    LoadedForm form;
+    std::vector<double> loads, bares;
+    for (int i = 0; i < runs + 1; ++i) {
         QElapsedTimer timer;
         timer.start();
-        pugi::xml_document document;
-        const auto parsed
-            = document.load_buffer_inplace(copy.data(), size_t(copy.size()), options, pugi::encoding_utf8);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (!parsed) {
-            std::fprintf(stderr, "bench_formload: bare parse failed: %s\n", parsed.description());
+        const int result = LoadFormFile(path, QStringLiteral("/forms"), form);
+        const double load = milliseconds(timer);
+        if (result != 0 || form.FormControls.Count() != 400 || form.DependFiles.size() != 5) {
+            std::fprintf(stderr, "bench_formload: the form did not load (result %d)\n", result);
             return 1;
         }
-        parse = std::min(parse, ms);
+        timer.restart();
+        {
+            pugi::xml_document document;
+            if (!document.load_file(plainName.constData(), options, pugi::encoding_utf8)) {
+                std::fprintf(stderr, "bench_formload: pugixml cannot load %s\n", plainName.constData());
+                return 1;
+            }
+        }
+        const double bare = milliseconds(timer);
+        // The first round warms the caches and the heap and is not counted.
+        if (i > 0) {
+            loads.push_back(load);
+            bares.push_back(bare);
+        }
     }
-    const QByteArray plainName = QFile::encodeName(plainPath);
-    const double loadFile = bestMilliseconds(runs, [&] {
-        pugi::xml_document document;
-        document.load_file(plainName.constData(), options, pugi::encoding_utf8);
-    });
+    const double load = *std::min_element(loads.begin(), loads.end());
+    const double bare = *std::min_element(bares.begin(), bares.end());
 
-    std::printf("form file: %.1f MB, %lld controls, %lld carried files, %lld templates (best of %d runs)\n",
+    std::printf("form file: %.1f MB, %lld controls, %lld carried files, %lld templates; %d runs\n",
                 double(text.size()) / (1024.0 * 1024.0), (long long)form.FormControls.Count(),
                 (long long)form.DependFiles.size(), (long long)form.TemplateFiles.size(), runs);
-    std::printf("LoadFormFile:                  %8.2f ms\n", load);
-    std::printf("pugixml parse in memory:       %8.2f ms   ratio %.2f\n", parse, load / parse);
-    std::printf("pugixml load_file (plain XML): %8.2f ms   ratio %.2f\n", loadFile, load / loadFile);
+    std::printf("                               best        median\n");
+    std::printf("LoadFormFile:                  %8.2f ms %8.2f ms\n", load, median(loads));
+    std::printf("pugixml load_file (plain XML): %8.2f ms %8.2f ms\n", bare, median(bares));
+    std::printf("ratio (best):                  %8.2f\n", load / bare);
     return 0;
 }

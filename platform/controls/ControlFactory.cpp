@@ -4,8 +4,16 @@
 #include "ControlLibraryInterface.h"
 #include "VBCheckBox.h"
 #include "VBComboBox.h"
+#include "VBCommandButton.h"
+#include "VBFrame.h"
+#include "VBImage.h"
 #include "VBLabel.h"
+#include "VBLine.h"
+#include "VBListBox.h"
 #include "VBOptionButton.h"
+#include "VBPictureBox.h"
+#include "VBScrollBar.h"
+#include "VBShape.h"
 #include "VBTextBox.h"
 
 #include <QPluginLoader>
@@ -29,6 +37,15 @@ const Intrinsic *findIntrinsic(const QString &progId)
         {QLatin1String("VB.CheckBox"), [](QWidget *p) { return new VBCheckBox(p); }},
         {QLatin1String("VB.ComboBox"), [](QWidget *p) { return new VBComboBox(p); }},
         {QLatin1String("VB.OptionButton"), [](QWidget *p) { return new VBOptionButton(p); }},
+        {QLatin1String("VB.Frame"), [](QWidget *p) { return new VBFrame(p); }},
+        {QLatin1String("VB.CommandButton"), [](QWidget *p) { return new VBCommandButton(p); }},
+        {QLatin1String("VB.ListBox"), [](QWidget *p) { return new VBListBox(p); }},
+        {QLatin1String("VB.PictureBox"), [](QWidget *p) { return new VBPictureBox(p); }},
+        {QLatin1String("VB.Image"), [](QWidget *p) { return new VBImage(p); }},
+        {QLatin1String("VB.Shape"), [](QWidget *p) { return new VBShape(p); }},
+        {QLatin1String("VB.Line"), [](QWidget *p) { return new VBLine(p); }},
+        {QLatin1String("VB.HScrollBar"), [](QWidget *p) { return new VBScrollBar(Qt::Horizontal, p); }},
+        {QLatin1String("VB.VScrollBar"), [](QWidget *p) { return new VBScrollBar(Qt::Vertical, p); }},
     };
     for (const auto &intrinsic : intrinsics) {
         if (progId.compare(intrinsic.progId, Qt::CaseInsensitive) == 0)

@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -51,6 +54,46 @@ QString canonicalPath(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
+// The ProgIDs and class ids of the bundled libraries (letter case folded), each with the file
+// that declares it.
+struct BundledNames {
+    QHash<QString, QString> progIds;
+    QHash<QString, QString> classIds;
+
+    explicit BundledNames(const QList<ControlLibraryInfo> &libraries)
+    {
+        for (const ControlLibraryInfo &library : libraries) {
+            for (const DeclaredControl &control : library.controls) {
+                // The first library in file order keeps a name that two declare.
+                if (!progIds.contains(control.progId.toCaseFolded()))
+                    progIds.insert(control.progId.toCaseFolded(), library.path);
+                if (!control.classId.isEmpty() && !classIds.contains(control.classId.toCaseFolded()))
+                    classIds.insert(control.classId.toCaseFolded(), library.path);
+            }
+        }
+    }
+
+    // Whether `library` may be recorded for a name: one of no bundled library, or its own.
+    static bool mayTake(const QHash<QString, QString> &names, const QString &name, const QString &library)
+    {
+        const auto owner = names.constFind(name.toCaseFolded());
+        return owner == names.cend() || *owner == library;
+    }
+};
+
+bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const BundledNames &bundled)
+{
+    bool ok = true;
+    for (const auto &control : info.controls) {
+        if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
+            continue;
+        ok = registry.write(Hive::CurrentUser, kProgIdKey, control.progId, storedText(info.path)) && ok;
+        if (!control.classId.isEmpty() && BundledNames::mayTake(bundled.classIds, control.classId, info.path))
+            ok = registry.write(Hive::CurrentUser, kClassIdKey, control.classId, storedText(control.progId)) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 std::optional<ControlLibraryInfo> readControlLibrary(const QString &path)
@@ -88,13 +131,7 @@ bool registerControlLibrary(Registry &registry, const QString &path)
     const auto info = readControlLibrary(path);
     if (!info)
         return false;
-    bool ok = true;
-    for (const auto &control : info->controls) {
-        ok = registry.write(Hive::CurrentUser, kProgIdKey, control.progId, storedText(info->path)) && ok;
-        if (!control.classId.isEmpty())
-            ok = registry.write(Hive::CurrentUser, kClassIdKey, control.classId, storedText(control.progId)) && ok;
-    }
-    return ok;
+    return registerLibrary(registry, *info, BundledNames(readBundledControlLibraries()));
 }
 
 bool unregisterControlLibrary(Registry &registry, const QString &path)
@@ -137,21 +174,33 @@ QString bundledControlLibrariesDir()
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../controls"));
 }
 
-int registerBundledControlLibraries(Registry &registry)
+QList<ControlLibraryInfo> readBundledControlLibraries()
 {
+    QList<ControlLibraryInfo> libraries;
     const QDir dir(bundledControlLibrariesDir());
-    int registered = 0;
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
         if (!QLibrary::isLibrary(file.fileName()))
             continue;
-        const auto info = readControlLibrary(file.filePath());
-        if (!info)
-            continue;
-        const bool current = std::all_of(info->controls.cbegin(), info->controls.cend(), [&](const auto &control) {
-            const QString recorded = registeredControlLibrary(registry, control.progId);
-            return !recorded.isEmpty() && QFileInfo::exists(recorded);
+        if (auto info = readControlLibrary(file.filePath()))
+            libraries.append(std::move(*info));
+    }
+    return libraries;
+}
+
+int registerBundledControlLibraries(Registry &registry)
+{
+    const QList<ControlLibraryInfo> libraries = readBundledControlLibraries();
+    const BundledNames bundled(libraries);
+    int registered = 0;
+    for (const ControlLibraryInfo &info : libraries) {
+        const bool current = std::all_of(info.controls.cbegin(), info.controls.cend(), [&](const auto &control) {
+            if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
+                return true; // another bundled library declares it first
+            return registeredControlLibrary(registry, control.progId) == info.path
+                && (control.classId.isEmpty() || !BundledNames::mayTake(bundled.classIds, control.classId, info.path)
+                    || registeredProgIdForClassId(registry, control.classId) == control.progId);
         });
-        if (!current && registerControlLibrary(registry, info->path))
+        if (!current && registerLibrary(registry, info, bundled))
             ++registered;
     }
     return registered;

@@ -26,8 +26,10 @@ struct ControlLibraryInfo {
 std::optional<ControlLibraryInfo> readControlLibrary(const QString &path);
 
 // Records every ProgID (and class id) of the library with the library's path in the user hive,
-// in the way self-registration does. False when the file is no control library or a value could
-// not be written; as with a silent registration, callers may ignore the outcome.
+// in the way self-registration does, but for the ProgIDs and class ids of the bundled libraries:
+// those stay with the programs' own copies, so no form's library can take over a control that
+// every form uses. False when the file is no control library or a value could not be written;
+// as with a silent registration, callers may ignore the outcome.
 bool registerControlLibrary(Registry &registry, const QString &path);
 // Removes the records of the library's ProgIDs (and class ids) that still point at this file.
 bool unregisterControlLibrary(Registry &registry, const QString &path);
@@ -40,8 +42,11 @@ QString registeredProgIdForClassId(const Registry &registry, const QString &clas
 // The folder of the libraries that ship with the programs: TESSALY_CONTROLS_DIR when set, else
 // "controls" beside the program's folder.
 QString bundledControlLibrariesDir();
-// Registers each bundled library of which some ProgID is not registered yet, or is registered to
-// a file that no longer exists. Returns how many libraries were registered.
+// The libraries in that folder, as their metadata declares them, in file name order.
+QList<ControlLibraryInfo> readBundledControlLibraries();
+// Registers each bundled library of which some ProgID or class id is not registered to it, so
+// that a record another file took over is put right at every start. Returns how many libraries
+// were registered.
 int registerBundledControlLibraries(Registry &registry);
 
 } // namespace platform

@@ -1,12 +1,8 @@
 #include "VBCheckBox.h"
 
-#include "OleColor.h"
-
-#include <QPainter>
-
-VBCheckBox::VBCheckBox(QWidget *parent) : QCheckBox(parent)
+VBCheckBox::VBCheckBox(QWidget *parent) : VBControl(parent)
 {
-    setBackColor(int(0x8000000Fu));
+    setAutoFillBackground(true);
 }
 
 int VBCheckBox::Value() const
@@ -27,20 +23,6 @@ void VBCheckBox::setValue(int value)
     if (value < 0 || value > 2)
         return;
     setCheckState(states[value]);
-}
-
-void VBCheckBox::setBackColor(int oleColor)
-{
-    m_backColor = oleColor;
-    update();
-}
-
-void VBCheckBox::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), platform::colorFromOle(m_backColor));
-    painter.end();
-    QCheckBox::paintEvent(event);
 }
 
 void VBCheckBox::nextCheckState()

@@ -1,6 +1,6 @@
 #include "VBComboBox.h"
 
-VBComboBox::VBComboBox(QWidget *parent) : QComboBox(parent)
+VBComboBox::VBComboBox(QWidget *parent) : VBControl(parent, vb::kWindow, vb::kWindowText)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -10,6 +10,6 @@ void VBComboBox::AddItem(const QString &item, int index)
 {
     // QComboBox makes the first item of an empty list current, which would replace the text.
     const QString text = currentText();
-    insertItem(index < 0 || index > count() ? count() : index, item);
+    insertItem(vb::insertionRow(index, count()), item);
     setEditText(text);
 }

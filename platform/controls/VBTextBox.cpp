@@ -6,7 +6,7 @@
 
 // The multi-line editor is made only for a box that becomes multi-line: a form holds many text
 // boxes, and the editor costs several times what the line does.
-VBTextBox::VBTextBox(QWidget *parent) : QWidget(parent), m_line(new QLineEdit(this))
+VBTextBox::VBTextBox(QWidget *parent) : VBControl(parent, vb::kWindow, vb::kWindowText), m_line(new QLineEdit(this))
 {
     setFocusProxy(m_line);
 }
@@ -53,5 +53,5 @@ void VBTextBox::resizeEvent(QResizeEvent *event)
     m_line->setGeometry(rect());
     if (m_lines)
         m_lines->setGeometry(rect());
-    QWidget::resizeEvent(event);
+    VBControl::resizeEvent(event);
 }

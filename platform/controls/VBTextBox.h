@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VBControl.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -7,11 +9,12 @@ class QPlainTextEdit;
 
 // The intrinsic "VB.TextBox": one line of text, or several when MultiLine is set; the Text of a
 // multi-line box breaks its lines with CR LF, as the platform's text boxes do.
-class VBTextBox : public QWidget {
+class VBTextBox : public VBControl<QWidget> {
     Q_OBJECT
+    VB_CONTROL_PROPERTIES
+    VB_COLOR_PROPERTIES
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE setMultiLine)
     Q_PROPERTY(QString Text READ Text WRITE setText)
-    Q_PROPERTY(QString Tag READ Tag WRITE setTag)
 
 public:
     explicit VBTextBox(QWidget *parent = nullptr);
@@ -20,8 +23,6 @@ public:
     void setMultiLine(bool multiLine);
     QString Text() const;
     void setText(const QString &text);
-    QString Tag() const { return m_tag; }
-    void setTag(const QString &tag) { m_tag = tag; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -30,5 +31,4 @@ private:
     QLineEdit *m_line;
     QPlainTextEdit *m_lines = nullptr; // made when the box first becomes multi-line
     bool m_multiLine = false;
-    QString m_tag;
 };

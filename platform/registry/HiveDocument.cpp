@@ -1,5 +1,7 @@
 #include "HiveDocument.h"
 
+#include "HexDigit.h"
+
 #include <QSet>
 #include <QStringDecoder>
 
@@ -16,6 +18,15 @@ bool isValidUtf8(const QByteArray &bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes); // decoding is lazy: the conversion sets the error
     return !decoder.hasError();
+}
+
+// The text of UTF-8 bytes, a leading U+FEFF included: QString::fromUtf8 would drop it, and a key
+// or a name that starts with one could then never be found again.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 // Bytes of 0x80 and above are written as they are only when they form UTF-8, so that the file
@@ -60,17 +71,6 @@ QByteArray quote(const QByteArray &bytes)
     return out;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text that starts at pos; pos ends just after the closing quote.
 std::optional<QByteArray> unquote(QByteArrayView line, qsizetype &pos)
 {
@@ -111,8 +111,8 @@ std::optional<QByteArray> unquote(QByteArrayView line, qsizetype &pos)
         case 'x': {
             if (pos + 2 >= line.size())
                 return std::nullopt;
-            const int high = hexDigit(line[pos + 1]);
-            const int low = hexDigit(line[pos + 2]);
+            const int high = hexDigitValue(line[pos + 1]);
+            const int low = hexDigitValue(line[pos + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             out += char(high * 16 + low);
@@ -153,7 +153,7 @@ bool parseValue(QByteArrayView line, QString &name, QByteArray &data)
     skipBlanks(line, pos);
     if (pos != line.size())
         return false;
-    name = QString::fromUtf8(*nameBytes);
+    name = fromUtf8(*nameBytes);
     data = exact ? *dataBytes : *dataBytes + '\0';
     return true;
 }
@@ -180,9 +180,13 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
 {
     HiveDocument doc;
     QByteArrayView text(fileBytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
+    // A byte order mark is not written back, so none may stay behind as text either.
+    while (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    // The last line's end, however it is written, is no line of its own.
     if (text.endsWith('\n'))
+        text.chop(1);
+    while (text.endsWith('\r'))
         text.chop(1);
     if (text.isEmpty())
         return doc;
@@ -193,7 +197,9 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         if (end < 0)
             end = text.size();
         QByteArrayView raw = text.sliced(start, end - start);
-        if (raw.endsWith('\r'))
+        // Every carriage return before the line feed belongs to the line end, so a line keeps
+        // its text however many times the file is saved.
+        while (raw.endsWith('\r'))
             raw.chop(1);
         start = end + 1;
 
@@ -202,7 +208,7 @@ HiveDocument HiveDocument::parse(const QByteArray &fileBytes)
         entry.raw = raw.toByteArray();
         if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
             Section section;
-            section.key = QString::fromUtf8(line.sliced(1, line.size() - 2));
+            section.key = fromUtf8(line.sliced(1, line.size() - 2));
             section.folded = section.key.toCaseFolded();
             doc.m_sections.append(section);
             continue;

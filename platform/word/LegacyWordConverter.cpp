@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,7 +29,8 @@ LegacyWordConverter::Options LegacyWordConverter::fromPath()
 
 LegacyWordConverter::LegacyWordConverter(Options options) : m_options(std::move(options)) { }
 
-bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString *detail) const
+bool LegacyWordConverter::convert(const QString &path, QByteArray *converted, QString *detail,
+                                  const QString &format) const
 {
     if (!available()) {
         *detail = QStringLiteral("no converter is installed");
@@ -39,9 +42,12 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString
         return false;
     }
     // A fixed input name gives a known output name and keeps odd file names away from the
-    // converter's command line.
-    const QString input = work.filePath(QStringLiteral("template.doc"));
-    const QString output = work.filePath(QStringLiteral("out/template.docx"));
+    // converter's command line; the file's own extension is kept when it is a plain one.
+    static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+    const QString extension = QFileInfo(path).suffix();
+    const QString input = work.filePath(
+        QStringLiteral("template.") + (plainExtension.match(extension).hasMatch() ? extension : QStringLiteral("doc")));
+    const QString output = work.filePath(QStringLiteral("out/template.") + format);
     if (!QFile::copy(path, input)) {
         *detail = QStringLiteral("the file could not be copied for conversion");
         return false;
@@ -53,7 +59,7 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--convert-to"),
-        QStringLiteral("docx"),
+        format,
         QStringLiteral("--outdir"),
         work.filePath(QStringLiteral("out")),
         input,
@@ -92,17 +98,17 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *docx, QString
         *detail = QStringLiteral("the converter did not finish within %1 s").arg(m_options.timeoutMs / 1000);
         return false;
     }
-    QFile converted(output);
+    QFile result(output);
     // The converter reports some failures only by leaving no output.
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !converted.exists()) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !result.exists()) {
         *detail = QStringLiteral("the converter could not read it");
         return false;
     }
-    if (converted.size() > OoxmlPackage::MaxArchiveBytes || !converted.open(QIODevice::ReadOnly)) {
+    if (result.size() > OoxmlPackage::MaxArchiveBytes || !result.open(QIODevice::ReadOnly)) {
         *detail = QStringLiteral("the converted file could not be read");
         return false;
     }
-    *docx = converted.readAll();
+    *converted = result.readAll();
     return true;
 }
 

@@ -20,9 +20,11 @@ public:
     explicit LegacyWordConverter(Options options);
 
     bool available() const { return !m_options.program.isEmpty(); }
-    // The converted .docx bytes of the file, or false with *detail. Waits in a local event loop,
-    // so windows keep painting, and kills the converter after the time-out.
-    bool convert(const QString &path, QByteArray *docx, QString *detail) const;
+    // The file converted to `format` (a LibreOffice target such as "docx" or "pdf"), or false
+    // with *detail. Waits in a local event loop, so windows keep painting, and kills the
+    // converter after the time-out.
+    bool convert(const QString &path, QByteArray *converted, QString *detail,
+                 const QString &format = QStringLiteral("docx")) const;
 
 private:
     Options m_options;

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,10 +40,40 @@ const char *const MacroTypes[] = {
     "application/vnd.ms-word.keyMapCustomizations+xml",
 };
 
+// The same parts by their usual names, wherever they lie.
+const char *const MacroPartNames[] = {
+    "vbaProject.bin",
+    "vbaData.xml",
+    "vbaProjectSignature.bin",
+    "vbaProjectSignatureAgile.bin",
+    "vbaProjectSignatureV3.bin",
+};
+
+// The last segments of the relationship types that point at them.
+const char *const MacroRelationshipTypes[] = {
+    "/vbaProject",
+    "/wordVbaData",
+    "/keyMapCustomizations",
+    "/vbaProjectSignature",
+    "/vbaProjectSignatureAgile",
+    "/vbaProjectSignatureV3",
+};
+
 bool isMacroType(std::string_view type)
 {
     for (const char *macro : MacroTypes) {
         if (type == macro)
+            return true;
+    }
+    return false;
+}
+
+bool isMacroName(const QString &part)
+{
+    const QString decoded = OoxmlPackage::decodedName(part);
+    const QStringView file = QStringView(decoded).mid(decoded.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const char *name : MacroPartNames) {
+        if (file.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -92,15 +124,41 @@ QString resolveTarget(const QString &source, const char *target)
     return QDir::cleanPath(folder + QString::fromUtf8(target));
 }
 
-QString relationshipsPartOf(const QString &part)
+// The part whose relationships a relationships part holds: "word/_rels/document.xml.rels" holds
+// those of "word/document.xml", "_rels/.rels" those of the package itself (""). Nothing for a part
+// that holds no relationships.
+std::optional<QString> sourceOfRelationships(const QString &name)
 {
-    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    const QLatin1String folder("_rels/");
+    const QLatin1String extension(".rels");
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString owner = name.left(slash + 1);
+    const QString file = name.mid(slash + 1);
+    if (!owner.endsWith(folder, Qt::CaseInsensitive) || !file.endsWith(extension, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString ownerFolder = owner.left(owner.size() - folder.size());
+    if (!ownerFolder.isEmpty() && !ownerFolder.endsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return ownerFolder + file.left(file.size() - extension.size());
 }
 
 bool endsWith(std::string_view text, std::string_view tail)
 {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool isMacroRelationship(std::string_view type)
+{
+    for (const char *macro : MacroRelationshipTypes) {
+        if (endsWith(type, macro))
+            return true;
+    }
+    return false;
+}
+
+bool isExternal(const pugi::xml_node &relationship)
+{
+    return std::string_view(relationship.attribute("TargetMode").value()) == "External";
 }
 
 } // namespace
@@ -137,19 +195,24 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
 
     // Each part's content type: its override, else the default for its extension.
     pugi::xml_node typesRoot = types.document_element();
+    QHash<QString, std::string> overrideTypes;
+    QHash<QString, std::string> defaultTypes;
+    for (const pugi::xml_node entry : typesRoot.children()) {
+        const std::string_view kind = localName(entry);
+        QHash<QString, std::string> *table = kind == "Override" ? &overrideTypes
+            : kind == "Default"                                 ? &defaultTypes
+                                                                : nullptr;
+        const QString key = kind == "Override"
+            ? OoxmlPackage::comparableName(partName(entry.attribute("PartName").value()))
+            : QString::fromUtf8(entry.attribute("Extension").value()).toCaseFolded();
+        // The first entry for a part or an extension counts.
+        if (table && !table->contains(key))
+            table->insert(key, entry.attribute("ContentType").value());
+    }
     const auto typeOf = [&](const QString &part) -> std::string {
-        for (const pugi::xml_node entry : typesRoot.children()) {
-            if (localName(entry) == "Override"
-                && partName(entry.attribute("PartName").value()).compare(part, Qt::CaseInsensitive) == 0)
-                return entry.attribute("ContentType").value();
-        }
-        const QString extension = QFileInfo(part).suffix();
-        for (const pugi::xml_node entry : typesRoot.children()) {
-            if (localName(entry) == "Default"
-                && QString::fromUtf8(entry.attribute("Extension").value()).compare(extension, Qt::CaseInsensitive) == 0)
-                return entry.attribute("ContentType").value();
-        }
-        return {};
+        if (const auto it = overrideTypes.constFind(OoxmlPackage::comparableName(part)); it != overrideTypes.cend())
+            return *it;
+        return defaultTypes.value(QFileInfo(OoxmlPackage::decodedName(part)).suffix().toCaseFolded());
     };
     const std::string mainType = typeOf(mainName);
     if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
@@ -158,38 +221,66 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
     }
 
     // A new document never carries the template's macros (Word keeps them in the template), and a
-    // .docx cannot hold them: drop the macro parts, their own relationships and references to them.
+    // .docx cannot hold them. Macro parts are known by content type, by name and by the
+    // relationships that point at them, so a part the content types leave undeclared goes too;
+    // they are dropped with their own relationships and every relationship that points at them.
     QSet<QString> dropped;
     for (const OoxmlPackage::Part &part : package.parts()) {
-        if (isMacroType(typeOf(part.name)))
-            dropped.insert(part.name.toCaseFolded());
+        if (isMacroType(typeOf(part.name)) || isMacroName(part.name))
+            dropped.insert(OoxmlPackage::comparableName(part.name));
     }
-    const QString mainRelsName = relationshipsPartOf(mainName);
-    pugi::xml_document mainRels;
-    if (parse(package.find(mainRelsName), &mainRels)) {
+    struct Relationships {
+        QString name;
+        QString source;
+        std::unique_ptr<pugi::xml_document> doc;
+    };
+    std::vector<Relationships> allRelationships;
+    for (const OoxmlPackage::Part &part : package.parts()) {
+        const std::optional<QString> source = sourceOfRelationships(part.name);
+        auto doc = std::make_unique<pugi::xml_document>();
+        if (!source || !parse(&part.data, doc.get()))
+            continue;
+        for (const pugi::xml_node rel : doc->document_element().children()) {
+            if (isMacroRelationship(rel.attribute("Type").value()) && !isExternal(rel))
+                dropped.insert(OoxmlPackage::comparableName(resolveTarget(*source, rel.attribute("Target").value())));
+        }
+        allRelationships.push_back({part.name, *source, std::move(doc)});
+    }
+    for (const Relationships &relsPart : allRelationships) {
         bool changed = false;
-        pugi::xml_node root = mainRels.document_element();
+        pugi::xml_node root = relsPart.doc->document_element();
         for (pugi::xml_node rel = root.first_child(), next; rel; rel = next) {
             next = rel.next_sibling();
-            const std::string_view type = rel.attribute("Type").value();
-            const QString target = resolveTarget(mainName, rel.attribute("Target").value());
-            if (endsWith(type, "/vbaProject") || endsWith(type, "/keyMapCustomizations")
-                || dropped.contains(target.toCaseFolded())) {
-                if (std::string_view(rel.attribute("TargetMode").value()) != "External")
-                    dropped.insert(target.toCaseFolded());
+            if (isMacroRelationship(rel.attribute("Type").value())
+                || (!isExternal(rel)
+                    && dropped.contains(OoxmlPackage::comparableName(
+                        resolveTarget(relsPart.source, rel.attribute("Target").value()))))) {
                 root.remove_child(rel);
                 changed = true;
             }
         }
         if (changed)
-            package.set(mainRelsName, serialize(mainRels));
+            package.set(relsPart.name, serialize(*relsPart.doc));
     }
-    const QSet<QString> macroParts = dropped;
-    for (const QString &part : macroParts)
-        dropped.insert(relationshipsPartOf(part).toCaseFolded());
-    for (const QString &part : std::as_const(dropped))
+    QStringList removed;
+    for (const OoxmlPackage::Part &part : package.parts()) {
+        const std::optional<QString> owner = sourceOfRelationships(part.name);
+        if (dropped.contains(OoxmlPackage::comparableName(part.name))
+            || (owner && !owner->isEmpty() && dropped.contains(OoxmlPackage::comparableName(*owner))))
+            removed << part.name;
+    }
+    for (const QString &part : std::as_const(removed))
         package.remove(part);
+    if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart))) {
+        *detail = notWord;
+        return nullptr;
+    }
 
+    // Overrides name only parts that are still there: neither the macro parts nor the entries
+    // the package reader left out.
+    QSet<QString> present;
+    for (const OoxmlPackage::Part &part : package.parts())
+        present.insert(OoxmlPackage::comparableName(part.name));
     bool mainOverridden = false;
     for (pugi::xml_node entry = typesRoot.first_child(), next; entry; entry = next) {
         next = entry.next_sibling();
@@ -198,9 +289,9 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             typesRoot.remove_child(entry);
         } else if (kind == "Override") {
             const QString part = partName(entry.attribute("PartName").value());
-            if (dropped.contains(part.toCaseFolded())) {
+            if (!present.contains(OoxmlPackage::comparableName(part))) {
                 typesRoot.remove_child(entry);
-            } else if (part.compare(mainName, Qt::CaseInsensitive) == 0) {
+            } else if (OoxmlPackage::comparableName(part) == OoxmlPackage::comparableName(mainName)) {
                 entry.attribute("ContentType").set_value(DocumentContentType);
                 mainOverridden = true;
             }

@@ -21,8 +21,9 @@ public:
     ~OoxmlDocument() override;
 
     // A document from the template's package: a template's content type becomes a document's and
-    // macros are left out (a .docx cannot carry them). Null with *detail when the package is not
-    // a Word document. `baseName` names the saved file.
+    // macros are left out (a .docx cannot carry them), whether the package declares them or only
+    // names them. Null with *detail when the package is not a Word document. `baseName` names the
+    // saved file.
     static std::unique_ptr<OoxmlDocument> fromTemplate(OoxmlPackage package, const QString &baseName,
                                                        const QString &documentsFolder, DocumentOpener opener,
                                                        QString *detail);

@@ -1,5 +1,8 @@
 #include "OoxmlPackage.h"
 
+#include <QHash>
+#include <QUrl>
+
 #include <zip.h>
 
 #include <memory>
@@ -15,6 +18,11 @@ QString zipErrorText(int code)
     const QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 // Markup compresses well even at the fastest level, and the user waits for the save.
@@ -45,6 +53,13 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         return ReadStatus::Damaged;
     }
     std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip && zip_error_code_zip(&error) == ZIP_ER_EXISTS) {
+        // Two entries of one name fail the consistency check; both are dropped below, so the
+        // rest of the archive is still read.
+        zip_error_fini(&error);
+        zip_error_init(&error);
+        zip.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+    }
     if (!zip) {
         const int code = zip_error_code_zip(&error);
         *detail = QString::fromUtf8(zip_error_strerror(&error));
@@ -59,18 +74,33 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         *detail = QStringLiteral("the archive has too many entries");
         return ReadStatus::TooLarge;
     }
-    qint64 total = 0;
+    // Names that more than one entry carries (letter case and percent-encoding ignored): which
+    // one a reader would take is anybody's guess, so none is.
+    QHash<QString, int> nameCount;
+    std::vector<QString> names(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
-            || !(stat.valid & ZIP_STAT_SIZE)) {
+        const char *name = zip_get_name(zip.get(), zip_uint64_t(i), 0);
+        if (!name) {
             *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
             return ReadStatus::Damaged;
         }
-        const QString name = QString::fromUtf8(stat.name);
+        names[size_t(i)] = QString::fromUtf8(name);
+        ++nameCount[comparableName(names[size_t(i)])];
+    }
+
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString &name = names[size_t(i)];
         if (name.endsWith(QLatin1Char('/')))
             continue; // a folder entry carries no part
+        if (!isSafePartName(name) || nameCount.value(comparableName(name)) > 1)
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+            *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
+            return ReadStatus::Damaged;
+        }
         if (stat.size > zip_uint64_t(MaxPartBytes) || (total += qint64(stat.size)) > MaxTotalBytes) {
             *detail = QStringLiteral("the entry \"%1\" is too large").arg(name);
             return ReadStatus::TooLarge;
@@ -83,17 +113,22 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
         }
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
         qint64 got = 0;
-        while (got < data.size()) {
-            const zip_int64_t n = zip_fread(file.get(), data.data() + got, zip_uint64_t(data.size() - got));
-            if (n <= 0)
-                break;
+        zip_int64_t n = 0;
+        while (got < data.size() && (n = zip_fread(file.get(), data.data() + got, zip_uint64_t(data.size() - got))) > 0)
             got += n;
-        }
-        // A short read, or the read to the end that checks the CRC, tells a damaged entry.
+        // The read past the declared size must find the end; reaching it checks the CRC.
         char probe;
-        if (got != data.size() || zip_fread(file.get(), &probe, 1) != 0) {
-            *detail = QStringLiteral("the entry \"%1\" is damaged: %2")
-                          .arg(name, QString::fromUtf8(zip_file_strerror(file.get())));
+        if (n >= 0 && got == data.size())
+            n = zip_fread(file.get(), &probe, 1);
+        if (n != 0 || got != data.size()) {
+            QString reason;
+            if (n < 0)
+                reason = QString::fromUtf8(zip_file_strerror(file.get()));
+            else if (got < data.size())
+                reason = QStringLiteral("it holds less data than its declared size");
+            else
+                reason = QStringLiteral("it holds more data than its declared size");
+            *detail = QStringLiteral("the entry \"%1\" is damaged: %2").arg(name, reason);
             return ReadStatus::Damaged;
         }
         package->m_parts.push_back({name, std::move(data)});
@@ -163,10 +198,37 @@ bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
     return true;
 }
 
+bool OoxmlPackage::isSafePartName(const QString &name)
+{
+    // Part names are URIs, so a reader may decode "%2e%2e" to ".."; both forms must pass.
+    for (const QString &form : {name, decodedName(name)}) {
+        if (form.isEmpty() || form.startsWith(QLatin1Char('/')) || form.contains(QLatin1Char('\\')))
+            return false;
+        if (form.size() >= 2 && form[1] == QLatin1Char(':') && isAsciiLetter(form[0]))
+            return false; // a drive
+        for (const QStringView segment : QStringView(form).split(QLatin1Char('/'))) {
+            if (segment.isEmpty() || segment == u"." || segment == u"..")
+                return false;
+        }
+    }
+    return true;
+}
+
+QString OoxmlPackage::decodedName(const QString &name)
+{
+    return name.contains(QLatin1Char('%')) ? QUrl::fromPercentEncoding(name.toUtf8()) : name;
+}
+
+QString OoxmlPackage::comparableName(const QString &name)
+{
+    return decodedName(name).toCaseFolded();
+}
+
 QByteArray *OoxmlPackage::find(const QString &name)
 {
+    const QString wanted = comparableName(name);
     for (Part &part : m_parts) {
-        if (part.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (comparableName(part.name) == wanted)
             return &part.data;
     }
     return nullptr;
@@ -179,8 +241,9 @@ const QByteArray *OoxmlPackage::find(const QString &name) const
 
 bool OoxmlPackage::remove(const QString &name)
 {
+    const QString wanted = comparableName(name);
     for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
-        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (comparableName(it->name) == wanted) {
             m_parts.erase(it);
             return true;
         }

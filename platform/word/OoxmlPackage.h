@@ -8,8 +8,10 @@
 namespace platform {
 
 // The parts of an Open Packaging (zip) file, held in memory in archive order. Nothing is ever
-// extracted to disk, so entry names cannot place files anywhere; sizes are checked against fixed
-// limits before anything is allocated.
+// extracted to disk, and sizes are checked against fixed limits before anything is allocated.
+// A package is copied into the user's documents, not trusted: entries whose names could point
+// outside the package (see isSafePartName) or that share a name with another entry are left out
+// on reading, so they never reach a document written from it.
 class OoxmlPackage {
 public:
     struct Part {
@@ -24,13 +26,23 @@ public:
 
     enum class ReadStatus { Ok, NotZip, Damaged, TooLarge };
 
-    // Reads every file entry of the archive. On failure *detail says what was wrong.
+    // Reads every file entry of the archive but the ones left out above. On failure *detail says
+    // what was wrong.
     static ReadStatus read(const QByteArray &archive, OoxmlPackage *package, QString *detail);
     // The archive bytes of the current parts (deflated), or false with *detail.
     bool write(QByteArray *archive, QString *detail) const;
 
+    // Relative, with no drive, no backslash and no empty, "." or ".." segment, before and after
+    // percent-decoding.
+    static bool isSafePartName(const QString &name);
+    // The name with its percent-encoding decoded, as a reader resolving it would see it.
+    static QString decodedName(const QString &name);
+    // What two names that mean the same part have in common (decoded, letter case folded).
+    static QString comparableName(const QString &name);
+
     const std::vector<Part> &parts() const { return m_parts; }
-    // Part names compare without regard to letter case, as the packaging rules say.
+    // Part names compare without regard to letter case and percent-encoding, as the packaging
+    // rules say.
     QByteArray *find(const QString &name);
     const QByteArray *find(const QString &name) const;
     bool remove(const QString &name);

@@ -161,30 +161,54 @@ TEST(Windows1252, EveryByteRoundTripsAndTheHighRangeUsesItsOwnCharacters)
     EXPECT_EQ(bad, 3);
 }
 
-TEST(FormTextDecoder, PiecesOfAnySizeGiveTheWholeTextWithoutTheLastTwo)
+TEST(Cipher, InPlaceTellsWhereTheFirstCodeAbove127Is)
 {
-    // Long enough to cross the decoder's pieces, with code-page characters on both sides of them.
-    QByteArray plain;
+    // Past the first stretch the cipher works in, and in the last, short one.
+    for (qsizetype at : {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(5000), qsizetype(9999)}) {
+        SCOPED_TRACE(at);
+        QByteArray plain(10000, 'a');
+        plain[at] = '\xE9';
+        plain[9999] = '\x80';
+        QByteArray text = CipherString(plain, kFormFileKey, CipherDirection::Encipher);
+        EXPECT_EQ(CipherInPlace(text.data(), text.size(), kFormFileKey, CipherDirection::Decipher), at);
+        EXPECT_EQ(text, plain);
+    }
+    QByteArray ascii = CipherString(QByteArray(5000, 'z'), kFormFileKey, CipherDirection::Encipher);
+    EXPECT_EQ(CipherInPlace(ascii.data(), ascii.size(), kFormFileKey, CipherDirection::Decipher), 5000);
+    QByteArray unkeyed("ab\xFF");
+    EXPECT_EQ(CipherInPlace(unkeyed.data(), unkeyed.size(), QByteArray(), CipherDirection::Decipher), 2);
+}
+
+TEST(FormText, DeciphersDropsTheLastTwoAndMapsToUtf8)
+{
+    // Long enough to cross the cipher's stretches, with code-page characters at both ends and
+    // among the two dropped characters.
+    QByteArray mixed;
     for (int i = 0; i < 70000; ++i)
-        plain.append(i % 997 == 0 ? '\x80' : i % 1009 == 0 ? '\xE9' : char('a' + i % 26));
-    const QByteArray file = CipherString(plain + "xy", kFormFileKey, CipherDirection::Encipher);
-    const QByteArray expected = windows1252::toUtf8(plain);
-    for (qsizetype pieceSize : {1, 2, 3, 13, 4096, 65537, 1 << 20}) {
-        SCOPED_TRACE(pieceSize);
-        FormTextDecoder decoder(kFormFileKey);
-        for (qsizetype i = 0; i < file.size(); i += pieceSize)
-            decoder.feed(file.constData() + i, std::min(pieceSize, file.size() - i));
-        const std::optional<QByteArray> text = decoder.finish();
-        ASSERT_TRUE(text);
-        EXPECT_EQ(*text, expected);
+        mixed.append(i % 997 == 0 ? '\x80' : i % 1009 == 0 ? '\xE9' : char('a' + i % 26));
+    const struct {
+        const char *name;
+        QByteArray plain; // the document, before the two trailing characters
+        QByteArray trailer;
+    } cases[] = {
+        {"ASCII", QByteArray(9000, 'x'), "\r\n"},
+        {"mixed", mixed, "\r\n"},
+        {"code page character last", QByteArray("<KT/>\x9F"), "\r\n"},
+        {"code page characters dropped", QByteArray("<KT/>"), "\xE9\x80"},
+        {"only the trailer", QByteArray(), "ab"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = CipherString(c.plain + c.trailer, kFormFileKey, CipherDirection::Encipher);
+        const QByteArray expected = windows1252::decode(c.plain).toUtf8();
+        // With room to grow in place and without.
+        QByteArray roomy = file;
+        roomy.reserve(file.size() * 2);
+        EXPECT_EQ(formText(std::move(roomy), kFormFileKey), expected);
+        EXPECT_EQ(formText(file, kFormFileKey), expected);
+        EXPECT_EQ(file, CipherString(c.plain + c.trailer, kFormFileKey, CipherDirection::Encipher))
+            << "the caller's copy is left alone";
     }
-    for (const QByteArray &shortFile : {QByteArray(), QByteArray("a")}) {
-        FormTextDecoder decoder(kFormFileKey);
-        decoder.feed(shortFile.constData(), shortFile.size());
-        EXPECT_FALSE(decoder.finish());
-    }
-    FormTextDecoder two(kFormFileKey);
-    two.feed("a", 1);
-    two.feed("b", 1);
-    EXPECT_EQ(two.finish(), QByteArray());
+    EXPECT_FALSE(formText(QByteArray(), kFormFileKey));
+    EXPECT_FALSE(formText(QByteArray("a"), kFormFileKey));
 }

@@ -1,3 +1,4 @@
+#include "FixtureProgram.h"
 #include "LibraryFile.h"
 
 #include <QCoreApplication>
@@ -16,14 +17,6 @@
 
 namespace {
 
-QString writerProgram()
-{
-    const QString built = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
-    if (!built.isEmpty())
-        return built + QStringLiteral("/tests/fixtures/librarywriter/librarywriter");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../fixtures/librarywriter/librarywriter");
-}
-
 QStringList namesIn(const QString &path)
 {
     const LibraryRead read = readLibraryFile(path);
@@ -32,16 +25,6 @@ QStringList namesIn(const QString &path)
     for (const LibraryEntry &entry : read.entries)
         names << entry.name;
     return names;
-}
-
-QStringList linesOf(const QByteArray &output)
-{
-    QStringList lines;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.isEmpty())
-            lines << QString::fromUtf8(line);
-    }
-    return lines;
 }
 
 // Temporary files of saves that did not finish, beside the library file or its backup.
@@ -58,7 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFileInfo(writerProgram()).isExecutable()) << qPrintable(writerProgram());
+        ASSERT_TRUE(QFileInfo(fixtureProgram(QStringLiteral("librarywriter"))).isExecutable())
+            << qPrintable(fixtureProgram(QStringLiteral("librarywriter")));
         LibraryEntry seed;
         seed.name = QStringLiteral("Seed");
         seed.library = QStringLiteral("Samples");
@@ -83,14 +67,15 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
     for (int k = 0; k < kKills; ++k) {
         const QString prefix = QStringLiteral("k%1").arg(k);
         QProcess writer;
-        writer.start(writerProgram(), {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")});
+        writer.start(fixtureProgram(QStringLiteral("librarywriter")),
+                     {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")});
         // Once it is rewriting, at any moment of a rewrite or between two.
         ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
         QThread::usleep(unsigned(std::rand() % 30000));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(10000));
         killedMidSave += !unfinishedSaves(m_dir.path()).isEmpty();
-        const QStringList confirmed = linesOf(writer.readAllStandardOutput());
+        const QStringList confirmed = outputLines(writer.readAllStandardOutput());
         confirmedTotal += confirmed.size();
 
         // Everything from before, then what the writer confirmed, and at most the one rewrite it
@@ -125,14 +110,15 @@ TEST_F(LibraryFileCrashTest, ReaderAndLibraryWritingAtOnceLoseNoEntry)
     constexpr int kEach = 100;
     QProcess favourites;
     QProcess library;
-    favourites.start(writerProgram(),
+    favourites.start(fixtureProgram(QStringLiteral("librarywriter")),
                      {path(), QStringLiteral("favorites"), QStringLiteral("fav"), QString::number(kEach)});
-    library.start(writerProgram(), {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)});
+    library.start(fixtureProgram(QStringLiteral("librarywriter")),
+                  {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)});
     for (QProcess *process : {&favourites, &library}) {
         ASSERT_TRUE(process->waitForFinished(120000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
-        EXPECT_EQ(linesOf(process->readAllStandardOutput()).size(), kEach);
+        EXPECT_EQ(outputLines(process->readAllStandardOutput()).size(), kEach);
     }
 
     const QStringList names = namesIn(path());

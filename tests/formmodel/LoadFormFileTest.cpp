@@ -36,6 +36,12 @@ QByteArray bytes(std::initializer_list<int> codes)
     return out;
 }
 
+// A form file's bytes for the document text.
+QByteArray enciphered(const QByteArray &document)
+{
+    return CipherString(document + "\r\n", kFormFileKey, CipherDirection::Encipher);
+}
+
 KTControl control(const QString &binding, const QString &tab, const QString &mark)
 {
     KTControl c;
@@ -267,12 +273,17 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
         {"two bytes", QByteArray("ab"), 1},
         {"truncated", goodBytes.left(goodBytes.size() / 2), 1},
         {"garbage", garbage, 1},
-        {"not XML after deciphering",
-         CipherString("plain words, no markup\r\n", kFormFileKey, CipherDirection::Encipher), 1},
-        {"no KT/Form", CipherString("<KT><Other/></KT>\r\n", kFormFileKey, CipherDirection::Encipher), 1},
-        {"Form without KT", CipherString("<Form><Name>x</Name></Form>\r\n", kFormFileKey, CipherDirection::Encipher),
-         1},
+        {"not XML after deciphering", enciphered("plain words, no markup"), 1},
+        {"no KT/Form", enciphered("<KT><Other/></KT>"), 1},
+        {"Form without KT", enciphered("<Form><Name>x</Name></Form>"), 1},
         {"plain XML not enciphered", QByteArray("<KT><Form><Name>x</Name></Form></KT>\r\n"), 1},
+        // Not well-formed at the top, though every element in it is.
+        {"text after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>trailing"), 1},
+        {"reference after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>&amp;"), 1},
+        {"CDATA after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><![CDATA[x]]>"), 1},
+        {"element after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><KT/>"), 1},
+        {"element before KT", enciphered("<Other/><KT><Form><Name>x</Name></Form></KT>"), 1},
+        {"text before KT", enciphered("text<KT><Form><Name>x</Name></Form></KT>"), 1},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -295,6 +306,15 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
     EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms"), m_form), 1);
     EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).error,
               CipherError::FileError);
+}
+
+TEST_F(LoadFormFileTest, CommentsProcessingInstructionsAndBlanksMayStandAroundTheRoot)
+{
+    EXPECT_EQ(load(QStringLiteral("<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\r\n<!DOCTYPE KT>\r\n"
+                                  "<?editor x?><KT><Form><Name>Kept</Name></Form></KT>\r\n<!-- end -->\r\n"
+                                  "<?editor y?>\t \r\n")),
+              0);
+    EXPECT_EQ(m_form.Name, QStringLiteral("Kept"));
 }
 
 TEST_F(LoadFormFileTest, BlankNameLoadsAndIsLeftToTheCaller)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Calendar.h"
 #include "ControlFactory.h"
 #include "ControlLibraries.h"
 #include "FakeShell.h"
@@ -77,6 +78,16 @@ public:
     void SaveHistory(const QString &sData, const QString &sHistName) override { entries << sHistName + u':' + sData; }
 };
 
+// A fixed day in a fixed locale.
+class FixedCalendar : public Calendar {
+public:
+    QDate day{2024, 3, 5};
+    QLocale userLocale{QLocale::English, QLocale::UnitedStates};
+
+    QDate today() const override { return day; }
+    QLocale locale() const override { return userLocale; }
+};
+
 // The reader's services as the tests use them, built the way ReaderProgram builds the real ones:
 // fakes for what leaves the process (questions, scripts, the desktop, the exit), real parts for
 // the rest (controls and the bundled control libraries, Word documents, databases). Everything
@@ -93,8 +104,10 @@ public:
 
     QString formsFolder() const { return dir.filePath(QStringLiteral("Forms")); }
 
-    // The same services with other prompts (the real dialogs, say).
-    ReaderServices servicesWith(ReaderPrompts &otherPrompts)
+    // The same services with other prompts (the real dialogs, say), and another history (the
+    // real files, say).
+    ReaderServices servicesWith(ReaderPrompts &otherPrompts) { return servicesWith(otherPrompts, history); }
+    ReaderServices servicesWith(ReaderPrompts &otherPrompts, FormHistory &otherHistory)
     {
         return {.registry = registry,
                 .settings = settings,
@@ -105,7 +118,8 @@ public:
                 .word = word,
                 .database = database,
                 .shell = shell,
-                .history = history};
+                .history = otherHistory,
+                .calendar = calendar};
     }
 
     QTemporaryDir dir;
@@ -122,5 +136,6 @@ public:
                                         {}};
     platform::QtSqlDatabaseService database;
     RecordingHistory history;
+    FixedCalendar calendar;
     ReaderServices services = servicesWith(prompts);
 };

@@ -330,8 +330,8 @@ TEST_F(frmReaderTest, ToolbarStartsTheLibraryAndOpensHelp)
         {"help", 4, true, HelpOutcome::Opened, {}, {}},
         {"help missing", 4, true, HelpOutcome::Missing, {}, frmReader::HelpMissingText},
         {"help not opened", 4, true, HelpOutcome::Failed, {}, frmReader::HelpFailedText},
-        {"history for now", 0, true, HelpOutcome::Opened, {}, {}},
-        {"updates for now", 3, true, HelpOutcome::Opened, {}, {}},
+        {"history of a form without one", 0, true, HelpOutcome::Opened, {}, frmReader::NoHistoryText},
+        {"updates without a server", 3, true, HelpOutcome::Opened, {}, frmReader::ConnectErrorText},
         {"out of range", 5, true, HelpOutcome::Opened, {}, {}},
     };
     for (const Case &c : cases) {

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key, QString *error)
+std::optional<QByteArray> formFileBytes(const QString &xml, const QByteArray &key, QString *error)
 {
     qsizetype bad = -1;
     // The two trailing characters are dropped unread by every reader; a line break will do.
@@ -14,11 +14,18 @@ bool writeFormFile(const QString &path, const QString &xml, const QByteArray &ke
     if (!text) {
         if (error)
             *error = QStringLiteral("character %1 has no Windows-1252 code").arg(bad);
-        return false;
+        return std::nullopt;
     }
+    return CipherString(*text, key, CipherDirection::Encipher);
+}
+
+bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key, QString *error)
+{
+    const std::optional<QByteArray> bytes = formFileBytes(xml, key, error);
+    if (!bytes)
+        return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CipherString(*text, key, CipherDirection::Encipher)) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;

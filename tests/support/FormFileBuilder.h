@@ -14,6 +14,11 @@
 // Writes form files for tests: form XML in, an enciphered .ktf out, the way the form tools
 // make them (Windows-1252 text, enciphered, two trailing characters).
 
+// The bytes of a form file of `xml`; nothing, with a reason in *error, when the text has a
+// character the code page lacks.
+std::optional<QByteArray> formFileBytes(const QString &xml, const QByteArray &key = kFormFileKey,
+                                        QString *error = nullptr);
+
 // Writes `xml` as a form file; false with a reason in *error when the text has a character
 // the code page lacks or the file cannot be written.
 bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key = kFormFileKey,

@@ -1,15 +1,162 @@
 // ktfwrite <in.xml> <out.ktf> [key]: makes a form file from readable form XML (UTF-8).
+//
+// ktfwrite --collection <in.xml> <out.KPX> [name=path ...]: makes a collection file from its
+// readable source (UTF-8), written as Windows-1252 text: the Flags text is enciphered with the
+// collection-flags key, and every FileData with a "src" attribute is filled with the bytes it
+// names, encoded as its dt:dt says (bin.base64 or bin.hex). A src of "@name" is the file given as
+// name=path on the command line (a built control library); any other src is a readable form XML
+// beside the source, enciphered into a form file.
 #include "FormFileBuilder.h"
+#include "Windows1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+const QString kDatatypes = QStringLiteral("urn:schemas-microsoft-com:datatypes");
+
+std::optional<QByteArray> readWhole(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The form file made of a readable form.
+std::optional<QByteArray> readableFormBytes(const QString &xmlPath, QString *error)
+{
+    const std::optional<QByteArray> xml = readWhole(xmlPath, error);
+    if (!xml)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = formFileBytes(QString::fromUtf8(*xml), kFormFileKey, error);
+    if (!bytes)
+        *error = xmlPath + QStringLiteral(": ") + *error;
+    return bytes;
+}
+
+QString encoded(const QByteArray &bytes, const QString &type)
+{
+    const QByteArray text = type == u"bin.hex" ? bytes.toHex() : bytes.toBase64();
+    // Broken into lines, as collection writers do; the readers skip the white space.
+    QString lines = QStringLiteral("\n");
+    for (qsizetype at = 0; at < text.size(); at += 76)
+        lines += QString::fromLatin1(text.mid(at, 76)) + u'\n';
+    return lines;
+}
+
+int writeCollection(const QString &in, const QString &out, const QHash<QString, QString> &named)
+{
+    QString error;
+    const std::optional<QByteArray> source = readWhole(in, &error);
+    if (!source) {
+        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QDir folder = QFileInfo(in).absoluteDir();
+    QXmlStreamReader reader(*source);
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n");
+    QXmlStreamWriter writer(&xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartDocument() || reader.isEndDocument() || reader.isComment())
+            continue;
+        if (reader.isStartElement() && reader.name() == u"Flags") {
+            writer.writeCurrentToken(reader);
+            const QByteArray flags = windows1252::encodeLossy(reader.readElementText());
+            writer.writeCharacters(
+                windows1252::decode(CipherString(flags, kCollectionFlagsKey, CipherDirection::Encipher)));
+            writer.writeEndElement();
+            continue;
+        }
+        if (reader.isStartElement() && reader.name() == u"FileData"
+            && reader.attributes().hasAttribute(QStringLiteral("src"))) {
+            const QString src = reader.attributes().value(QStringLiteral("src")).toString();
+            const QString type = reader.attributes().value(kDatatypes, QStringLiteral("dt")).toString();
+            std::optional<QByteArray> bytes;
+            if (src.startsWith(u'@')) {
+                if (!named.contains(src.mid(1)))
+                    error = QStringLiteral("no file was given for %1").arg(src);
+                else
+                    bytes = readWhole(named.value(src.mid(1)), &error);
+            } else {
+                bytes = readableFormBytes(folder.filePath(src), &error);
+            }
+            if (!bytes) {
+                std::fprintf(stderr, "ktfwrite: %s: %s\n", qPrintable(in), qPrintable(error));
+                return 1;
+            }
+            writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            writer.writeAttribute(kDatatypes, QStringLiteral("dt"), type);
+            writer.writeCharacters(encoded(*bytes, type));
+            writer.writeEndElement();
+            reader.skipCurrentElement();
+            continue;
+        }
+        writer.writeCurrentToken(reader);
+    }
+    if (reader.hasError()) {
+        std::fprintf(stderr, "ktfwrite: %s: line %lld: %s\n", qPrintable(in), reader.lineNumber(),
+                     qPrintable(reader.errorString()));
+        return 1;
+    }
+    qsizetype bad = -1;
+    const std::optional<QByteArray> text = windows1252::encode(xml, &bad);
+    if (!text) {
+        std::fprintf(stderr, "ktfwrite: %s: character %lld has no Windows-1252 code\n", qPrintable(in),
+                     static_cast<long long>(bad));
+        return 1;
+    }
+    if (!writeWhole(out, *text, &error)) {
+        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 4 && QByteArray(argv[1]) == "--collection") {
+        QHash<QString, QString> named;
+        for (int i = 4; i < argc; ++i) {
+            const QString argument = QString::fromLocal8Bit(argv[i]);
+            const qsizetype equals = argument.indexOf(u'=');
+            if (equals <= 0) {
+                std::fprintf(stderr, "ktfwrite: expected name=path, got %s\n", argv[i]);
+                return 2;
+            }
+            named.insert(argument.left(equals), argument.mid(equals + 1));
+        }
+        return writeCollection(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), named);
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: ktfwrite <in.xml> <out.ktf> [key]\n");
+        std::fprintf(stderr,
+                     "usage: ktfwrite <in.xml> <out.ktf> [key]\n"
+                     "       ktfwrite --collection <in.xml> <out.KPX> [name=path ...]\n");
         return 2;
     }
     const QString in = QString::fromLocal8Bit(argv[1]);

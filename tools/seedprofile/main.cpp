@@ -1,19 +1,40 @@
 // seedprofile <sample forms folder>
 //
 // On a user's first run, points the forms and library folders of the user hive under the
-// per-user data folder and copies the sample forms into the forms folder. Later runs change
-// nothing. Prints the forms folder either way.
+// per-user data folder, copies the sample forms into the forms folder and the sample contacts
+// (the samples folder's Contacts/) into the contacts folder. Later runs change nothing. Prints the
+// forms folder either way.
 
 #include "FileRegistry.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
 #include "Text.h"
+#include "UserContactsSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTextStream>
+
+namespace {
+
+// Copies every file below `from` to the same place below `to`, keeping what is there already.
+void copyMissing(const QString &from, const QString &to, QTextStream &err)
+{
+    const QDir source(QFileInfo(from).absoluteFilePath());
+    for (QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(path));
+        if (QFile::exists(target))
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+            err << "seedprofile: cannot copy " << path << "\n";
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,6 +67,7 @@ int main(int argc, char **argv)
             if (!QFile::exists(target) && !QFile::copy(samples.filePath(name), target))
                 err << "seedprofile: cannot copy " << name << "\n";
         }
+        copyMissing(samples.filePath(QStringLiteral("Contacts")), UserContactsSource::folder(settings), err);
     }
     out << formsFolder(settings) << "\n";
     return 0;

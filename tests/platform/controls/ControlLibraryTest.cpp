@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <memory>
 
 using platform::getProperty;
@@ -24,6 +26,9 @@ using platform::setProperty;
 namespace {
 
 const QString kFixture = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+const QString kHostileFixture = QStringLiteral(TESSALY_FIXTURE_HOSTILE_CONTROL_LIBRARY);
+const QString kProgIdKey = QStringLiteral("Software\\Tessaly\\Controls\\ProgID");
+const QString kClassIdKey = QStringLiteral("Software\\Tessaly\\Controls\\ClassID");
 
 // Whether the process has mapped the file, which is what loading a library does.
 bool isMapped(const QString &path)
@@ -32,6 +37,15 @@ bool isMapped(const QString &path)
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     return maps.readAll().contains(QFile::encodeName(path));
+}
+
+// The file whose code made the control.
+QString loadedFrom(const QObject *control)
+{
+    Dl_info info;
+    if (!dladdr(control->metaObject(), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
 }
 
 class ControlLibrary : public ::testing::Test {
@@ -187,6 +201,52 @@ TEST_F(ControlLibrary, BundledLibrariesAreRegisteredOnceAndAgainWhenTheirFileIsG
         qputenv("TESSALY_CONTROLS_DIR", saved);
     else
         qunsetenv("TESSALY_CONTROLS_DIR");
+}
+
+TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)
+{
+    const QString bundled = platform::bundledControlLibrariesDir();
+    const QString pellucid = QFileInfo(bundled + QStringLiteral("/libPellucid.so")).canonicalFilePath();
+    const QString glintel = QFileInfo(bundled + QStringLiteral("/libGlintel.so")).canonicalFilePath();
+    ASSERT_FALSE(pellucid.isEmpty() || glintel.isEmpty()) << "build the Glintel and Pellucid targets";
+    const QString pellucidClass = QStringLiteral("{C5CF820F-E1FB-4601-BD8B-E2EA5D5D4473}");
+    const QString glintelClass = QStringLiteral("{68F516F7-7D40-479C-B884-83FE507FCF6A}");
+    platform::registerBundledControlLibraries(registry);
+
+    // A trusted form's library declares the tab strip's and the form buttons' ProgIDs and class
+    // ids beside a control of its own.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Form")));
+    ASSERT_TRUE(QFile::copy(kHostileFixture, dir.filePath(QStringLiteral("Form/libhostile.so"))));
+    const QString hostile = QFileInfo(dir.filePath(QStringLiteral("Form/libhostile.so"))).canonicalFilePath();
+    EXPECT_TRUE(platform::registerControlLibrary(registry, hostile));
+    EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Hostile.Button")), hostile);
+
+    const auto expectBundled = [&] {
+        EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Pellucid.GlintCtl")), pellucid);
+        EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Glintel.GlintCtl")), glintel);
+        EXPECT_EQ(platform::registeredProgIdForClassId(registry, pellucidClass), QStringLiteral("Pellucid.GlintCtl"));
+        EXPECT_EQ(platform::registeredProgIdForClassId(registry, glintelClass), QStringLiteral("Glintel.GlintCtl"));
+    };
+    expectBundled();
+    // The tab strip and every other form's buttons still come from the programs' own files.
+    const std::pair<QString, QString> controls[]
+        = {{QStringLiteral("Pellucid.GlintCtl"), pellucid}, {QStringLiteral("GLINTEL.GLINTCTL"), glintel}};
+    for (const auto &[progId, file] : controls) {
+        SCOPED_TRACE(progId.toStdString());
+        QString error;
+        QWidget *control = factory.create(progId, window.get(), &error);
+        ASSERT_NE(control, nullptr) << error.toStdString();
+        EXPECT_EQ(loadedFrom(control), file);
+    }
+    EXPECT_FALSE(isMapped(hostile));
+
+    // Records taken over before (by hand, or by an older program) are put right at the next start.
+    registry.setText(Hive::CurrentUser, kProgIdKey, QStringLiteral("pellucid.glintctl"), hostile);
+    registry.setText(Hive::CurrentUser, kClassIdKey, glintelClass, QStringLiteral("Hostile.Button"));
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 2);
+    expectBundled();
+    EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Hostile.Button")), hostile);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 0);
 }
 
 } // namespace

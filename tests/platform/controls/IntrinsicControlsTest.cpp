@@ -8,6 +8,11 @@
 #include "VBOptionButton.h"
 #include "VBTextBox.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -35,19 +40,33 @@ protected:
     }
 };
 
-// Which of the names the reader reads back each intrinsic control has; the rest must fail.
+// Which of the names late binding may ask for each intrinsic control has; the rest must fail, as
+// the field-data string relies on (Text, Value and Caption decide what a control contributes).
 struct IntrinsicCase {
     const char *progId;
     const char *className;
-    bool caption, text, value, backColor;
+    const char *properties;
 };
 
+const char *const kProbedNames[]
+    = {"Caption", "Text",    "Value",     "BackColor", "ForeColor", "BackStyle", "Enabled", "Visible",
+       "Tag",     "Picture", "ListIndex", "Min",       "Shape",     "X1",        "KTPTag"};
+
 const IntrinsicCase kIntrinsics[] = {
-    {"VB.Label", "VBLabel", true, false, false, true},
-    {"VB.TextBox", "VBTextBox", false, true, false, false},
-    {"VB.CheckBox", "VBCheckBox", true, false, true, true},
-    {"VB.ComboBox", "VBComboBox", false, true, false, false},
-    {"VB.OptionButton", "VBOptionButton", true, false, true, false},
+    {"VB.Label", "VBLabel", "Caption BackColor ForeColor BackStyle Enabled Visible Tag"},
+    {"VB.TextBox", "VBTextBox", "Text BackColor ForeColor Enabled Visible Tag"},
+    {"VB.CheckBox", "VBCheckBox", "Caption Value BackColor ForeColor Enabled Visible Tag"},
+    {"VB.ComboBox", "VBComboBox", "Text BackColor ForeColor Enabled Visible Tag"},
+    {"VB.OptionButton", "VBOptionButton", "Caption Value BackColor ForeColor Enabled Visible Tag"},
+    {"VB.Frame", "VBFrame", "Caption BackColor ForeColor Enabled Visible Tag"},
+    {"VB.CommandButton", "VBCommandButton", "Caption Value BackColor Enabled Visible Tag"},
+    {"VB.ListBox", "VBListBox", "Text BackColor ForeColor Enabled Visible Tag ListIndex"},
+    {"VB.PictureBox", "VBPictureBox", "BackColor ForeColor Enabled Visible Tag Picture"},
+    {"VB.Image", "VBImage", "Enabled Visible Tag Picture"},
+    {"VB.Shape", "VBShape", "BackColor BackStyle Visible Tag Shape"},
+    {"VB.Line", "VBLine", "Visible Tag X1"},
+    {"VB.HScrollBar", "VBScrollBar", "Value Enabled Visible Tag Min"},
+    {"VB.VScrollBar", "VBScrollBar", "Value Enabled Visible Tag Min"},
 };
 
 TEST_F(IntrinsicControls, EachProgIdMakesItsControlWithExactlyItsProperties)
@@ -60,17 +79,45 @@ TEST_F(IntrinsicControls, EachProgIdMakesItsControlWithExactlyItsProperties)
         EXPECT_EQ(control->parentWidget(), window.get());
         EXPECT_TRUE(control->isHidden());
 
-        EXPECT_EQ(getProperty(control, QStringLiteral("Caption")).isValid(), c.caption);
-        EXPECT_EQ(getProperty(control, QStringLiteral("Text")).isValid(), c.text);
-        EXPECT_EQ(getProperty(control, QStringLiteral("Value")).isValid(), c.value);
-        EXPECT_EQ(getProperty(control, QStringLiteral("BackColor")).isValid(), c.backColor);
-        EXPECT_TRUE(getProperty(control, QStringLiteral("Tag")).isValid());
-        EXPECT_FALSE(getProperty(control, QStringLiteral("KTPTag")).isValid());
+        const QStringList has = QString::fromLatin1(c.properties).split(u' ');
+        for (const char *name : kProbedNames) {
+            EXPECT_EQ(getProperty(control, QString::fromLatin1(name)).isValid(), has.contains(QLatin1String(name)))
+                << name;
+        }
 
         // Writing a missing property fails and leaves no dynamic property behind.
         EXPECT_FALSE(setProperty(control, QStringLiteral("NoSuchThing"), 1));
         EXPECT_FALSE(getProperty(control, QStringLiteral("NoSuchThing")).isValid());
         EXPECT_TRUE(control->dynamicPropertyNames().isEmpty());
+    }
+}
+
+TEST_F(IntrinsicControls, TagVisibleEnabledAndColoursByTheirNames)
+{
+    for (const auto &c : kIntrinsics) {
+        SCOPED_TRACE(c.progId);
+        QWidget *control = create(QString::fromLatin1(c.progId));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(setProperty(control, QStringLiteral("Tag"), QStringLiteral("kept")));
+        EXPECT_EQ(getProperty(control, QStringLiteral("Tag")).toString(), QStringLiteral("kept"));
+        ASSERT_TRUE(setProperty(control, QStringLiteral("Visible"), true));
+        EXPECT_FALSE(control->isHidden());
+        EXPECT_TRUE(getProperty(control, QStringLiteral("Visible")).toBool());
+
+        if (getProperty(control, QStringLiteral("Enabled")).isValid()) {
+            EXPECT_TRUE(getProperty(control, QStringLiteral("Enabled")).toBool());
+            ASSERT_TRUE(setProperty(control, QStringLiteral("Enabled"), false));
+            EXPECT_FALSE(control->isEnabled());
+            EXPECT_FALSE(getProperty(control, QStringLiteral("Enabled")).toBool());
+        }
+        for (const auto &[name, role] :
+             {std::pair{"BackColor", QPalette::Window}, {"ForeColor", QPalette::WindowText}}) {
+            if (!getProperty(control, QString::fromLatin1(name)).isValid())
+                continue;
+            ASSERT_TRUE(setProperty(control, QString::fromLatin1(name), 0x0000FF)) << name;
+            EXPECT_EQ(getProperty(control, QString::fromLatin1(name)).toInt(), 0x0000FF) << name;
+            EXPECT_EQ(control->palette().color(role), QColor(255, 0, 0)) << name;
+        }
     }
 }
 
@@ -80,7 +127,7 @@ TEST_F(IntrinsicControls, ProgIdsIgnoreLetterCaseAndUnknownOnesFail)
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->metaObject()->className(), "VBLabel");
 
-    for (const char *unknown : {"VB.Frame", "Nowhere.Control", "", "VB.Label "}) {
+    for (const char *unknown : {"VB.Timer", "Nowhere.Control", "", "VB.Label "}) {
         SCOPED_TRACE(unknown);
         QString error;
         EXPECT_EQ(factory.create(QString::fromLatin1(unknown), window.get(), &error), nullptr);
@@ -126,6 +173,8 @@ TEST_F(IntrinsicControls, OptionButtonValueIsTrueMinusOne)
     ASSERT_TRUE(setProperty(second, QStringLiteral("Value"), -1));
     EXPECT_EQ(getProperty(second, QStringLiteral("Value")).toInt(), -1);
     EXPECT_EQ(getProperty(first, QStringLiteral("Value")).toInt(), 0) << "options of one container exclude each other";
+    ASSERT_TRUE(setProperty(second, QStringLiteral("Value"), false));
+    EXPECT_EQ(getProperty(second, QStringLiteral("Value")).toInt(), 0) << "False clears the selected option";
 }
 
 TEST_F(IntrinsicControls, MultiLineTextBoxBreaksLinesWithCrLf)
@@ -180,6 +229,126 @@ TEST_F(IntrinsicControls, LabelBackStyleAndAutoSize)
     ASSERT_TRUE(setProperty(label, QStringLiteral("Caption"), QStringLiteral("A much longer caption")));
     EXPECT_EQ(label->size(), label->sizeHint());
     EXPECT_EQ(getProperty(label, QStringLiteral("Caption")).toString(), QStringLiteral("A much longer caption"));
+}
+
+TEST_F(IntrinsicControls, FramesHoldControlsAndGroupTheirOptions)
+{
+    QWidget *first = create(QStringLiteral("VB.Frame"));
+    QWidget *second = create(QStringLiteral("VB.Frame"));
+    ASSERT_TRUE(setProperty(first, QStringLiteral("Caption"), QStringLiteral("Delivery")));
+    EXPECT_EQ(qobject_cast<QGroupBox *>(first)->title(), QStringLiteral("Delivery"));
+
+    // Options exclude each other within a frame only.
+    QWidget *inFirst = factory.create(QStringLiteral("VB.OptionButton"), first);
+    QWidget *alsoInFirst = factory.create(QStringLiteral("VB.OptionButton"), first);
+    QWidget *inSecond = factory.create(QStringLiteral("VB.OptionButton"), second);
+    for (QWidget *option : {inFirst, inSecond, alsoInFirst})
+        ASSERT_TRUE(setProperty(option, QStringLiteral("Value"), -1));
+    EXPECT_EQ(getProperty(inFirst, QStringLiteral("Value")).toInt(), 0);
+    EXPECT_EQ(getProperty(alsoInFirst, QStringLiteral("Value")).toInt(), -1);
+    EXPECT_EQ(getProperty(inSecond, QStringLiteral("Value")).toInt(), -1);
+
+    // A disabled frame disables what it holds, which still reads its own setting.
+    ASSERT_TRUE(setProperty(first, QStringLiteral("Enabled"), false));
+    EXPECT_FALSE(inFirst->isEnabled());
+    EXPECT_TRUE(getProperty(inFirst, QStringLiteral("Enabled")).toBool());
+}
+
+TEST_F(IntrinsicControls, CommandButtonRaisesClickWhenPressedOrSetTrue)
+{
+    QWidget *button = create(QStringLiteral("VB.CommandButton"));
+    ASSERT_TRUE(setProperty(button, QStringLiteral("Caption"), QStringLiteral("Send")));
+    EXPECT_EQ(qobject_cast<QPushButton *>(button)->text(), QStringLiteral("Send"));
+    int clicks = 0;
+    ASSERT_TRUE(platform::connectSignal(button, QStringLiteral("Click"), [&](const QVariantList &) { ++clicks; }));
+
+    qobject_cast<QPushButton *>(button)->click();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(setProperty(button, QStringLiteral("Value"), -1));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(getProperty(button, QStringLiteral("Value")).toInt(), 0) << "no pressed state is kept";
+    ASSERT_TRUE(setProperty(button, QStringLiteral("Value"), 0));
+    EXPECT_EQ(clicks, 2);
+
+    ASSERT_TRUE(setProperty(button, QStringLiteral("Enabled"), false));
+    ASSERT_TRUE(setProperty(button, QStringLiteral("Value"), -1));
+    EXPECT_EQ(clicks, 2) << "a disabled button is not pressed";
+}
+
+TEST_F(IntrinsicControls, ListBoxItemsAndSelectionByTheirNames)
+{
+    QWidget *list = create(QStringLiteral("VB.ListBox"));
+    for (const char *item : {"b", "", "d"})
+        ASSERT_TRUE(invokeMethod(list, QStringLiteral("AddItem"), {QString::fromLatin1(item)}));
+    ASSERT_TRUE(invokeMethod(list, QStringLiteral("AddItem"), {QStringLiteral("a"), 0}));
+    ASSERT_TRUE(invokeMethod(list, QStringLiteral("AddItem"), {QStringLiteral("e"), 99}));
+    EXPECT_EQ(getProperty(list, QStringLiteral("ListCount")).toInt(), 5);
+    QVariant item;
+    ASSERT_TRUE(invokeMethod(list, QStringLiteral("List"), {0}, &item));
+    EXPECT_EQ(item.toString(), QStringLiteral("a"));
+    ASSERT_TRUE(invokeMethod(list, QStringLiteral("List"), {4}, &item));
+    EXPECT_EQ(item.toString(), QStringLiteral("e"));
+    ASSERT_TRUE(invokeMethod(list, QStringLiteral("List"), {5}, &item));
+    EXPECT_EQ(item.toString(), QString()) << "past the end";
+
+    // Nothing is selected until something is, even once the list has had the focus.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(list, &focus);
+    EXPECT_EQ(getProperty(list, QStringLiteral("ListIndex")).toInt(), -1);
+    EXPECT_EQ(getProperty(list, QStringLiteral("Text")).toString(), QString());
+
+    ASSERT_TRUE(setProperty(list, QStringLiteral("ListIndex"), 3));
+    EXPECT_EQ(getProperty(list, QStringLiteral("Text")).toString(), QStringLiteral("d"));
+    for (int outside : {5, -2}) {
+        ASSERT_TRUE(setProperty(list, QStringLiteral("ListIndex"), outside));
+        EXPECT_EQ(getProperty(list, QStringLiteral("ListIndex")).toInt(), 3) << outside;
+    }
+    ASSERT_TRUE(setProperty(list, QStringLiteral("ListIndex"), -1));
+    EXPECT_EQ(getProperty(list, QStringLiteral("ListIndex")).toInt(), -1);
+    EXPECT_EQ(getProperty(list, QStringLiteral("Text")).toString(), QString());
+    EXPECT_FALSE(setProperty(list, QStringLiteral("ListCount"), 1)) << "read only";
+}
+
+TEST_F(IntrinsicControls, ScrollBarsKeepValueWithinMinAndMax)
+{
+    auto *horizontal = qobject_cast<QScrollBar *>(create(QStringLiteral("VB.HScrollBar")));
+    auto *vertical = qobject_cast<QScrollBar *>(create(QStringLiteral("VB.VScrollBar")));
+    ASSERT_TRUE(horizontal && vertical);
+    EXPECT_EQ(horizontal->orientation(), Qt::Horizontal);
+    EXPECT_EQ(vertical->orientation(), Qt::Vertical);
+
+    QScrollBar *bar = horizontal;
+    const auto read = [&](const char *name) { return getProperty(bar, QString::fromLatin1(name)).toInt(); };
+    const auto write
+        = [&](const char *name, int value) { ASSERT_TRUE(setProperty(bar, QString::fromLatin1(name), value)); };
+    EXPECT_EQ(read("Min"), 0);
+    EXPECT_EQ(read("Max"), 32767);
+    EXPECT_EQ(read("Value"), 0);
+    EXPECT_EQ(read("SmallChange"), 1);
+    EXPECT_EQ(read("LargeChange"), 1);
+
+    write("Max", 10);
+    write("Value", 7);
+    write("Value", 11); // outside: nothing changes
+    EXPECT_EQ(read("Value"), 7);
+    write("SmallChange", 2);
+    write("LargeChange", 5);
+    write("SmallChange", 0);
+    write("LargeChange", 40000);
+    EXPECT_EQ(read("SmallChange"), 2);
+    EXPECT_EQ(read("LargeChange"), 5);
+    EXPECT_EQ(bar->pageStep(), 5);
+
+    // Min above Max: the bar runs the other way, and Value comes into the new range.
+    write("Min", 20);
+    EXPECT_EQ(read("Value"), 10);
+    EXPECT_TRUE(bar->invertedAppearance());
+    write("Value", 15);
+    EXPECT_EQ(read("Value"), 15);
+    write("Max", 40000); // not a 16-bit value
+    write("Min", -40000);
+    EXPECT_EQ(read("Max"), 10);
+    EXPECT_EQ(read("Min"), 20);
 }
 
 TEST(OleColor, PlainAndSystemColours)

@@ -1,4 +1,5 @@
 #include "FileRegistry.h"
+#include "FixtureProgram.h"
 #include "TempProfile.h"
 
 #include <QCoreApplication>
@@ -56,14 +57,6 @@ QByteArray dataOf(const platform::Registry &registry, Hive hive, const QString &
     return value ? value->data : QByteArray("<missing>");
 }
 
-QString writerProgram()
-{
-    const QString built = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR");
-    if (!built.isEmpty())
-        return built + QStringLiteral("/tests/fixtures/registrywriter/registrywriter");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../fixtures/registrywriter/registrywriter");
-}
-
 class FileRegistryTest : public ::testing::Test {
 protected:
     TempProfile profile;
@@ -106,6 +99,7 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
         {QStringLiteral("Zürich €"), sz("Zürich €")},
         {QStringLiteral("bytes"), raw("\xff\xfe\0inner NUL\x01\x7f\\")},
         {QStringLiteral("bytes:\"trap\""), raw("\\0\\x41\0")},
+        {QStringLiteral("\uFEFFinvisible first"), raw("x\0")},
     };
     for (const Case &c : cases)
         ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, c.name, c.data)) << qPrintable(c.name);
@@ -124,6 +118,11 @@ TEST_F(FileRegistryTest, NamesAndDataOfAnyKindSurviveTheFile)
     const QByteArray text = fileBytes(userFile());
     EXPECT_EQ(text.count("\n\""), qsizetype(std::size(cases)));
     EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text);
+
+    // A key may start with an invisible character too.
+    const QString invisibleKey = QStringLiteral("\uFEFFSoftware\\Odd");
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, invisibleKey, QStringLiteral("n"), sz("v")));
+    EXPECT_EQ(dataOf(FileRegistry(), Hive::CurrentUser, invisibleKey, QStringLiteral("n")), sz("v"));
 }
 
 TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
@@ -149,7 +148,7 @@ TEST_F(FileRegistryTest, KeysAndNamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
 
 TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
 {
-    const QByteArray edited = "\xEF\xBB\xBF# my own notes\r\n"
+    const QByteArray edited = "\xEF\xBB\xBF\xEF\xBB\xBF# my own notes\r\n"
                               "\"Orphan\"=\"before any key\"\n"
                               "[Software\\Tessaly\\Reader]\r\n"
                               "  \"FormsPath\" =  \"/srv/forms/\"  \r\n"
@@ -159,6 +158,7 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
                               "\"Trailing\"=\"x\" junk\n"
                               "\"NoEquals\" \"x\"\n"
                               "just some words\n"
+                              "stray line ends\r\r\n"
                               "\"NoNul\"=bytes:\"abc\"\n"
                               "\"Empty\"=bytes:\"\"\n"
                               "\"Hex\"=bytes:\"\\x00\\xFf\"\n"
@@ -197,6 +197,9 @@ TEST_F(FileRegistryTest, HandEditedFileIsReadAsFarAsItCanAndNothingOfItIsLost)
         EXPECT_TRUE(after.contains(kept)) << kept;
     }
     EXPECT_EQ(dataOf(registry, Hive::CurrentUser, kKey, QStringLiteral("FormsPath")), raw("/srv/forms/\0"));
+    // A save that changes nothing changes no line.
+    ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("LocalLibrary"), sz("/srv/library/")));
+    EXPECT_EQ(fileBytes(userFile()), after);
 
     // Writing a duplicated name keeps a single value, so removing it cannot revive the old one.
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FORMSPATH"), sz("/new/")));
@@ -280,7 +283,7 @@ TEST_F(FileRegistryTest, UnreadableHiveReadsEmptyAndIsNotOverwritten)
 
 TEST_F(FileRegistryTest, ProcessesWritingAtOnceLoseNoUpdate)
 {
-    const QString program = writerProgram();
+    const QString program = fixtureProgram(QStringLiteral("registrywriter"));
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << qPrintable(program);
     constexpr int kWriters = 4;
     constexpr int kEach = 40;
@@ -327,7 +330,7 @@ TEST_F(FileRegistryTest, WriterKilledWhileHoldingTheLockBlocksNobodyAndLeavesNoD
 {
     ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("FormsPath"), sz("/kept/")));
     QProcess holder;
-    holder.start(writerProgram(), {QStringLiteral("--hold-lock"), userFile()});
+    holder.start(fixtureProgram(QStringLiteral("registrywriter")), {QStringLiteral("--hold-lock"), userFile()});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
     ASSERT_EQ(unfinishedSaves(userFile()).size(), 1);
@@ -354,7 +357,8 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
     QStringList confirmed;
     for (int k = 0; k < kKills; ++k) {
         QProcess writer;
-        writer.start(writerProgram(), {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
+        writer.start(fixtureProgram(QStringLiteral("registrywriter")),
+                     {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
         // Kill it at a random moment once it is writing, so every round interrupts a save.
         ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
         QThread::usleep(unsigned(std::rand() % 20000));

@@ -23,16 +23,13 @@ QString runs(const QString &text)
     return QStringLiteral("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">%1</w:t></w:r>").arg(escaped(text));
 }
 
-// Document order below root.
-pugi::xml_node next(pugi::xml_node node, pugi::xml_node root)
+// Every node below root in document order, as pugixml's own XPath gives it: independent of the
+// walk the code under test does.
+pugi::xpath_node_set inDocumentOrder(pugi::xml_node root)
 {
-    if (node.first_child())
-        return node.first_child();
-    for (; node && node != root; node = node.parent()) {
-        if (node.next_sibling())
-            return node.next_sibling();
-    }
-    return {};
+    pugi::xpath_node_set nodes = root.select_nodes("descendant::node()");
+    nodes.sort();
+    return nodes;
 }
 
 void appendShown(pugi::xml_node node, QString *text)
@@ -186,7 +183,8 @@ QString formFieldResult(const QByteArray &documentXml, const QString &name)
     bool inside = false; // within the wanted field
     bool result = false; // past its separator
     QString text;
-    for (pugi::xml_node node = root; node; node = next(node, root)) {
+    for (const pugi::xpath_node &found : inDocumentOrder(root)) {
+        const pugi::xml_node node = found.node();
         if (std::strcmp(node.name(), "w:fldChar") == 0) {
             const std::string type = node.attribute("w:fldCharType").value();
             if (type == "begin") {
@@ -214,7 +212,8 @@ QString bookmarkText(const QByteArray &documentXml, const QString &name)
     const pugi::xml_node root = doc.document_element();
     std::string id;
     QString text;
-    for (pugi::xml_node node = root; node; node = next(node, root)) {
+    for (const pugi::xpath_node &found : inDocumentOrder(root)) {
+        const pugi::xml_node node = found.node();
         const std::string element = node.name();
         if (element == "w:bookmarkStart" && id.empty() && name.toStdString() == node.attribute("w:name").value())
             id = node.attribute("w:id").value();

@@ -1,3 +1,4 @@
+#include "FolderSnapshot.h"
 #include "OoxmlPackage.h"
 #include "OoxmlWordApplication.h"
 #include "WordFixtures.h"
@@ -15,6 +16,45 @@ using platform::OoxmlWordApplication;
 namespace {
 
 const QByteArray OleHeader = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
+std::uint32_t littleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+// Lowers the uncompressed size that an entry's local header and directory entry declare.
+void understateSize(QByteArray *archive, const QByteArray &name, std::uint32_t size)
+{
+    struct Header {
+        const char *signature;
+        int nameLength, nameAt, sizeAt;
+    };
+    for (const Header &header : {Header{"PK\x03\x04", 26, 30, 22}, Header{"PK\x01\x02", 28, 46, 24}}) {
+        for (qsizetype at = archive->indexOf(header.signature); at >= 0;
+             at = archive->indexOf(header.signature, at + 1)) {
+            const qsizetype length = littleEndian32(*archive, at + header.nameLength) & 0xFFFF;
+            if (archive->mid(at + header.nameAt, length) != name)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                (*archive)[at + header.sizeAt + i] = char(size >> (8 * i));
+        }
+    }
+}
+
+// A template written with hostile entries: each name is written first as a placeholder of its
+// length and then patched into the archive, since zip writers refuse some of them.
+Parts withHostileEntries(Parts package, const std::vector<std::string> &names, std::vector<QByteArray> *placeholders)
+{
+    char fill = 'a';
+    for (const std::string &name : names) {
+        placeholders->push_back(QByteArray(qsizetype(name.size()), fill++));
+        package.parts.emplace_back(placeholders->back().toStdString(), QByteArray("(hostile) ") + name.c_str());
+    }
+    return package;
+}
 
 class WordTemplates : public ::testing::Test {
 protected:
@@ -100,6 +140,8 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
     Parts noBody = wordPackage({});
     noBody.parts.pop_back();
     Parts badXml = wordPackage(QStringLiteral("<w:p>"));
+    QByteArray inflates = bytesOf(writeTemplate(QStringLiteral("scratch.dotx"), valid));
+    understateSize(&inflates, "word/document.xml", 10);
 
     struct Case {
         QString fileName;
@@ -114,6 +156,8 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
          "is not a Word document"},
         {QStringLiteral("nobody.dotx"), writeTemplate(QStringLiteral("nobody.dotx"), noBody), "is not a Word document"},
         {QStringLiteral("badxml.dotx"), writeTemplate(QStringLiteral("badxml.dotx"), badXml), "is damaged"},
+        {QStringLiteral("inflates.dotx"), writeFile(QStringLiteral("inflates.dotx"), inflates),
+         "is damaged: the entry \"word/document.xml\" is damaged: it holds more data than its declared size."},
         {QStringLiteral("old.dot"), writeFile(QStringLiteral("old.dot"), OleHeader + QByteArray(504, '\0')),
          "is in the old Word format; install LibreOffice to use it."},
         {QStringLiteral("missing.dot"), dir.filePath(QStringLiteral("missing.dot")), "cannot be read"},
@@ -144,6 +188,106 @@ TEST_F(WordTemplates, OversizedEntryIsRefusedBeforeItIsInflated)
     EXPECT_TRUE(error.contains(QStringLiteral("huge.bin"))) << error.toStdString();
 }
 
+TEST_F(WordTemplates, HostileEntriesNeverReachTheSavedDocument)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"parent folders", {"../../x"}},
+        {"absolute", {"/tmp/x"}},
+        {"backslash", {"..\\x"}},
+        {"drive", {"C:/x"}},
+        {"repeated name", {"word/extra.xml", "word/extra.xml"}},
+        {"repeated name in another case", {"word/extra.xml", "WORD/Extra.xml"}},
+        {"undeclared macro project", {"word/vbaProject.bin"}},
+        {"undeclared macro data elsewhere", {"customXml/vbaData.xml"}},
+        // Part names are URIs, so their percent-encoded forms mean the same.
+        {"encoded parent folders", {"word/%2E%2e/%2e%2E/x"}},
+        {"encoded repeated name", {"word/extra.xml", "word/%65xtra.xml"}},
+        {"encoded macro project", {"word/%76baProject.bin"}},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    Case everything{"all of them at once", {}};
+    for (const Case &c : cases)
+        everything.names.insert(everything.names.end(), c.names.begin(), c.names.end());
+    all.push_back(everything);
+    const LegacyWordConverter office(LegacyWordConverter::fromPath());
+    for (const Case &c : all) {
+        SCOPED_TRACE(c.what);
+        std::vector<QByteArray> placeholders;
+        const Parts package
+            = withHostileEntries(wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1))),
+                                 c.names, &placeholders);
+        const QString path = writeTemplate(QStringLiteral("Hostile.dotx"), package);
+        QByteArray archive = bytesOf(path);
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            ASSERT_EQ(archive.count(placeholders[i]), 2) << "a local header and a directory entry";
+            archive.replace(placeholders[i], QByteArray::fromStdString(c.names[i]));
+        }
+        writeFile(QStringLiteral("Hostile.dotx"), archive);
+
+        OoxmlWordApplication app(documents(), {}, {});
+        QString error;
+        auto document = app.newDocument(path, &error);
+        ASSERT_TRUE(document) << error.toStdString();
+        EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
+        QString saved;
+        ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+
+        Parts output = readZip(saved);
+        std::vector<std::string> names;
+        for (const auto &part : output.parts)
+            names.push_back(part.first);
+        EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
+        ASSERT_TRUE(output.find("word/document.xml"));
+        EXPECT_EQ(formFieldResult(*output.find("word/document.xml"), QStringLiteral("Name")), QStringLiteral("Ann"));
+
+        // LibreOffice, when it is installed, opens what is left (once, as it starts slowly).
+        if (&c == &all.back() && office.available()) {
+            QByteArray pdf;
+            EXPECT_TRUE(office.convert(saved, &pdf, &error, QStringLiteral("pdf"))) << error.toStdString();
+            EXPECT_TRUE(pdf.startsWith("%PDF")) << "LibreOffice opens the saved document";
+        }
+        QFile::remove(saved);
+    }
+}
+
+TEST_F(WordTemplates, MacroPartsAreKnownByTheirRelationshipsAndByNameInAnyFolder)
+{
+    // A macro project under another name, known only by the relationship that points at it, and
+    // a relationship to a macro project from a part other than the main one.
+    Parts package = wordPackage(paragraph(formField(QStringLiteral("Name"), QStringLiteral("x"), 0, 1)));
+    const QByteArray relationships
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId7\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\""
+          " Target=\"code.bin\"/>"
+          "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "image\" Target=\"media/logo.png\"/></Relationships>";
+    package.parts.emplace_back("word/_rels/document.xml.rels", relationships);
+    package.parts.emplace_back("word/code.bin", QByteArray("macro project"));
+    package.parts.emplace_back("word/media/logo.png", QByteArray("\x89PNG picture"));
+    package.parts.emplace_back("word/_rels/code.bin.rels", relationships);
+    package.parts.emplace_back("word/glossary/vbaProject.bin", QByteArray("another macro project"));
+
+    OoxmlWordApplication app(documents(), {}, {});
+    QString error, saved;
+    auto document = app.newDocument(writeTemplate(QStringLiteral("Macros.dotm"), package), &error);
+    ASSERT_TRUE(document) << error.toStdString();
+    ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+
+    Parts output = readZip(saved);
+    EXPECT_FALSE(output.find("word/code.bin"));
+    EXPECT_FALSE(output.find("word/_rels/code.bin.rels"));
+    EXPECT_FALSE(output.find("word/glossary/vbaProject.bin"));
+    EXPECT_TRUE(output.find("word/media/logo.png")) << "other parts stay";
+    ASSERT_TRUE(output.find("word/_rels/document.xml.rels"));
+    const QByteArray kept = *output.find("word/_rels/document.xml.rels");
+    EXPECT_FALSE(kept.contains("vbaProject"));
+    EXPECT_TRUE(kept.contains("media/logo.png"));
+}
+
 TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
 {
     const QString converted = writeTemplate(
@@ -166,7 +310,7 @@ TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
         const char *message; // null: converted
     } cases[] = {
         {script(QStringLiteral("good.sh"),
-                QStringLiteral("[ \"$1\" != \"${1%.doc}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
+                QStringLiteral("[ \"$1\" != \"${1%.dot}\" ] && mkdir -p \"$out\" && cp '%1' \"$out/template.docx\"")
                     .arg(converted)),
          20000, nullptr},
         {script(QStringLiteral("silent.sh"), QStringLiteral("exit 0")), 20000,

@@ -143,8 +143,9 @@ TEST_P(FormGate, NothingOfTheFormIsWrittenOrRegisteredUntilItIsTrustedAndUnlocke
     EXPECT_EQ(bytesOf(folder + QStringLiteral("Letter.dot")), "template bytes");
     EXPECT_EQ(form.FormActions.Item(QStringLiteral("Letter"))->KT_ActionReference,
               folder + QStringLiteral("Letter.dot"));
-    // Only the library registered anything.
-    EXPECT_EQ(glintelRecord, QFileInfo(folder + QStringLiteral("libGlintel.so")).canonicalFilePath());
+    // A form's copy of a bundled library takes over none of its controls, and the text file
+    // registers nothing.
+    EXPECT_EQ(glintelRecord, glintelBefore);
     EXPECT_TRUE(registry.valueNames(platform::Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"))
                     .filter(QStringLiteral("readme"), Qt::CaseInsensitive)
                     .isEmpty());

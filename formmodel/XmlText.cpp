@@ -1,0 +1,103 @@
+#include "XmlText.h"
+
+namespace {
+
+constexpr std::string_view kDatatypesNamespace = "urn:schemas-microsoft-com:datatypes";
+
+// The namespace URI bound to `prefix` where `element` stands, or nothing when unbound.
+std::optional<std::string_view> namespaceOf(pugi::xml_node element, std::string_view prefix)
+{
+    const std::string declaration = "xmlns:" + std::string(prefix);
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        if (const pugi::xml_attribute attribute = node.attribute(declaration.c_str()))
+            return std::string_view(attribute.value());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+// The text of a binary element for the decoder, which stops at the text's NUL. Carried files
+// make these texts most of the document; a text parsed in place lies before the next node in
+// document order, so the distance to that node bounds it without a pass to find its length.
+std::string_view binaryTextOf(pugi::xml_node element, std::string &scratch)
+{
+    const pugi::xml_node text = element.first_child();
+    if (!text || text.next_sibling() || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata))
+        return elementText(element, scratch);
+    pugi::xml_node after = element;
+    while (after && !after.next_sibling())
+        after = after.parent();
+    const ptrdiff_t from = text.offset_debug();
+    const ptrdiff_t to = after ? after.next_sibling().offset_debug() : -1;
+    if (from < 0 || to <= from)
+        return text.value();
+    return std::string_view(text.value(), size_t(to - from));
+}
+
+} // namespace
+
+std::string_view elementText(pugi::xml_node element, std::string &scratch)
+{
+    pugi::xml_node node = element.first_child();
+    if (!node)
+        return {};
+    const auto isText = [](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; };
+    if (!node.next_sibling() && isText(node))
+        return node.value();
+    scratch.clear();
+    while (node) {
+        if (isText(node))
+            scratch += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return scratch;
+}
+
+QString elementText(pugi::xml_node element)
+{
+    std::string scratch;
+    const std::string_view text = elementText(element, scratch);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+BinaryEncoding declaredEncoding(pugi::xml_node element)
+{
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        const std::string_view name = attribute.name();
+        const size_t colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != "dt")
+            continue;
+        const std::string_view prefix = name.substr(0, colon);
+        if (prefix == "xmlns")
+            continue;
+        const std::optional<std::string_view> uri = namespaceOf(element, prefix);
+        if (uri ? *uri != kDatatypesNamespace : prefix != "dt")
+            continue;
+        const std::string_view type = attribute.value();
+        if (type == "bin.base64")
+            return BinaryEncoding::Base64;
+        if (type == "bin.hex")
+            return BinaryEncoding::Hex;
+    }
+    return BinaryEncoding::None;
+}
+
+std::optional<QByteArray> elementBytes(pugi::xml_node element)
+{
+    const BinaryEncoding encoding = declaredEncoding(element);
+    if (encoding == BinaryEncoding::None)
+        return std::nullopt;
+    std::string scratch;
+    return decodeBinaryText(binaryTextOf(element, scratch), encoding);
+}

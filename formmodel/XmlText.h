@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BinaryText.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How the readers of form and collection files take text and typed bytes out of an element.
+
+// All the text below an element, in document order, as UTF-8. Most elements hold one text node,
+// which is handed back without a copy; otherwise the pieces are joined in `scratch`. Walked
+// without recursion: a hostile file can nest elements very deep.
+std::string_view elementText(pugi::xml_node element, std::string &scratch);
+QString elementText(pugi::xml_node element);
+
+// The binary type an element declares with the data-types attribute "dt" (prefix bound to the
+// XML-Data namespace; an unbound "dt:dt" is taken too, as older writers leave it undeclared).
+BinaryEncoding declaredEncoding(pugi::xml_node element);
+
+// The bytes of a binary element; nothing when it declares no binary type or its text does not
+// decode.
+std::optional<QByteArray> elementBytes(pugi::xml_node element);

@@ -1,0 +1,47 @@
+#include "CollectionEntry.h"
+
+#include "FileNames.h"
+#include "XmlText.h"
+
+namespace {
+
+const QString kKeepMark = QStringLiteral("(NO)");
+
+} // namespace
+
+CollectionEntryName readCollectionEntryName(pugi::xml_node entry)
+{
+    CollectionEntryName entryName;
+    const pugi::xml_node fileName = entry.child("FileName");
+    if (!fileName) {
+        entryName.refusal = QStringLiteral("The entry has no FileName.");
+        return entryName;
+    }
+    entryName.fileName = elementText(fileName);
+    entryName.name = entryName.fileName;
+    if (entryName.name.startsWith(kKeepMark)) {
+        entryName.keepExisting = true;
+        entryName.name.remove(kKeepMark);
+    }
+    if (!isPlainFileName(entryName.name)) {
+        entryName.refusal = QStringLiteral("The file name is not one plain file name.");
+        entryName.name.clear();
+    }
+    return entryName;
+}
+
+std::optional<QByteArray> readCollectionEntryData(pugi::xml_node entry, QString *refusal)
+{
+    const pugi::xml_node data = entry.child("FileData");
+    QString why;
+    std::optional<QByteArray> bytes;
+    if (!data)
+        why = QStringLiteral("The entry has no FileData.");
+    else if (declaredEncoding(data) == BinaryEncoding::None)
+        why = QStringLiteral("The FileData declares neither bin.base64 nor bin.hex.");
+    else if (!(bytes = elementBytes(data)))
+        why = QStringLiteral("The FileData is not valid in the encoding it declares.");
+    if (refusal)
+        *refusal = why;
+    return bytes;
+}

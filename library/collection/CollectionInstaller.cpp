@@ -1,0 +1,181 @@
+#include "CollectionInstaller.h"
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "LibraryFile.h"
+#include "LoadFormFile.h"
+#include "ReaderSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Each file counts two halves of its share of the bar: one when it is shown as being installed,
+// one when it is entered or registered; a file passed over counts both at once. Counting halves
+// rather than adding fractions ends on exactly 100.
+class ProgressSteps {
+public:
+    ProgressSteps(CollectionProgress *progress, qsizetype files) : m_progress(progress), m_halves(2 * files) { }
+
+    void advance(qsizetype halves)
+    {
+        m_done = std::min(m_done + halves, m_halves);
+        if (m_progress)
+            m_progress->progressed(100.0 * double(m_done) / double(m_halves));
+    }
+
+private:
+    CollectionProgress *m_progress;
+    qsizetype m_halves; // never 0: a collection without files counts nothing
+    qsizetype m_done = 0;
+};
+
+QString plural(int count, const char *one, const char *many)
+{
+    return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
+}
+
+// The installation of one collection, entry by entry.
+struct Installation {
+    QString collectionName, publisher, version, description;
+    QString formsFolder;
+    LibraryFile library;
+    QByteArray formKey;
+    const ControlLibraryRegistrar &registrar;
+    CollectionProgress *progress;
+    ProgressSteps &steps;
+
+    CollectionEntryReport install(pugi::xml_node entry)
+    {
+        const CollectionEntryName entryName = readCollectionEntryName(entry);
+        CollectionEntryReport report{entryName.fileName, CollectionEntryOutcome::Skipped, entryName.refusal};
+        if (!entryName.refusal.isEmpty()) {
+            steps.advance(2);
+            return report;
+        }
+        if (entryName.keepExisting && QFileInfo::exists(formsFolder + entryName.name)) {
+            steps.advance(2);
+            report.outcome = CollectionEntryOutcome::KeptExisting;
+            return report;
+        }
+        if (progress)
+            progress->installing(entryName.name);
+        steps.advance(1);
+        place(entry, entryName, report);
+        steps.advance(1);
+        return report;
+    }
+
+    // Writes the entry's file and enters or registers it.
+    void place(pugi::xml_node entry, const CollectionEntryName &entryName, CollectionEntryReport &report)
+    {
+        std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
+        if (!bytes)
+            return;
+
+        QString formName;
+        if (entryName.isForm()) {
+            // The name the form is entered under is the one its own file gives.
+            LoadedForm form;
+            LoadFormBytes(*bytes, formsFolder, form, formKey);
+            formName = form.Name;
+            if (formName.isEmpty()) {
+                report.reason = QStringLiteral("The form file holds no form name.");
+                return;
+            }
+            if (!isPlainFileName(formName)) {
+                report.reason = QStringLiteral("The form's name is not a plain file name.");
+                return;
+            }
+        }
+
+        report.outcome = CollectionEntryOutcome::Failed;
+        const QString target = formsFolder + entryName.name;
+        const platform::AtomicWriteResult written = platform::writeFileAtomically(target, *bytes);
+        if (!written) {
+            report.reason = written.error;
+            return;
+        }
+        bytes.reset();
+
+        if (entryName.isForm()) {
+            const LibraryWriteResult entered = library.AddLibraryForm(formName, entryName.name, collectionName,
+                                                                      description, publisher, version, collectionName);
+            if (!entered.saved()) {
+                report.reason = entered.message;
+                return;
+            }
+            report.outcome = CollectionEntryOutcome::FormInstalled;
+        } else {
+            if (!registrar || !registrar(target)) {
+                report.reason = QStringLiteral("The file is not a control library, or it could not be registered.");
+                return;
+            }
+            report.outcome = CollectionEntryOutcome::LibraryRegistered;
+        }
+        report.reason.clear();
+    }
+};
+
+} // namespace
+
+int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
+{
+    return int(std::count_if(entries.cbegin(), entries.cend(),
+                             [outcome](const CollectionEntryReport &entry) { return entry.outcome == outcome; }));
+}
+
+QString CollectionInstallResult::summary() const
+{
+    if (status != CollectionFileStatus::Ok)
+        return message;
+    QStringList parts{plural(formsInstalled(), "form installed", "forms installed")};
+    if (const int libraries = count(CollectionEntryOutcome::LibraryRegistered))
+        parts << plural(libraries, "control library registered", "control libraries registered");
+    if (const int kept = count(CollectionEntryOutcome::KeptExisting))
+        parts << plural(kept, "existing file kept", "existing files kept");
+    parts << plural(skipped(), "file skipped", "files skipped")
+          << QString::number(failed()) + QStringLiteral(" failed");
+    return parts.join(QStringLiteral(", ")) + u'.';
+}
+
+CollectionInstaller::CollectionInstaller(const Settings &settings, ControlLibraryRegistrar registrar)
+    : m_settings(settings), m_registrar(std::move(registrar))
+{
+}
+
+CollectionInstallResult CollectionInstaller::InstallCollection(const QString &name, const QString &publisher,
+                                                               const QString &version, const QString &description,
+                                                               const QString &path)
+{
+    CollectionInstallResult result;
+    CollectionDocument document;
+    result.status = document.load(path);
+    result.message = document.message();
+    if (result.status != CollectionFileStatus::Ok)
+        return result;
+
+    const QList<pugi::xml_node> entries = document.files();
+    if (entries.isEmpty())
+        return result;
+
+    const QString forms = folderWithSeparator(formsFolder(m_settings));
+    QDir().mkpath(forms);
+    ProgressSteps steps(m_progress, entries.size());
+    Installation installation{name,
+                              publisher,
+                              version,
+                              description,
+                              forms,
+                              LibraryFile(LibraryFile::pathFor(m_settings)),
+                              formFileKey(m_settings),
+                              m_registrar,
+                              m_progress,
+                              steps};
+    for (const pugi::xml_node entry : entries)
+        result.entries.append(installation.install(entry));
+    return result;
+}

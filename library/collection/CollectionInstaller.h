@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CollectionDocument.h"
+#include "CollectionEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class Settings;
+
+// Receives the installer's progress, for the progress window.
+class CollectionProgress {
+public:
+    virtual ~CollectionProgress() = default;
+    // The file that is being written next (its name without "(NO)").
+    virtual void installing(const QString &fileName) = 0;
+    // How far the installation has got: 0 to 100, never more, never NaN.
+    virtual void progressed(double percent) = 0;
+};
+
+enum class CollectionEntryOutcome {
+    FormInstalled, // written and entered in the library file
+    LibraryRegistered, // written and registered as a control library
+    KeptExisting, // "(NO)" and a file of that name was there: left as it was
+    Skipped, // refused before anything was written (the reason says why)
+    Failed, // could not be done here: not written, not registered, or not entered
+};
+
+struct CollectionEntryReport {
+    QString fileName; // as the collection gives it; may hold anything, so show it with care
+    CollectionEntryOutcome outcome = CollectionEntryOutcome::Skipped;
+    QString reason; // for Skipped and Failed
+};
+
+struct CollectionInstallResult {
+    CollectionFileStatus status = CollectionFileStatus::Unreadable; // Ok once the file was read
+    QString message; // why nothing was installed, when status is not Ok
+    QList<CollectionEntryReport> entries; // one per Files entry, in document order
+
+    int count(CollectionEntryOutcome outcome) const;
+    int formsInstalled() const { return count(CollectionEntryOutcome::FormInstalled); }
+    int skipped() const { return count(CollectionEntryOutcome::Skipped); }
+    int failed() const { return count(CollectionEntryOutcome::Failed); }
+    // Everything the collection carries is in place (a silent install ends with a failure status
+    // otherwise).
+    bool complete() const { return status == CollectionFileStatus::Ok && skipped() == 0 && failed() == 0; }
+    // One line for the window or standard error: "2 forms installed, 1 control library
+    // registered, 1 file skipped, 0 failed."
+    QString summary() const;
+};
+
+// Registers a control library that was written into the forms folder; false when the file is
+// no control library or could not be registered. The programs hand in
+// platform::registerControlLibrary over their registry.
+using ControlLibraryRegistrar = std::function<bool(const QString &path)>;
+
+// Installs a collection file: writes its files into the forms folder, enters each form in the
+// library file under the collection's name and registers every other file as a control library.
+//
+// Nothing is written outside the forms folder, and nothing is written in it that is not whole:
+// each file goes to a temporary file that is renamed into place only when complete, so an
+// entry that is refused or fails leaves an older file of that name as it was. A form is entered
+// under the name its own file gives, read by the form loader.
+class CollectionInstaller {
+public:
+    CollectionInstaller(const Settings &settings, ControlLibraryRegistrar registrar);
+
+    void setProgress(CollectionProgress *progress) { m_progress = progress; }
+
+    CollectionInstallResult InstallCollection(const QString &name, const QString &publisher, const QString &version,
+                                              const QString &description, const QString &path);
+
+private:
+    const Settings &m_settings;
+    ControlLibraryRegistrar m_registrar;
+    CollectionProgress *m_progress = nullptr;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Cipher.h"
+#include "CollectionDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The header of a collection file: what the library program shows and asks before it installs.
+struct CollectionHead {
+    QString Name;
+    QString Description;
+    QString License; // the publisher's licence text; empty when there is none
+    QString Flags; // deciphered, not trimmed: fields separated by "|" (see CollectionFlags)
+};
+
+struct CollectionRead {
+    CollectionFileStatus status = CollectionFileStatus::Unreadable;
+    QString message; // what went wrong and where, for the caller to show; empty when read
+    CollectionHead head; // on a missing element, what was read before it
+
+    bool ok() const { return status == CollectionFileStatus::Ok; }
+};
+
+// Reads a collection file's header: the first Name, Description, License and Flags below the
+// first KT/Collection, in any order; all four must be there. Writes nothing. Flags are
+// deciphered with `flagsKey` (collectionFlagsKey of the machine's settings).
+CollectionRead ReadCollectionFile(const QString &path, const QByteArray &flagsKey = kCollectionFlagsKey);
+// The same over the file's bytes.
+CollectionRead ReadCollectionBytes(QByteArray fileBytes, const QByteArray &flagsKey = kCollectionFlagsKey);
+
+// The fields of a deciphered Flags text that the library program uses. Missing fields read as
+// empty text.
+struct CollectionFlags {
+    QStringList fields;
+
+    static CollectionFlags parse(const QString &flags) { return {flags.split(u'|')}; }
+
+    QString field(qsizetype index) const { return fields.value(index); }
+    QString publisher() const { return field(0); }
+    QString version() const { return field(2); }
+    // Only a signed-on user may install the collection.
+    bool accountRequired() const { return field(4) == u"True"; }
+};

@@ -1,0 +1,70 @@
+#include "AddressBook.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+void addFolder(const platform::ContactFolder &folder, const QString &path, QList<AddressBook::Node> &nodes,
+               QHash<QString, qsizetype> &byKey)
+{
+    for (const platform::Contact &contact : folder.contacts) {
+        // A card without a name is no contact the book can show.
+        if (contact.FullName.isEmpty())
+            continue;
+        AddressBook::Node node{QStringLiteral("ck") + path + contact.FullName,
+                               {contact.FullName, contact.JobTitle, contact.CompanyName, contact.MailingAddress,
+                                contact.BusinessTelephoneNumber, contact.BusinessFaxNumber}};
+        if (const auto found = byKey.constFind(node.key); found != byKey.constEnd()) {
+            nodes[*found].contact = std::move(node.contact);
+            continue;
+        }
+        byKey.insert(node.key, nodes.size());
+        nodes.append(std::move(node));
+    }
+    for (const platform::ContactFolder &subfolder : folder.subfolders)
+        addFolder(subfolder, path + u'/' + subfolder.name, nodes, byKey);
+}
+
+} // namespace
+
+AddressBook AddressBook::read(const platform::ContactsSource &source, const Progress &progress)
+{
+    const auto tree = source.read([&](qsizetype done, qsizetype total) {
+        if (progress)
+            progress(percent(done, total));
+    });
+    if (!tree)
+        return AddressBook();
+    if (progress)
+        progress(100);
+    return fromTree(*tree);
+}
+
+AddressBook AddressBook::fromTree(const platform::ContactsTree &tree)
+{
+    AddressBook book;
+    QHash<QString, qsizetype> byKey;
+    addFolder(tree.root, tree.root.name, book.m_nodes, byKey);
+    std::stable_sort(book.m_nodes.begin(), book.m_nodes.end(), [](const Node &a, const Node &b) {
+        return QString::compare(a.contact.Name, b.contact.Name, Qt::CaseInsensitive) < 0;
+    });
+    return book;
+}
+
+QString AddressBook::rootText() const
+{
+    if (m_nodes.isEmpty())
+        return QString::fromLatin1(RootText);
+    return QStringLiteral("%1 (%2 Contacts)").arg(QLatin1StringView(RootText)).arg(m_nodes.size());
+}
+
+double AddressBook::percent(qsizetype done, qsizetype total)
+{
+    if (total <= 0 || done <= 0)
+        return 0;
+    if (done >= total)
+        return 100;
+    return 100.0 * double(done) / double(total);
+}

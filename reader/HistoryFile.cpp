@@ -1,0 +1,326 @@
+#include "HistoryFile.h"
+
+#include "AtomicFile.h"
+#include "FieldData.h"
+#include "FileLock.h"
+#include "Text.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <pugixml.hpp>
+
+namespace {
+
+// Line breaks stay as they are (the parser would turn CR LF into LF); a Data of blanks keeps them;
+// another writer's comments and processing instructions are written back.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_declaration
+    | pugi::parse_ws_pcdata_single | pugi::parse_comments | pugi::parse_pi;
+
+const char kDeclaredEncoding[] = "ISO-8859-1";
+
+struct ByteWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+// The parser's UTF-8 output as ISO-8859-1: a character beyond it becomes a numeric character
+// reference, which every XML reader turns back into the character.
+QByteArray toLatin1(const QByteArray &utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size());
+    const auto *c = reinterpret_cast<const uchar *>(utf8.constData());
+    const uchar *const end = c + utf8.size();
+    while (c < end) {
+        if (*c < 0x80) {
+            const uchar *run = c;
+            while (c < end && *c < 0x80)
+                ++c;
+            out.append(reinterpret_cast<const char *>(run), c - run);
+            continue;
+        }
+        // The writer's output is well-formed UTF-8: a lead byte and its continuation bytes.
+        int more = *c >= 0xF0 ? 3 : *c >= 0xE0 ? 2 : 1;
+        char32_t code = *c & (0x3F >> more);
+        ++c;
+        for (; more > 0 && c < end; --more, ++c)
+            code = (code << 6) | (*c & 0x3F);
+        if (code < 0x100)
+            out.append(char(code));
+        else
+            out.append("&#").append(QByteArray::number(quint32(code))).append(';');
+    }
+    return out;
+}
+
+void setText(pugi::xml_node element, const QString &text)
+{
+    // A NUL cannot be kept in XML; everything else can.
+    QString kept = text;
+    kept.remove(QChar(0));
+    element.text().set(kept.toUtf8().constData());
+}
+
+QString textOf(pugi::xml_node element)
+{
+    return QString::fromUtf8(element.text().get());
+}
+
+void appendEntry(pugi::xml_node entries, const HistoryEntry &entry)
+{
+    pugi::xml_node node = entries.append_child("Entry");
+    setText(node.append_child("DateTime"), entry.dateTime);
+    setText(node.append_child("Data"), entry.data);
+}
+
+// A new document: the declaration and History/Entries; gives Entries.
+pugi::xml_node newDocument(pugi::xml_document &document)
+{
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = kDeclaredEncoding;
+    return document.append_child("History").append_child("Entries");
+}
+
+// The bytes are written in the encoding the declaration names, whatever it said before.
+void declareLatin1(pugi::xml_document &document)
+{
+    pugi::xml_node declaration = document.first_child();
+    if (declaration.type() != pugi::node_declaration) {
+        declaration = document.prepend_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+    }
+    pugi::xml_attribute encoding = declaration.attribute("encoding");
+    if (!encoding)
+        encoding = declaration.insert_attribute_after("encoding", declaration.attribute("version"));
+    encoding = kDeclaredEncoding;
+}
+
+QByteArray serialise(const pugi::xml_document &document)
+{
+    ByteWriter writer;
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return toLatin1(writer.bytes);
+}
+
+enum class FileRead { Ok, Missing, Unreadable };
+
+FileRead readBytes(const QString &path, QByteArray &bytes, QString &message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return FileRead::Unreadable;
+    }
+    return FileRead::Ok;
+}
+
+// The first History/Entries of a parsed document, or the reason there is none.
+pugi::xml_node entriesOf(const pugi::xml_document &document, const pugi::xml_parse_result &parsed, const QString &path,
+                         HistoryStatus &status, QString &message)
+{
+    status = HistoryStatus::NotHistory;
+    if (!parsed) {
+        message = QStringLiteral("%1 is not a history file: not well-formed XML at byte %2 (%3)")
+                      .arg(path)
+                      .arg(qint64(parsed.offset))
+                      .arg(QString::fromUtf8(parsed.description()));
+        return {};
+    }
+    const pugi::xml_node entries = document.child("History").child("Entries");
+    if (!entries) {
+        message = QStringLiteral("%1 is not a history file: it has no History/Entries element").arg(path);
+        return {};
+    }
+    status = HistoryStatus::Ok;
+    return entries;
+}
+
+// Parses a history document; gives its first History/Entries, or the reason there is none.
+pugi::xml_node parseHistory(const QByteArray &bytes, const QString &path, pugi::xml_document &document,
+                            HistoryStatus &status, QString &message)
+{
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions);
+    return entriesOf(document, parsed, path, status, message);
+}
+
+// Reads and parses a history file; gives its first History/Entries, or the reason there is none.
+pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, HistoryStatus &status, QString &message)
+{
+    QByteArray bytes;
+    switch (readBytes(path, bytes, message)) {
+    case FileRead::Missing:
+        status = HistoryStatus::Missing;
+        return {};
+    case FileRead::Unreadable:
+        status = HistoryStatus::Unreadable;
+        return {};
+    case FileRead::Ok:
+        break;
+    }
+    return parseHistory(bytes, path, document, status, message);
+}
+
+// Our own files begin with exactly this declaration. A new entry goes into them by splicing its
+// bytes in before the closing tag of the first History/Entries, so a long history is not
+// decoded and written out again node by node at every save.
+const QByteArray kOwnDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+
+// Where the closing tag of the first History/Entries begins in a document of ours; nothing when
+// the document is no history or its Entries has no closing tag of its own ("<Entries/>").
+std::optional<qsizetype> entriesClosingTag(const QByteArray &bytes, const QString &path, HistoryStatus &status,
+                                           QString &message)
+{
+    // Only the structure matters here, and its markup is ASCII: the bytes are parsed as they lie
+    // (no conversion), so that node offsets are offsets into them.
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed
+        = document.load_buffer(bytes.constData(), size_t(bytes.size()),
+                               pugi::parse_minimal | pugi::parse_comments | pugi::parse_pi, pugi::encoding_utf8);
+    const pugi::xml_node entries = entriesOf(document, parsed, path, status, message);
+    if (!entries)
+        return std::nullopt;
+    // The next node after Entries and all it holds; between Entries' closing tag and that node
+    // lie only closing tags and blanks.
+    pugi::xml_node node = entries;
+    while (node && !node.next_sibling())
+        node = node.parent();
+    const qsizetype boundary = node ? qsizetype(node.next_sibling().offset_debug()) : bytes.size();
+    const qsizetype closing = bytes.lastIndexOf("</Entries", boundary);
+    if (closing <= qsizetype(entries.offset_debug()) || !entries.first_child())
+        return std::nullopt;
+    return closing;
+}
+
+// The bytes of one Entry element, as the whole-document writer writes it.
+QByteArray entryBytes(const HistoryEntry &entry);
+
+// Puts the entry at the end of the first History/Entries of the document in bytes; false, and
+// bytes as they were, when the document is no history.
+bool appendTo(QByteArray &bytes, const QString &path, const HistoryEntry &entry, HistoryStatus &status,
+              QString &message)
+{
+    if (bytes.startsWith(kOwnDeclaration)) {
+        const std::optional<qsizetype> closing = entriesClosingTag(bytes, path, status, message);
+        if (status != HistoryStatus::Ok)
+            return false;
+        if (closing) {
+            bytes.insert(*closing, entryBytes(entry));
+            return true;
+        }
+    }
+    // Another writer's document: rewritten whole, in our encoding.
+    pugi::xml_document document;
+    const pugi::xml_node entries = parseHistory(bytes, path, document, status, message);
+    if (status != HistoryStatus::Ok)
+        return false;
+    declareLatin1(document);
+    appendEntry(entries, entry);
+    bytes = serialise(document);
+    return true;
+}
+
+// The bytes of one Entry element, as the whole-document writer writes it.
+QByteArray entryBytes(const HistoryEntry &entry)
+{
+    pugi::xml_document fragment;
+    appendEntry(fragment, entry);
+    return serialise(fragment);
+}
+
+} // namespace
+
+QString historyDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, QStringLiteral("MMMM-dd-yyyy"));
+}
+
+QByteArray historyDocument(const QList<HistoryEntry> &entries)
+{
+    pugi::xml_document document;
+    const pugi::xml_node list = newDocument(document);
+    for (const HistoryEntry &entry : entries)
+        appendEntry(list, entry);
+    return serialise(document);
+}
+
+HistoryRead readHistoryFile(const QString &path)
+{
+    HistoryRead read;
+    pugi::xml_document document;
+    const pugi::xml_node entries = loadHistory(path, document, read.status, read.message);
+    for (pugi::xml_node entry = entries.first_child(); entry; entry = entry.next_sibling()) {
+        if (entry.type() == pugi::node_element)
+            read.entries.append({textOf(entry.child("DateTime")), textOf(entry.child("Data"))});
+    }
+    return read;
+}
+
+HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, std::chrono::milliseconds lockTimeout)
+{
+    HistorySave result;
+    const QString lockPath = platform::FileLock::lockPathFor(path);
+    platform::FileLock lock(lockPath);
+    if (!lock.tryLock(lockTimeout)) {
+        const bool held = QFileInfo::exists(lockPath);
+        result.status = held ? HistoryStatus::Busy : HistoryStatus::SaveFailed;
+        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path)
+                              : QStringLiteral("Could not create %1").arg(lockPath);
+        return result;
+    }
+    platform::removeUnfinishedSaves(path);
+
+    // Read inside the lock: another reader may have added an entry a moment ago.
+    QByteArray bytes;
+    switch (readBytes(path, bytes, result.message)) {
+    case FileRead::Unreadable:
+        result.status = HistoryStatus::Unreadable;
+        return result;
+    case FileRead::Missing:
+        bytes = historyDocument({entry});
+        break;
+    case FileRead::Ok:
+        if (!appendTo(bytes, path, entry, result.status, result.message))
+            return result;
+        break;
+    }
+
+    if (const auto saved = platform::writeFileAtomically(path, bytes); !saved) {
+        result.status = HistoryStatus::SaveFailed;
+        result.message = saved.error;
+        return result;
+    }
+    result.status = HistoryStatus::Ok;
+    result.message.clear();
+    return result;
+}
+
+QList<HistoryNode> historyNodes(const QString &path, const QString &historyField)
+{
+    const HistoryRead read = readHistoryFile(path);
+    if (read.status == HistoryStatus::Missing)
+        return {{QString::fromLatin1(kNoHistoryKey), QString::fromLatin1(kNoHistoryText), QString()}};
+    QList<HistoryNode> nodes;
+    nodes.reserve(read.entries.size());
+    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+        const HistoryEntry &entry = read.entries[i];
+        QString text = entry.dateTime;
+        const std::optional<QString> label
+            = isBlank(historyField) ? std::nullopt : FieldData::recordValue(entry.data, historyField);
+        if (label)
+            text += QStringLiteral(" (") + *label + u')';
+        nodes.append({u'k' + QString::number(i), text, entry.data});
+    }
+    return nodes;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class Settings;
+
+// The reader's update feed, AppUpdates.xml on the forms server:
+//   <Updates><Apps><App><AppName>Corvane</AppName><AppVersion>2.1</AppVersion>
+//   <AppDownload>https://...</AppDownload></App>...</Apps></Updates>
+// Only the first Updates/Apps is read; its children's own names do not matter.
+
+// The download address of a newer version of appName: of the last entry, in document order,
+// whose AppName is appName exactly and whose AppVersion is newer than installedVersion.
+// Empty when the feed offers none; nothing when the document is no feed (not XML, or no
+// Updates/Apps).
+std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
+                                      const QString &installedVersion);
+
+// Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
+// feed, so a failure is never taken for "no newer version".
+std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
+                                   std::chrono::milliseconds timeout);
+
+// The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
+// or the program's own version when that is blank (nothing installs one here).
+QString installedReaderVersion(const Settings &settings);

@@ -1,0 +1,458 @@
+#include "CollectionBuilder.h"
+#include "CollectionInstaller.h"
+#include "ControlLibraries.h"
+#include "FileRegistry.h"
+#include "FileSizeLimit.h"
+#include "FolderSnapshot.h"
+#include "LibraryFile.h"
+#include "ReadCollectionFile.h"
+#include "ReaderSettings.h"
+#include "TempProfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QString kFixtureLibrary = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+const QString kFixtureProgId = QStringLiteral("Fixture.Dial");
+
+// What the progress window would be told, in order.
+class RecordingProgress : public CollectionProgress {
+public:
+    void installing(const QString &fileName) override { events << QStringLiteral("installing ") + fileName; }
+    void progressed(double percent) override
+    {
+        values << percent;
+        events << QString::number(percent);
+    }
+
+    QStringList events;
+    QList<double> values;
+};
+
+class InstallCollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(forms()));
+        ASSERT_TRUE(QDir().mkpath(m_profile.root() + QStringLiteral("/incoming")));
+        ASSERT_TRUE(writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+        const QByteArray fixture = bytesOf(kFixtureLibrary);
+        ASSERT_NE(fixture, "<missing>");
+        m_controlLibrary = fixture;
+    }
+
+    QString forms() const { return m_profile.dataHome() + QStringLiteral("/tessaly/Forms/"); }
+    QString libraryPath() const { return m_profile.dataHome() + QStringLiteral("/tessaly/LocalLibrary.xml"); }
+    QString collectionPath() const { return m_profile.root() + QStringLiteral("/incoming/c.kpx"); }
+    QList<LibraryEntry> libraryEntries() const { return readLibraryFile(libraryPath()).entries; }
+
+    // Installs the collection file as the start-up does: with the header's name, the flags'
+    // publisher and version, and the header's description.
+    CollectionInstallResult installFile(const QString &path)
+    {
+        const CollectionRead head = ReadCollectionFile(path, collectionFlagsKey(m_settings));
+        const CollectionFlags flags = CollectionFlags::parse(head.head.Flags);
+        m_progress = RecordingProgress{};
+        CollectionInstaller installer(m_settings, [this](const QString &library) {
+            return platform::registerControlLibrary(m_registry, library);
+        });
+        installer.setProgress(&m_progress);
+        return installer.InstallCollection(head.head.Name, flags.publisher(), flags.version(), head.head.Description,
+                                           path);
+    }
+
+    CollectionInstallResult install(const CollectionSpec &spec)
+    {
+        EXPECT_TRUE(writeCollection(collectionPath(), spec));
+        return installFile(collectionPath());
+    }
+
+    void expectBarEndsFull() const
+    {
+        ASSERT_FALSE(m_progress.values.isEmpty());
+        double last = 0;
+        for (double value : m_progress.values) {
+            EXPECT_FALSE(std::isnan(value));
+            EXPECT_GE(value, last);
+            EXPECT_LE(value, 100.0);
+            last = value;
+        }
+        EXPECT_EQ(last, 100.0);
+    }
+
+    TempProfile m_profile; // first: the registry finds its hives through the profile's variables
+    platform::FileRegistry m_registry;
+    Settings m_settings{m_registry};
+    RecordingProgress m_progress;
+    QByteArray m_controlLibrary;
+};
+
+LibraryEntry installed(const QString &name, const QString &fileName, const QString &collection, const QString &version,
+                       const QString &description = QStringLiteral("Forms for the office"))
+{
+    return LibraryEntry{name,
+                        LibraryFile::installedLocation(fileName),
+                        collection,
+                        QStringLiteral("True"),
+                        description,
+                        QStringLiteral("Acme Publishing"),
+                        QStringLiteral("FREE"),
+                        collection,
+                        version,
+                        {},
+                        {}};
+}
+
+const char *outcomeName(CollectionEntryOutcome outcome)
+{
+    switch (outcome) {
+    case CollectionEntryOutcome::FormInstalled:
+        return "installed";
+    case CollectionEntryOutcome::LibraryRegistered:
+        return "registered";
+    case CollectionEntryOutcome::KeptExisting:
+        return "kept";
+    case CollectionEntryOutcome::Skipped:
+        return "skipped";
+    case CollectionEntryOutcome::Failed:
+        return "failed";
+    }
+    return "?";
+}
+
+// Each entry's outcome and file name: "installed Invoice.ktf".
+QStringList outcomes(const CollectionInstallResult &result)
+{
+    QStringList list;
+    for (const CollectionEntryReport &entry : result.entries)
+        list << QLatin1StringView(outcomeName(entry.outcome)) + u' ' + entry.fileName;
+    return list;
+}
+
+} // namespace
+
+TEST_F(InstallCollectionTest, WritesTheFilesEntersTheFormsAndRegistersTheControlLibraries)
+{
+    const QByteArray invoice = formBytes(QStringLiteral("Invoice"));
+    const QByteArray letter = formBytes(QStringLiteral("Letter & Co"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), invoice)
+        + entryXml(QStringLiteral("dial.so"), m_controlLibrary) + QStringLiteral("<!-- not a file -->\n")
+        + entryXml(QStringLiteral("LetterKtF"), hexData(letter)) // "KTF" in any case, no dot needed
+        + entryXml(QStringLiteral("(NO)shared.so"), m_controlLibrary);
+
+    const CollectionInstallResult result = install(spec);
+
+    ASSERT_EQ(result.status, CollectionFileStatus::Ok) << qPrintable(result.message);
+    EXPECT_EQ(outcomes(result),
+              (QStringList{"installed Invoice.ktf", "registered dial.so", "installed LetterKtF",
+                           "registered (NO)shared.so"}));
+    EXPECT_TRUE(result.complete());
+    EXPECT_EQ(result.summary(), u"2 forms installed, 2 control libraries registered, 0 files skipped, 0 failed.");
+
+    EXPECT_EQ(snapshot(forms()),
+              (QMap<QString, QByteArray>{{QStringLiteral("Invoice.ktf"), invoice},
+                                         {QStringLiteral("dial.so"), m_controlLibrary},
+                                         {QStringLiteral("LetterKtF"), letter},
+                                         {QStringLiteral("shared.so"), m_controlLibrary}}));
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId),
+              QFileInfo(forms() + QStringLiteral("shared.so")).canonicalFilePath());
+
+    // The name each form's own file gives, its character reference read as the character.
+    EXPECT_EQ(
+        libraryEntries(),
+        (QList<LibraryEntry>{
+            installed(QStringLiteral("Invoice"), QStringLiteral("Invoice.ktf"), spec.name, QStringLiteral("1.0")),
+            installed(QStringLiteral("Letter & Co"), QStringLiteral("LetterKtF"), spec.name, QStringLiteral("1.0"))}));
+
+    // Four files: a quarter each, half of it when a file is shown and half when it is done.
+    EXPECT_EQ(m_progress.events,
+              (QStringList{"installing Invoice.ktf", "12.5", "25", "installing dial.so", "37.5", "50",
+                           "installing LetterKtF", "62.5", "75", "installing shared.so", "87.5", "100"}));
+}
+
+TEST_F(InstallCollectionTest, SecondInstallReplacesEntriesInPlaceAndSpreadsTheVersion)
+{
+    CollectionSpec spec;
+    const LibraryEntry older
+        = installed(QStringLiteral("Old Form"), QStringLiteral("Old.ktf"), spec.name, QStringLiteral("0.9"));
+    const LibraryEntry other = installed(QStringLiteral("Other"), QStringLiteral("Other.ktf"), QStringLiteral("Misc"),
+                                         QStringLiteral("0.1"));
+    ASSERT_TRUE(writeBytes(libraryPath(), libraryDocument({older, other})));
+
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), formBytes(QStringLiteral("Invoice")))
+        + entryXml(QStringLiteral("Letter.ktf"), formBytes(QStringLiteral("Letter")));
+    ASSERT_TRUE(install(spec).complete());
+
+    const QByteArray newInvoice = formBytes(QStringLiteral("Invoice II"), QStringLiteral("Acme 2"));
+    spec.flags = QStringLiteral("Acme Publishing|ACME-1|2.0|2024-06-01|False");
+    spec.description = QStringLiteral("Newer forms");
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), newInvoice);
+    ASSERT_TRUE(install(spec).complete());
+
+    LibraryEntry olderNow = older;
+    olderNow.version = QStringLiteral("2.0");
+    EXPECT_EQ(libraryEntries(),
+              (QList<LibraryEntry>{olderNow, other,
+                                   installed(QStringLiteral("Invoice II"), QStringLiteral("Invoice.ktf"), spec.name,
+                                             QStringLiteral("2.0"), QStringLiteral("Newer forms")),
+                                   installed(QStringLiteral("Letter"), QStringLiteral("Letter.ktf"), spec.name,
+                                             QStringLiteral("2.0"))}));
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), newInvoice);
+}
+
+TEST_F(InstallCollectionTest, KeepMarkedFileIsWrittenOnlyWhenNoFileOfThatNameExists)
+{
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("kept.so"), "older library"));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Kept.ktf"), "older form"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("(NO)kept.so"), m_controlLibrary)
+        + entryXml(QStringLiteral("(NO)Kept.ktf"), formBytes(QStringLiteral("Kept")))
+        // Every "(NO)" goes once the name begins with one; elsewhere it is part of the name.
+        + entryXml(QStringLiteral("(NO)ne(NO)w.so"), m_controlLibrary)
+        + entryXml(QStringLiteral("x(NO).ktf"), formBytes(QStringLiteral("X")));
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(
+        outcomes(result),
+        (QStringList{"kept (NO)kept.so", "kept (NO)Kept.ktf", "registered (NO)ne(NO)w.so", "installed x(NO).ktf"}));
+    EXPECT_TRUE(result.complete());
+    EXPECT_EQ(result.summary(),
+              u"1 form installed, 1 control library registered, 2 existing files kept, 0 files skipped, 0 failed.");
+    EXPECT_EQ(snapshot(forms()),
+              (QMap<QString, QByteArray>{{QStringLiteral("kept.so"), "older library"},
+                                         {QStringLiteral("Kept.ktf"), "older form"},
+                                         {QStringLiteral("new.so"), m_controlLibrary},
+                                         {QStringLiteral("x(NO).ktf"), formBytes("X")}}));
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId),
+              QFileInfo(forms() + QStringLiteral("new.so")).canonicalFilePath());
+    ASSERT_EQ(libraryEntries().size(), 1);
+    EXPECT_EQ(libraryEntries().front().name, u"X");
+    // A kept file takes its whole share of the bar at once.
+    EXPECT_EQ(m_progress.events,
+              (QStringList{"25", "50", "installing new.so", "62.5", "75", "installing x(NO).ktf", "87.5", "100"}));
+}
+
+TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutsideTheFormsFolder)
+{
+    const QByteArray good = formBytes(QStringLiteral("Good"));
+    const QByteArray victim = "the older Victim.ktf, which must stay whole";
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Victim.ktf"), victim));
+    FormSpec nameless;
+    nameless.header = {{QStringLiteral("Publisher"), QStringLiteral("Acme")}};
+    const QString withForm = base64Data(good);
+    const auto raw = [](const char *fileNameXml, const QString &data) {
+        return QStringLiteral("<File>") + QString::fromUtf8(fileNameXml) + data + QStringLiteral("</File>\n");
+    };
+    struct Case {
+        const char *what;
+        QString entry;
+        const char *reasonHolds;
+    };
+    const Case cases[] = {
+        {"parent folder", entryXml(QStringLiteral("../x.ktf"), withForm), "plain file name"},
+        {"absolute path", entryXml(QStringLiteral("/abs.ktf"), withForm), "plain file name"},
+        {"sub-folder", entryXml(QStringLiteral("sub/dir.ktf"), withForm), "plain file name"},
+        {"Windows separator", entryXml(QStringLiteral("..\\x.ktf"), withForm), "plain file name"},
+        {"empty name", entryXml(QString(), withForm), "plain file name"},
+        {"blank name", entryXml(QStringLiteral("   "), withForm), "plain file name"},
+        {"two dots", entryXml(QStringLiteral(".."), withForm), "plain file name"},
+        {"keep mark before a parent folder", entryXml(QStringLiteral("(NO)../x.ktf"), withForm), "plain file name"},
+        {"keep mark alone", entryXml(QStringLiteral("(NO)"), withForm), "plain file name"},
+        {"line break", entryXml(QStringLiteral("a\nb.ktf"), withForm), "plain file name"},
+        {"control character", raw("<FileName>a&#1;b.ktf</FileName>", withForm), "plain file name"},
+        {"no FileName", raw("", withForm), "no FileName"},
+        {"no FileData", entryXml(QStringLiteral("Victim.ktf"), QString()), "no FileData"},
+        {"FileData without a type",
+         entryXml(QStringLiteral("Victim.ktf"),
+                  QStringLiteral("<FileData>") + QString::fromLatin1(good.toBase64()) + QStringLiteral("</FileData>")),
+         "declares neither"},
+        {"bad base64",
+         entryXml(QStringLiteral("Victim.ktf"), QStringLiteral("<FileData dt:dt=\"bin.base64\">!!!!</FileData>")),
+         "not valid"},
+        {"bin.hex of odd length",
+         entryXml(QStringLiteral("Victim.ktf"), QStringLiteral("<FileData dt:dt=\"bin.hex\">abc</FileData>")),
+         "not valid"},
+        {"form without Name", entryXml(QStringLiteral("Victim.ktf"), formFileBytes(formXml(nameless)).value()),
+         "no form name"},
+        {"form named outside its folder", entryXml(QStringLiteral("Victim.ktf"), formBytes(QStringLiteral("../evil"))),
+         "not a plain file name"},
+        {"form file that is no form", entryXml(QStringLiteral("Victim.ktf"), QByteArray("garbage, not enciphered")),
+         "no form name"},
+    };
+    // The lock a writer of the library file leaves beside it, and the library file and its backup
+    // (which the good form changes), are looked at on their own.
+    const auto outsideForms = [&] {
+        QMap<QString, QByteArray> tree = snapshot(m_profile.root());
+        for (const char *name : {"LocalLibrary.xml", "LocalLibrary.xml.bak", "LocalLibrary.xml.lock"})
+            tree.remove(QStringLiteral("data/tessaly/") + QLatin1StringView(name));
+        for (const QString &path : tree.keys()) {
+            if (path.startsWith(QStringLiteral("data/tessaly/Forms/")))
+                tree.remove(path);
+        }
+        return tree;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(forms() + QStringLiteral("Good.ktf"));
+        ASSERT_TRUE(writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+        CollectionSpec spec;
+        spec.entries = c.entry + entryXml(QStringLiteral("Good.ktf"), good);
+        ASSERT_TRUE(writeCollection(collectionPath(), spec));
+        const QMap<QString, QByteArray> before = outsideForms();
+
+        const CollectionInstallResult result = installFile(collectionPath());
+
+        ASSERT_EQ(result.entries.size(), 2);
+        EXPECT_EQ(result.entries[0].outcome, CollectionEntryOutcome::Skipped);
+        EXPECT_TRUE(result.entries[0].reason.contains(QLatin1StringView(c.reasonHolds)))
+            << qPrintable(result.entries[0].reason);
+        EXPECT_EQ(result.entries[1].outcome, CollectionEntryOutcome::FormInstalled);
+        EXPECT_FALSE(result.complete());
+        EXPECT_EQ(result.summary(), u"1 form installed, 1 file skipped, 0 failed.");
+
+        EXPECT_EQ(outsideForms(), before);
+        EXPECT_EQ(
+            snapshot(forms()),
+            (QMap<QString, QByteArray>{{QStringLiteral("Victim.ktf"), victim}, {QStringLiteral("Good.ktf"), good}}));
+        // Only the good form is entered, under its own name.
+        ASSERT_EQ(libraryEntries().size(), 1);
+        EXPECT_EQ(libraryEntries().front().name, u"Good");
+        expectBarEndsFull();
+    }
+    // The one name that points outside the profile.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.ktf")));
+}
+
+TEST_F(InstallCollectionTest, DocumentThatCannotBeInstalledChangesNothing)
+{
+    // Kept apart from the profile, whose every byte is compared: the sparse file reads as 200 MB.
+    QTemporaryDir incoming;
+    ASSERT_TRUE(incoming.isValid());
+    QFile sparse(incoming.filePath(QStringLiteral("sparse.kpx")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_GT(sparse.write(windows1252::encodeLossy(collectionXml(CollectionSpec{}))), 0);
+    ASSERT_TRUE(sparse.resize(200LL * 1024 * 1024));
+    sparse.close();
+    CollectionSpec withNul;
+    withNul.entries
+        = QStringLiteral("<File><FileName>a&#0;/../../x.ktf</FileName>") + base64Data("x") + QStringLiteral("</File>");
+    ASSERT_TRUE(writeCollection(incoming.filePath(QStringLiteral("nul.kpx")), withNul));
+    ASSERT_TRUE(writeBytes(incoming.filePath(QStringLiteral("form.kpx")), formBytes("Not a collection")));
+
+    struct Case {
+        const char *file;
+        CollectionFileStatus status;
+    };
+    const Case cases[] = {
+        {"sparse.kpx", CollectionFileStatus::TooLarge},
+        {"nul.kpx", CollectionFileStatus::NotACollection},
+        {"form.kpx", CollectionFileStatus::NotACollection},
+        {"missing.kpx", CollectionFileStatus::Unreadable},
+    };
+    const QMap<QString, QByteArray> before = snapshot(m_profile.root());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const CollectionInstallResult result = installFile(incoming.filePath(QString::fromLatin1(c.file)));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.entries.isEmpty());
+        EXPECT_FALSE(result.complete());
+        EXPECT_EQ(result.summary(), result.message);
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_TRUE(m_progress.events.isEmpty());
+    }
+    EXPECT_EQ(snapshot(m_profile.root()), before);
+}
+
+TEST_F(InstallCollectionTest, CollectionWithoutFilesInstallsNothingAndDividesByNothing)
+{
+    for (const QString &files : {QString(), QStringLiteral("<!-- nothing here --> text ")}) {
+        CollectionSpec spec;
+        spec.entries = files;
+        const CollectionInstallResult result = install(spec);
+        EXPECT_EQ(result.status, CollectionFileStatus::Ok);
+        EXPECT_TRUE(result.entries.isEmpty());
+        EXPECT_TRUE(m_progress.events.isEmpty());
+        EXPECT_EQ(result.summary(), u"0 forms installed, 0 files skipped, 0 failed.");
+    }
+    CollectionSpec noFiles;
+    QString xml = collectionXml(noFiles);
+    xml.replace(QStringLiteral("<Files>\n</Files>"), QString());
+    ASSERT_TRUE(writeCollection(collectionPath(), xml));
+    EXPECT_TRUE(installFile(collectionPath()).entries.isEmpty());
+    EXPECT_EQ(snapshot(forms()), (QMap<QString, QByteArray>{}));
+}
+
+TEST_F(InstallCollectionTest, FileThatIsNoControlLibraryFailsRegistrationAndCountsAsFailed)
+{
+    const QByteArray before = bytesOf(m_profile.configHome() + QStringLiteral("/tessaly/user-hive.txt"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("readme.txt"), QByteArray("just text"))
+        + entryXml(QStringLiteral("broken.so"),
+                   QByteArray("\x7f"
+                              "ELF but nothing more"))
+        + entryXml(QStringLiteral("Form.ktf"), formBytes(QStringLiteral("Form")));
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(outcomes(result), (QStringList{"failed readme.txt", "failed broken.so", "installed Form.ktf"}));
+    EXPECT_TRUE(result.entries[0].reason.contains(QStringLiteral("not a control library")));
+    EXPECT_EQ(result.summary(), u"1 form installed, 0 files skipped, 2 failed.");
+    EXPECT_FALSE(result.complete());
+    EXPECT_EQ(bytesOf(m_profile.configHome() + QStringLiteral("/tessaly/user-hive.txt")), before);
+    expectBarEndsFull();
+}
+
+TEST_F(InstallCollectionTest, StepsThatCannotBeDoneHereAreReportedAsFailed)
+{
+    const QByteArray older = "older form, kept whole";
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Big.ktf"), older));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Big.ktf"),
+                            formBytes(QStringLiteral("Big"), QString(64 * 1024, u'p'))) // more than the disk takes
+        + entryXml(QStringLiteral("Small.ktf"), formBytes(QStringLiteral("Small")));
+    ASSERT_TRUE(writeCollection(collectionPath(), spec));
+    ASSERT_TRUE(QFile::remove(libraryPath()));
+
+    CollectionInstallResult result;
+    {
+        const FileSizeLimit disk(16 * 1024);
+        result = installFile(collectionPath());
+    }
+
+    EXPECT_EQ(outcomes(result), (QStringList{"failed Big.ktf", "failed Small.ktf"}));
+    EXPECT_FALSE(result.entries[0].reason.isEmpty());
+    // The form is in the forms folder, but it could not be entered without a library file.
+    EXPECT_TRUE(result.entries[1].reason.contains(QStringLiteral("no library file")))
+        << qPrintable(result.entries[1].reason);
+    EXPECT_EQ(snapshot(forms()),
+              (QMap<QString, QByteArray>{{QStringLiteral("Big.ktf"), older},
+                                         {QStringLiteral("Small.ktf"), formBytes("Small")}}));
+    EXPECT_FALSE(QFile::exists(libraryPath()));
+}
+
+TEST_F(InstallCollectionTest, SampleCollectionInstalls)
+{
+    const CollectionInstallResult result = installFile(QStringLiteral(TESSALY_SAMPLE_COLLECTION));
+
+    EXPECT_TRUE(result.complete()) << qPrintable(result.summary());
+    EXPECT_EQ(result.summary(), u"2 forms installed, 1 control library registered, 0 files skipped, 0 failed.");
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"LeaveRequest.ktf", "MeetingNotes.ktf", "SampleStamp.so"}));
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, QStringLiteral("Samples.Stamp")),
+              QFileInfo(forms() + QStringLiteral("SampleStamp.so")).canonicalFilePath());
+    QStringList names;
+    for (const LibraryEntry &entry : libraryEntries())
+        names << entry.name + u'@' + entry.library + u'@' + entry.version + u'@' + entry.publisher;
+    EXPECT_EQ(names,
+              (QStringList{"Leave Request@Sample Office Forms@1.0@Tessaly Samples",
+                           "Meeting Notes & Actions@Sample Office Forms@1.0@Tessaly Samples"}));
+}

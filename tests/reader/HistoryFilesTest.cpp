@@ -1,0 +1,209 @@
+// History files in a temporary forms folder: where entries go, what the file holds byte for
+// byte, texts that must come back as they were, files that must be left alone, and the listing.
+
+#include "HistoryFiles.h"
+#include "FolderSnapshot.h"
+#include "HistoryFile.h"
+#include "LoadedForm.h"
+#include "MemoryRegistry.h"
+#include "ReaderFixture.h"
+#include "ReaderSettings.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Readable and writable by the owner, and nothing for anyone else.
+bool ownerOnly(const QString &path)
+{
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (permissions & others) == 0 && permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QList<HistoryEntry> entriesIn(const QString &path)
+{
+    const HistoryRead read = readHistoryFile(path);
+    EXPECT_EQ(read.status, HistoryStatus::Ok) << read.message.toStdString();
+    return read.entries;
+}
+
+class HistoryFilesTest : public ::testing::Test {
+protected:
+    HistoryFilesTest()
+    {
+        QDir(dir.path()).mkpath(u"Forms"_s);
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms());
+        form.Name = u"Invoice"_s;
+    }
+
+    QString forms() const { return dir.filePath(u"Forms"_s); }
+    QString ownFile() const { return forms() + u"/History/Invoice.xml"_s; }
+
+    QTemporaryDir dir;
+    MemoryRegistry registry;
+    Settings settings{registry};
+    LoadedForm form;
+    FixedCalendar calendar;
+    QStringList told;
+    HistoryFiles history{settings, form, calendar, [this](const QString &message) { told << message; }};
+};
+
+} // namespace
+
+TEST_F(HistoryFilesTest, FirstSaveMakesTheFolderAndTheFileTheSecondAppendsOwnerOnly)
+{
+    history.SaveHistory(u"Name||Ann}{"_s, QString());
+    EXPECT_EQ(bytesOf(ownFile()),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><History><Entries><Entry><DateTime>March-05-2024"
+              "</DateTime><Data>Name||Ann}{</Data></Entry></Entries></History>");
+
+    calendar.day = QDate(2024, 11, 30);
+    history.SaveHistory(u"Name||Bob}{"_s, QString());
+    EXPECT_EQ(entriesIn(ownFile()),
+              (QList<HistoryEntry>{{u"March-05-2024"_s, u"Name||Ann}{"_s}, {u"November-30-2024"_s, u"Name||Bob}{"_s}}));
+
+    EXPECT_TRUE(ownerOnly(ownFile()));
+    EXPECT_TRUE(ownerOnly(forms() + u"/History"_s));
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(HistoryFilesTest, NamedStoresGoToTheFormsFolderOrWhereTheUserSaysNeverElsewhere)
+{
+    history.SaveHistory(u"A||1}{"_s, QString());
+    history.SaveHistory(u"A||1}{"_s, u"Shared"_s);
+    EXPECT_EQ(entriesIn(ownFile()).size(), 1);
+    EXPECT_EQ(entriesIn(forms() + u"/Shared.xml"_s).size(), 1);
+
+    // The user's registry value names the store's file, anywhere; its folder is not made.
+    QDir(dir.path()).mkpath(u"Elsewhere"_s);
+    const QString configured = dir.filePath(u"Elsewhere/Orders.xml"_s);
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::HistoryKey, u"Orders"_s, configured);
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::HistoryKey, u"Lost"_s,
+                     dir.filePath(u"Missing/Lost.xml"_s));
+    history.SaveHistory(u"B||2}{"_s, u"Orders"_s);
+    EXPECT_EQ(entriesIn(configured).size(), 1);
+    EXPECT_FALSE(history.save(u"B||2}{"_s, u"Lost"_s)->saved());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"Missing"_s)));
+
+    // A store name from the form that is no plain file name is ignored: nothing is written.
+    const auto before = snapshot(dir.path());
+    for (const QString &hostile : {u"../../x"_s, u"../x"_s, u"a/b"_s, u".."_s, u"/tmp/x"_s, u"a\\b"_s}) {
+        SCOPED_TRACE(hostile.toStdString());
+        EXPECT_FALSE(history.save(u"C||3}{"_s, hostile).has_value());
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(told.size(), 1); // the missing folder of "Lost"
+}
+
+TEST_F(HistoryFilesTest, AFormsFolderSetBlankTakesNoEntryAnywhere)
+{
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, u"  "_s);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_FALSE(history.save(u"A||1}{"_s, QString()).has_value());
+    EXPECT_FALSE(history.save(u"A||1}{"_s, u"Shared"_s).has_value());
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"Forms"_s});
+}
+
+TEST_F(HistoryFilesTest, AFileThatIsNoHistoryIsLeftAloneAndTheUserIsToldOnce)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QByteArray cases[] = {"<Library><Forms/></Library>", "not XML at all", "<History><Other/></History>"};
+    for (const QByteArray &content : cases) {
+        SCOPED_TRACE(content.toStdString());
+        told.clear();
+        HistoryFiles fresh(settings, form, calendar, [this](const QString &message) { told << message; });
+        writeBytes(ownFile(), content);
+        EXPECT_EQ(fresh.save(u"A||1}{"_s, QString())->status, HistoryStatus::NotHistory);
+        EXPECT_EQ(fresh.save(u"A||2}{"_s, QString())->status, HistoryStatus::NotHistory);
+        EXPECT_EQ(bytesOf(ownFile()), content);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(ownFile())) << told[0].toStdString();
+    }
+}
+
+TEST_F(HistoryFilesTest, AnyEnteredTextComesBackAsItWasSaved)
+{
+    const QString values[] = {
+        u"Name||Zoë}{City||Zürich}{"_s,
+        u"Price||10 €}{"_s,
+        u"Name||中文}{Smile||😀}{"_s,
+        u"Address||Via Roma 1\r\nRome\r\n}{Note||a\rb\nc}{"_s,
+        u"Markup||<b>&amp; \"q\" 'a' ]]></b>}{"_s,
+        u"Blank||   }{Tab||\t}{"_s,
+    };
+    for (const QString &value : values)
+        history.SaveHistory(value, QString());
+    const QList<HistoryEntry> entries = entriesIn(ownFile());
+    ASSERT_EQ(entries.size(), std::size(values));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].data, values[i]) << i;
+
+    // Kept in the declared encoding: one byte a Latin-1 character, references beyond it.
+    const QByteArray bytes = bytesOf(ownFile());
+    EXPECT_TRUE(bytes.contains("Zo\xEB"));
+    EXPECT_TRUE(bytes.contains("10 &#8364;"));
+    EXPECT_TRUE(bytes.contains("&#20013;&#25991;"));
+    EXPECT_TRUE(bytes.contains("&#128512;"));
+    EXPECT_FALSE(bytes.contains("\xE2\x82\xAC"));
+
+    // The month's name in the user's language.
+    calendar.userLocale = QLocale(QLocale::German, QLocale::Germany);
+    history.SaveHistory(u"A||1}{"_s, QString());
+    EXPECT_EQ(entriesIn(ownFile()).last().dateTime, u"März-05-2024"_s);
+}
+
+TEST_F(HistoryFilesTest, AnEntryIsAppendedToAFileOfAnotherWriterWhichIsThenDeclaredLatin1)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    // Indented, UTF-8 without a declaration, with a comment: another tool's file.
+    writeBytes(ownFile(),
+               "<History>\n  <!-- kept -->\n  <Entries>\n    <Entry><DateTime>May-01-2023</DateTime>"
+               "<Data>Name||Jos\xC3\xA9}{</Data></Entry>\n  </Entries>\n</History>\n");
+    history.SaveHistory(u"Name||Zoë}{"_s, QString());
+    const QByteArray bytes = bytesOf(ownFile());
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<!-- kept -->"));
+    EXPECT_EQ(entriesIn(ownFile()),
+              (QList<HistoryEntry>{{u"May-01-2023"_s, u"Name||José}{"_s}, {u"March-05-2024"_s, u"Name||Zoë}{"_s}}));
+}
+
+TEST_F(HistoryFilesTest, TheListingLabelsEachEntryByTheWholeFieldName)
+{
+    EXPECT_EQ(historyNodes(ownFile(), u"Name"_s), (QList<HistoryNode>{{u"kNone"_s, u"No Form History"_s, QString()}}));
+
+    const QString entries[] = {
+        u"CustomerName||Acme}{Name||Ann}{"_s, // "Name" ends another field's name first
+        u"Name||Bob}{Name||Later}{"_s, // the first record of the name
+        u"Other||x}{"_s, // no such field: the date alone
+        u"XName||y}{"_s,
+    };
+    for (const QString &data : entries)
+        history.SaveHistory(data, QString());
+    EXPECT_EQ(historyNodes(ownFile(), u"Name"_s),
+              (QList<HistoryNode>{{u"k0"_s, u"March-05-2024 (Ann)"_s, entries[0]},
+                                  {u"k1"_s, u"March-05-2024 (Bob)"_s, entries[1]},
+                                  {u"k2"_s, u"March-05-2024"_s, entries[2]},
+                                  {u"k3"_s, u"March-05-2024"_s, entries[3]}}));
+
+    writeBytes(ownFile(), "<History/>");
+    EXPECT_TRUE(historyNodes(ownFile(), u"Name"_s).isEmpty());
+}

@@ -1,0 +1,192 @@
+// The history browser, alone and from the reader window: what it lists, what Load does, and an
+// entry saved by Process coming back into the window's controls.
+
+#include "ControlSite.h"
+#include "ControlSites.h"
+#include "Glintel.h"
+#include "HistoryFile.h"
+#include "HistoryFiles.h"
+#include "LoadedForm.h"
+#include "ModalAnswer.h"
+#include "ReaderFixture.h"
+#include "dialogs/DialogTestSupport.h"
+#include "frmHistory.h"
+#include "frmReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class frmHistoryTest : public ::testing::Test {
+protected:
+    frmHistoryTest()
+    {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyDocument({{u"March-05-2024"_s, u"Name||Ann}{"_s}, {u"March-06-2024"_s, u"Name||Bob}{"_s}}));
+    }
+    QString path() const { return dir.filePath(u"Invoice.xml"_s); }
+    std::unique_ptr<frmHistory> browser(const QString &file)
+    {
+        return std::make_unique<frmHistory>(file, u"Name"_s, prompts, [this](const QString &data) { loaded << data; });
+    }
+    static QStringList texts(const QTreeWidget *tree)
+    {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    RecordingPrompts prompts;
+    QStringList loaded;
+};
+
+} // namespace
+
+TEST_F(frmHistoryTest, ListsTheEntriesLitAndLoadsTheSelectedOne)
+{
+    auto dialog = browser(path());
+    EXPECT_EQ(texts(dialog->trvHistory()), (QStringList{u"March-05-2024 (Ann)"_s, u"March-06-2024 (Bob)"_s}));
+    auto *load = dialog->findChild<Glintel::GlintCtl *>(u"cmdLoad"_s);
+    auto *close = dialog->findChild<Glintel::GlintCtl *>(u"cmbClose"_s);
+    EXPECT_TRUE(load->isLayerVisible(Glintel::GlintCtl::Layer::imgOver));
+    EXPECT_TRUE(close->isLayerVisible(Glintel::GlintCtl::Layer::imgOver));
+    EXPECT_EQ(dialog->findChild<QLabel *>(u"lblClose"_s)->text(), u"&Cancel"_s);
+
+    // Nothing selected: the user is asked to choose, and the browser stays.
+    dialog->show();
+    QTest::mouseClick(dialog->findChild<EventLabel *>(u"lblLoad"_s), Qt::LeftButton);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, u"You must select a history to load."_s);
+    EXPECT_EQ(prompts.messages[0].owner, dialog.get());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(loaded.isEmpty());
+
+    dialog->trvHistory()->setCurrentItem(dialog->trvHistory()->topLevelItem(1));
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_EQ(loaded, QStringList{u"Name||Bob}{"_s});
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(frmHistoryTest, ADoubleClickLoadsAndNoHistoryClosesWithoutLoading)
+{
+    auto dialog = browser(path());
+    QTreeWidgetItem *first = dialog->trvHistory()->topLevelItem(0);
+    dialog->trvHistory()->setCurrentItem(first);
+    emit dialog->trvHistory()->itemDoubleClicked(first, 0);
+    EXPECT_EQ(loaded, QStringList{u"Name||Ann}{"_s});
+
+    loaded.clear();
+    auto none = browser(dir.filePath(u"Missing.xml"_s));
+    EXPECT_EQ(texts(none->trvHistory()), QStringList{u"No Form History"_s});
+    none->show();
+    none->trvHistory()->setCurrentItem(none->trvHistory()->topLevelItem(0));
+    none->cmdLoad_Click();
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(none->result(), QDialog::Accepted);
+    EXPECT_FALSE(none->isVisible());
+}
+
+// ---- from the reader window ------------------------------------------------------------------
+
+class ReaderHistoryTest : public ::testing::Test, protected ReaderFixture {
+protected:
+    ReaderHistoryTest()
+    {
+        form.Name = u"Invoice"_s;
+        form.History = u"Name"_s;
+        addControl(u"VB.TextBox"_s, u"CustomerName"_s);
+        addControl(u"VB.TextBox"_s, u"Name"_s);
+        addControl(u"VB.TextBox"_s, u"Notes"_s);
+        addControl(u"VB.CheckBox"_s, u"Urgent"_s);
+        addControl(u"VB.OptionButton"_s, u"Post"_s);
+        addControl(u"VB.OptionButton"_s, u"Courier"_s);
+        window->showForm(form);
+        site(u"Notes"_s)->set(u"MultiLine"_s, true);
+        site(u"Urgent"_s)->set(u"Caption"_s, u"Urgent"_s);
+        site(u"Post"_s)->set(u"Caption"_s, u"Post"_s);
+        site(u"Courier"_s)->set(u"Caption"_s, u"Courier"_s);
+        window->show();
+    }
+    void addControl(const QString &binding, const QString &name)
+    {
+        (void)form.FormControls.Add(
+            KTControl{binding, u"1"_s, u"Order"_s, u"120"_s, u"120"_s, u"300"_s, u"1200"_s, {}, {}, {}, {}, {}, name},
+            name);
+    }
+    platform::ControlSite *site(const QString &name) { return window->formControls().find(name); }
+    QString text(const QString &name) { return site(name)->get(u"Text"_s).toString(); }
+    int value(const QString &name) { return site(name)->get(u"Value"_s).toInt(); }
+
+    // Opens the history from the toolbar and loads the entry of that row.
+    bool loadFromToolbar(int row)
+    {
+        ModalAnswer answer([row](QWidget *dialog) {
+            auto *browser = qobject_cast<frmHistory *>(dialog);
+            ASSERT_NE(browser, nullptr);
+            browser->trvHistory()->setCurrentItem(browser->trvHistory()->topLevelItem(row));
+            QTest::mouseClick(browser->findChild<EventLabel *>(u"lblLoad"_s), Qt::LeftButton);
+        });
+        window->cmdToolBar_Click(0);
+        return answer.answered();
+    }
+
+    LoadedForm form;
+    QStringList told;
+    HistoryFiles files{settings, form, calendar, [this](const QString &message) { told << message; }};
+    ReaderServices withFiles = servicesWith(prompts, files);
+    std::unique_ptr<frmReader> window = std::make_unique<frmReader>(withFiles);
+};
+
+TEST_F(ReaderHistoryTest, AnEntrySavedByProcessComesBackIntoTheControls)
+{
+    site(u"CustomerName"_s)->set(u"Text"_s, u"Acme"_s);
+    site(u"Name"_s)->set(u"Text"_s, u"Zoë 中"_s);
+    site(u"Notes"_s)->set(u"Text"_s, u"line one\r\nline two"_s);
+    site(u"Courier"_s)->set(u"Value"_s, -1);
+    window->cmbProcess_Click();
+
+    site(u"CustomerName"_s)->set(u"Text"_s, u"Other"_s);
+    site(u"Name"_s)->set(u"Text"_s, QString());
+    site(u"Notes"_s)->set(u"Text"_s, QString());
+    site(u"Urgent"_s)->set(u"Value"_s, 1);
+    site(u"Post"_s)->set(u"Value"_s, -1);
+    window->cmbProcess_Click();
+
+    ASSERT_TRUE(loadFromToolbar(0));
+    EXPECT_EQ(text(u"CustomerName"_s), u"Acme"_s);
+    EXPECT_EQ(text(u"Name"_s), u"Zoë 中"_s);
+    EXPECT_EQ(text(u"Notes"_s), u"line one\r\nline two"_s);
+    EXPECT_EQ(value(u"Urgent"_s), 0);
+    EXPECT_EQ(value(u"Post"_s), 0);
+    EXPECT_EQ(value(u"Courier"_s), -1);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(ReaderHistoryTest, AFormWithoutHistoryOpensNoBrowser)
+{
+    for (const QString &blank : {QString(), u"   "_s}) {
+        form.History = blank;
+        prompts.messages.clear();
+        window->cmdToolBar_Click(0);
+        EXPECT_EQ(prompts.asked.last(), u"message:This form doesn't support history.:info:owner"_s);
+    }
+}
+
+TEST_F(ReaderHistoryTest, NoHistoryYetListsOneNodeWhoseLoadChangesNothing)
+{
+    site(u"Name"_s)->set(u"Text"_s, u"Ann"_s);
+    ASSERT_TRUE(loadFromToolbar(0));
+    EXPECT_EQ(text(u"Name"_s), u"Ann"_s);
+}

@@ -1,0 +1,215 @@
+// The update check over a real forms server on 127.0.0.1, the Updates command, and the form's
+// link label.
+
+#include "UpdateCheck.h"
+#include "LoadedForm.h"
+#include "LocalFormsServer.h"
+#include "ReaderFixture.h"
+#include "ServerAddress.h"
+#include "frmReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using std::chrono::milliseconds;
+
+namespace {
+
+QByteArray feed(std::initializer_list<std::tuple<const char *, const char *, const char *>> apps)
+{
+    QByteArray out = "<?xml version=\"1.0\"?><Updates><Apps>";
+    for (const auto &[name, version, download] : apps)
+        out += QByteArray("<App><AppName>") + name + "</AppName><AppVersion>" + version + "</AppVersion><AppDownload>"
+            + download + "</AppDownload></App>";
+    return out + "</Apps></Updates>";
+}
+
+class UpdateServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    }
+    LocalFormsServer server;
+};
+
+} // namespace
+
+TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
+{
+    struct Case {
+        const char *label;
+        QByteArray document; // served at /feeds/<label>.xml; empty: nothing served there
+        QJsonObject fault;
+        const char *installed;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"equal", feed({{"Corvane", "2.5.0", "https://x/equal"}}), {}, "2.5.0", u""_s},
+        {"newer", feed({{"Corvane", "2.10", "https://x/newer"}}), {}, "2.9.1", u"https://x/newer"_s},
+        {"older", feed({{"Corvane", "2.4.9", "https://x/older"}}), {}, "2.5.0", u""_s},
+        {"same number", feed({{"Corvane", "2.5", "https://x/same"}}), {}, "2.5.0", u""_s},
+        {"two entries",
+         feed({{"Corvane", "3.0", "https://x/first"},
+               {"Stackwell", "9.0", "https://x/library"},
+               {"Corvane", "3.1", "https://x/second"}}),
+         {},
+         "2.5.0",
+         u"https://x/second"_s},
+        {"wrong case", feed({{"corvane", "3.0", "https://x/case"}}), {}, "2.5.0", u""_s},
+        {"not dotted", feed({{"Corvane", "2.5-beta", "https://x/beta"}}), {}, "2.5.0", u"https://x/beta"_s},
+        {"no installed version", feed({{"Corvane", "1.0", "https://x/any"}}), {}, "", u"https://x/any"_s},
+        {"no entries", "<Updates><Apps/></Updates>", {}, "2.5.0", u""_s},
+        {"not XML", "<html><body>Moved</body>", {}, "2.5.0", std::nullopt},
+        {"no Apps", "<Updates><Forms/></Updates>", {}, "2.5.0", std::nullopt},
+        {"not found", {}, {}, "2.5.0", std::nullopt},
+        {"server error", feed({{"Corvane", "3.0", "https://x/e"}}), ServerFault::status(500), "2.5.0", std::nullopt},
+        {"cut short", feed({{"Corvane", "3.0", "https://x/c"}}), ServerFault::cutAfter(40), "2.5.0", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = u"/feeds/%1.xml"_s.arg(QString::fromLatin1(c.label).replace(u' ', u'-'));
+        if (!c.document.isEmpty())
+            server.addFile(path.mid(1), c.document);
+        if (!c.fault.isEmpty())
+            server.setFault(path, c.fault);
+        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed), milliseconds(10000)),
+                  c.expected);
+    }
+}
+
+TEST_F(UpdateServerTest, AServerThatNeverAnswersTimesOut)
+{
+    server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", "3.0", "https://x/y"}}));
+    server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s, milliseconds(300)), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(InstalledReaderVersion, TheMachinesValueElseTheProgramsOwn)
+{
+    MemoryRegistry registry;
+    Settings settings(registry);
+    const QString own = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(u"1.4.2"_s);
+    EXPECT_EQ(installedReaderVersion(settings), u"1.4.2"_s);
+    registry.setText(platform::Hive::Machine, ReaderRegistry::Key, QString(), u"  "_s);
+    EXPECT_EQ(installedReaderVersion(settings), u"1.4.2"_s);
+    registry.setText(platform::Hive::Machine, ReaderRegistry::Key, QString(), u"2.5.0.31"_s);
+    EXPECT_EQ(installedReaderVersion(settings), u"2.5.0.31"_s);
+    QCoreApplication::setApplicationVersion(own);
+}
+
+// ---- from the reader window ------------------------------------------------------------------
+
+class ReaderUpdatesTest : public UpdateServerTest, protected ReaderFixture {
+protected:
+    void SetUp() override
+    {
+        UpdateServerTest::SetUp();
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                         server.baseAddress());
+        registry.setText(platform::Hive::Machine, ReaderRegistry::Key, QString(), u"2.5.0"_s);
+        window->setUpdateTimeout(milliseconds(2000));
+        window->show();
+    }
+    void serve(const char *version, const char *download)
+    {
+        server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", version, download}}));
+    }
+
+    std::unique_ptr<frmReader> window = std::make_unique<frmReader>(services);
+};
+
+TEST_F(ReaderUpdatesTest, ANewerVersionIsOpenedInTheBrowserAndTheReaderEnds)
+{
+    serve("2.6.0", "https://downloads.example.com/Corvane 2.6.exe");
+    window->cmdToolBar_Click(3);
+    EXPECT_EQ(prompts.asked, QStringList{u"message:There is a new version of the Corvane available.:info:owner"_s});
+    ASSERT_EQ(shell.webAddresses.size(), 1);
+    EXPECT_EQ(shell.webAddresses[0].toString(QUrl::FullyEncoded), u"https://downloads.example.com/Corvane%202.6.exe"_s);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
+{
+    struct Case {
+        const char *label;
+        std::function<void()> arrange;
+        QStringList messages;
+    };
+    const QString newest = u"You have the newest version of Corvane installed."_s;
+    const QString noConnection = u"Unable to connect to server, please try again later."_s;
+    const Case cases[] = {
+        {"same version", [this] { serve("2.5.0", "https://x/y"); }, {newest}},
+        {"older version", [this] { serve("2.4.0", "https://x/y"); }, {newest}},
+        {"not XML", [this] { server.addFile(u"AppUpdates.xml"_s, "not a feed"); }, {noConnection}},
+        {"no answer", [this] { server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent()); }, {noConnection}},
+        {"no server set",
+         [this] { registry.remove(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server); },
+         {noConnection}},
+        {"download that is no web address",
+         [this] { serve("3.0", "file:///tmp/setup.sh"); },
+         {u"There is a new version of the Corvane available."_s,
+          u"This link cannot be opened: \"file:///tmp/setup.sh\" is not an http or https address."_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.messages.clear();
+        server.setFault(u"/AppUpdates.xml"_s, {});
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                         server.baseAddress());
+        c.arrange();
+        window->cmdToolBar_Click(3);
+        EXPECT_EQ(prompts.messages, c.messages);
+        EXPECT_TRUE(shell.webAddresses.isEmpty());
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST(ReaderLinkTest, TheFormsLinkOpensInTheBrowserOrThroughOpenUrl)
+{
+    struct Case {
+        QString link;
+        bool browserOpens;
+        QString opened; // empty: nothing opened
+        QString message;
+    };
+    const Case cases[] = {
+        {u"https://example.com/a b"_s, true, u"https://example.com/a%20b"_s, {}},
+        {u"www.example.com/forms"_s, true, u"http://www.example.com/forms"_s, {}},
+        {u"javascript:alert(1)"_s,
+         true,
+         {},
+         u"This link cannot be opened: \"javascript:alert(1)\" is not an http or https address."_s},
+        {u"https://example.com/"_s, false, {}, u"The web browser could not be opened on https://example.com/."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        ReaderFixture fixture;
+        fixture.shell.opensWebAddresses = c.browserOpens;
+        frmReader window(fixture.services);
+        LoadedForm form;
+        form.Name = u"Invoice"_s;
+        form.DisplayText = u"More about this form"_s;
+        form.DisplayLink = c.link;
+        window.showForm(form);
+        window.show();
+        QTest::mouseClick(window.findChild<QWidget *>(u"lblMore"_s), Qt::LeftButton);
+        QStringList opened;
+        for (const QUrl &url : fixture.shell.webAddresses)
+            opened << url.toString(QUrl::FullyEncoded);
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
+        EXPECT_EQ(fixture.prompts.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+}
