@@ -23,6 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The control the fixture library declares.
+const QString kDial = QStringLiteral("Fixture.Dial");
+
 enum class TrustAnswer { RunTicked, ClosePicture, Escape };
 enum class PasswordWay { WrongThenRight, WrongThenClosePicture, WindowClose };
 
@@ -38,14 +41,14 @@ class CorvaneGate : public ::testing::TestWithParam<Road>, protected CorvaneFixt
 protected:
     QString writeLockedForm()
     {
-        const QString glintel = platform::bundledControlLibrariesDir() + u"/libGlintel.so"_s;
-        EXPECT_TRUE(QFileInfo(glintel).isFile()) << "build the Glintel target";
+        const QString library = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+        EXPECT_TRUE(QFileInfo(library).isFile()) << "build the fixture control library";
         KTControl scripted = formControl("VB.TextBox", "1", "Amount");
         scripted.KT_LoadScript = u"WScript.Echo 1"_s;
         return writeForm({{{"Name", "Payroll"}, {"Publisher", "Acme"}, {"Locked", "pw"}},
                           {scripted},
                           {},
-                          {{"libGlintel.so", bytesOf(glintel)}},
+                          {{"libdial.so", bytesOf(library)}},
                           QByteArray("logo bytes")});
     }
 
@@ -93,7 +96,7 @@ TEST_P(CorvaneGate, NothingOfTheFormIsWrittenRegisteredOrRunUntilItIsTrustedAndU
     const Road &road = GetParam();
     const QString formFile = writeLockedForm();
     const QMap<QString, QByteArray> before = snapshot(dir.path());
-    const QString glintelBefore = platform::registeredControlLibrary(registry, u"Glintel.GlintCtl"_s);
+    ASSERT_TRUE(platform::registeredControlLibrary(registry, kDial).isEmpty());
 
     DialogPrompts dialogs(settings);
     dialogs.setDialogHook([&](QDialog &dialog) { answer(dialog, road); });
@@ -105,10 +108,10 @@ TEST_P(CorvaneGate, NothingOfTheFormIsWrittenRegisteredOrRunUntilItIsTrustedAndU
     EXPECT_EQ(control.statusText(), QString::fromLatin1(road.status));
     EXPECT_EQ(control.property("m_Cancel").toBool(), road.cancel);
     EXPECT_FALSE(control.isAnimating());
-    const QString glintelRecord = platform::registeredControlLibrary(registry, u"Glintel.GlintCtl"_s);
+    const QString dialRecord = platform::registeredControlLibrary(registry, kDial);
     if (QString::fromLatin1(road.status) != u"Loading Form...") {
         EXPECT_EQ(snapshot(dir.path()), before);
-        EXPECT_EQ(glintelRecord, glintelBefore);
+        EXPECT_TRUE(dialRecord.isEmpty());
         EXPECT_TRUE(scriptHost.runs.isEmpty());
         EXPECT_TRUE(control.formControls().sites().isEmpty());
         if (road.trust != TrustAnswer::RunTicked) {
@@ -119,7 +122,7 @@ TEST_P(CorvaneGate, NothingOfTheFormIsWrittenRegisteredOrRunUntilItIsTrustedAndU
     EXPECT_EQ(m_messages, QStringList{u"Invalid Password."_s});
     const QString formFolder = folder() + u"Payroll/"_s;
     EXPECT_EQ(bytesOf(formFolder + u"Logo.ico"_s), "logo bytes");
-    EXPECT_EQ(glintelRecord, QFileInfo(formFolder + u"libGlintel.so"_s).canonicalFilePath());
+    EXPECT_EQ(dialRecord, QFileInfo(formFolder + u"libdial.so"_s).canonicalFilePath());
     EXPECT_EQ(scriptHost.runs.size(), 1);
     EXPECT_NE(control.formControls().find(u"Amount"_s), nullptr);
     // The box was ticked: the one form of the publisher is trusted from now on.
