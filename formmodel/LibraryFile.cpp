@@ -134,23 +134,6 @@ void appendEscaped(QByteArray &out, const QString &text)
     out.append(run, end - run);
 }
 
-enum class FileRead { Ok, Missing, Unreadable };
-
-FileRead readBytes(const QString &path, QByteArray &bytes, QString &message)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return FileRead::Unreadable;
-    }
-    return FileRead::Ok;
-}
-
 LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
 {
     LibraryWriteResult result;
@@ -240,14 +223,14 @@ LibraryRead readLibraryFile(const QString &path)
 {
     QByteArray bytes;
     LibraryRead read;
-    switch (readBytes(path, bytes, read.message)) {
-    case FileRead::Missing:
+    switch (platform::readWholeFile(path, bytes, read.message)) {
+    case platform::FileRead::Missing:
         read.status = LibraryFileStatus::Missing;
         return read;
-    case FileRead::Unreadable:
+    case platform::FileRead::Unreadable:
         read.status = LibraryFileStatus::Unreadable;
         return read;
-    case FileRead::Ok:
+    case platform::FileRead::Ok:
         break;
     }
     read = readLibraryEntries(std::move(bytes));
@@ -347,12 +330,12 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
     // Read inside the lock: the other program may have changed the file a moment ago.
     QByteArray before;
     QString message;
-    switch (readBytes(m_path, before, message)) {
-    case FileRead::Missing:
+    switch (platform::readWholeFile(m_path, before, message)) {
+    case platform::FileRead::Missing:
         return failed(LibraryFileStatus::Missing, message);
-    case FileRead::Unreadable:
+    case platform::FileRead::Unreadable:
         return failed(LibraryFileStatus::Unreadable, message);
-    case FileRead::Ok:
+    case platform::FileRead::Ok:
         break;
     }
     LibraryRead read = readLibraryEntries(before);

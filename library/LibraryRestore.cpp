@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace Stackwell {
@@ -11,11 +10,9 @@ bool restoreLibraryFile(const QString &path)
 {
     if (QFileInfo::exists(path))
         return false;
-    QFile backup(path + QStringLiteral(".bak"));
-    if (!backup.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = backup.readAll();
-    if (backup.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    QString message;
+    if (platform::readWholeFile(path + QStringLiteral(".bak"), bytes, message) != platform::FileRead::Ok)
         return false;
     return bool(platform::writeFileAtomically(path, bytes));
 }

@@ -109,23 +109,6 @@ QByteArray serialise(const pugi::xml_document &document)
     return toLatin1(writer.bytes);
 }
 
-enum class FileRead { Ok, Missing, Unreadable };
-
-FileRead readBytes(const QString &path, QByteArray &bytes, QString &message)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return FileRead::Unreadable;
-    }
-    return FileRead::Ok;
-}
-
 // The first History/Entries of a parsed document, or the reason there is none.
 pugi::xml_node entriesOf(const pugi::xml_document &document, const pugi::xml_parse_result &parsed, const QString &path,
                          HistoryStatus &status, QString &message)
@@ -159,14 +142,14 @@ pugi::xml_node parseHistory(const QByteArray &bytes, const QString &path, pugi::
 pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, HistoryStatus &status, QString &message)
 {
     QByteArray bytes;
-    switch (readBytes(path, bytes, message)) {
-    case FileRead::Missing:
+    switch (platform::readWholeFile(path, bytes, message)) {
+    case platform::FileRead::Missing:
         status = HistoryStatus::Missing;
         return {};
-    case FileRead::Unreadable:
+    case platform::FileRead::Unreadable:
         status = HistoryStatus::Unreadable;
         return {};
-    case FileRead::Ok:
+    case platform::FileRead::Ok:
         break;
     }
     return parseHistory(bytes, path, document, status, message);
@@ -283,14 +266,14 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
 
     // Read inside the lock: another reader may have added an entry a moment ago.
     QByteArray bytes;
-    switch (readBytes(path, bytes, result.message)) {
-    case FileRead::Unreadable:
+    switch (platform::readWholeFile(path, bytes, result.message)) {
+    case platform::FileRead::Unreadable:
         result.status = HistoryStatus::Unreadable;
         return result;
-    case FileRead::Missing:
+    case platform::FileRead::Missing:
         bytes = historyDocument({entry});
         break;
-    case FileRead::Ok:
+    case platform::FileRead::Ok:
         if (!appendTo(bytes, path, entry, result.status, result.message))
             return result;
         break;

@@ -1,8 +1,8 @@
 #include "UpdateCheck.h"
 
-#include "FormUpdates.h"
 #include "ReaderSettings.h"
 #include "Text.h"
+#include "Versions.h"
 #include "WebDownload.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,8 @@
 #include "ControlFolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace readercontrol {
@@ -7,6 +10,17 @@ namespace readercontrol {
 QString controlFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/CorvaneX/");
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QString absolute = QDir(folder).absolutePath();
+    if (!QFileInfo(absolute).isDir()) {
+        QDir().mkpath(QFileInfo(absolute).path());
+        // Private from the start, not narrowed afterwards.
+        QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QFileInfo(absolute).isDir();
 }
 
 } // namespace readercontrol

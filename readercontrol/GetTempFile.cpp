@@ -1,8 +1,9 @@
 #include "GetTempFile.h"
 
+#include "ControlFolder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -14,11 +15,8 @@ QString GetTempFile(const QString &prefix, const QString &folder)
     if (folder.isEmpty())
         return {};
     const QString absolute = QDir(folder).absolutePath();
-    if (!QFileInfo(absolute).isDir()) {
-        QDir().mkpath(QFileInfo(absolute).path());
-        // Private from the start; if this fails, so does the file below.
-        QDir().mkdir(absolute, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    // If this fails, so does the file below.
+    makePrivateFolder(absolute);
     QString stem = prefix.left(3);
     stem.replace(u'/', u'_').replace(QChar(u'\0'), u'_');
     QByteArray path = QFile::encodeName(absolute + u'/' + stem + QStringLiteral("XXXXXX.tmp"));

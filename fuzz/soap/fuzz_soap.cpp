@@ -2,6 +2,7 @@
 // and description, and the update list. Every input goes to each reader.
 #include "FormUpdates.h"
 #include "SoapMessage.h"
+#include "Versions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,6 +20,12 @@ AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &byt
                                       QFileDevice::Permissions permissions
                                       = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
+// How reading a whole file ended.
+enum class FileRead { Ok, Missing, Unreadable };
+
+// Reads the whole file at `path` into `bytes`; on failure `message` says why, naming the file.
+FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message);
+
 // Temporary files that saves of `path` left behind when they were killed before the rename.
 // Only call it while holding the file's lock, so that no save in progress loses its file.
 void removeUnfinishedSaves(const QString &path);

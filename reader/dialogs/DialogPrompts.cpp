@@ -42,6 +42,16 @@ bool DialogPrompts::askPassword(QWidget *owner, const LoadedForm &form)
     return dialog.unlocked();
 }
 
+PasswordAnswer DialogPrompts::askControlPassword(QWidget *owner, const LoadedForm &form)
+{
+    frmLocked dialog(form, *this, owner, frmLocked::Host::Control);
+    Skin::centre(&dialog, owner);
+    runModal(dialog);
+    if (dialog.unlocked())
+        return PasswordAnswer::Unlocked;
+    return dialog.cancelled() ? PasswordAnswer::Cancelled : PasswordAnswer::Closed;
+}
+
 void DialogPrompts::showAbout(QWidget *owner)
 {
     frmAbout about(owner, m_version);

@@ -25,6 +25,8 @@ public:
     bool askTrust(const LoadedForm &form) override;
     // Owned by the owner and centred on it (on the screen while the owner is not shown yet).
     bool askPassword(QWidget *owner, const LoadedForm &form) override;
+    // The control's look of the same dialog, owned and placed the same way.
+    PasswordAnswer askControlPassword(QWidget *owner, const LoadedForm &form) override;
     void showAbout(QWidget *owner) override;
 
 private:

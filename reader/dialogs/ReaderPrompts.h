@@ -7,6 +7,10 @@ struct LoadedForm;
 
 enum class MessageIcon { Information, Critical };
 
+// How the reader control's password question ended: the right password, the close picture, or
+// a close in some other way.
+enum class PasswordAnswer { Unlocked, Cancelled, Closed };
+
 // The reader's modal questions and messages. The windows call these instead of showing dialogs
 // themselves, so tests can answer in place of a user.
 class ReaderPrompts {
@@ -27,6 +31,14 @@ public:
     // The password question of a locked form. True once the right password was typed; false
     // when the dialog was closed.
     virtual bool askPassword(QWidget *owner, const LoadedForm &form) = 0;
+
+    // The same question as the reader control of a page asks it, owned by the control: the
+    // dialog has no title line, and its close picture cancels. Prompts that tell no cancel apart
+    // answer from askPassword.
+    virtual PasswordAnswer askControlPassword(QWidget *owner, const LoadedForm &form)
+    {
+        return askPassword(owner, form) ? PasswordAnswer::Unlocked : PasswordAnswer::Closed;
+    }
 
     // The About window.
     virtual void showAbout(QWidget *owner) = 0;

@@ -1,4 +1,5 @@
 #include "FormUpdates.h"
+#include "Versions.h"
 
 #include <gtest/gtest.h>
 

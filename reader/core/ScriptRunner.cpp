@@ -155,6 +155,29 @@ QString ScriptRunner::PrepareScript(const QString &script, const KTFields *field
     return out;
 }
 
+platform::ScriptRunOutcome runScriptFile(platform::ScriptHost &host, const QString &formsFolder,
+                                         const QString &folderName, const QString &eventName, const QString &fileText,
+                                         std::chrono::milliseconds timeout)
+{
+    if (!isPlainFileName(folderName) || !isPlainFileName(eventName))
+        return platform::ScriptRunOutcome::NotStarted;
+    QString folder = formsFolder;
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    folder += u'/' + folderName;
+    if (!QDir().mkpath(folder))
+        return platform::ScriptRunOutcome::NotStarted;
+    // A new name each time: the file may hold field values, is the user's alone and is never one
+    // that someone else prepared. It is deleted as it goes out of scope.
+    QTemporaryFile file(folder + u'/' + eventName + QStringLiteral("-XXXXXX.vbs"));
+    const QByteArray bytes = windows1252::encodeLossy(fileText);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return platform::ScriptRunOutcome::NotStarted;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
+    return host.run(file.fileName(), timeout);
+}
+
 void ScriptRunner::RunScript(const QString &script, const QString &folderName, const QString &eventName,
                              const KTFields *fields)
 {
@@ -162,35 +185,10 @@ void ScriptRunner::RunScript(const QString &script, const QString &folderName, c
         return;
 
     const QString prepared = PrepareScript(script, fields, m_flags);
-
-    // A form's name comes from its file: it must not lead the script file out of the forms folder.
-    std::unique_ptr<QTemporaryFile> file;
-    if (isPlainFileName(folderName) && isPlainFileName(eventName)) {
-        QString folder = m_formsFolder;
-        while (folder.endsWith(u'/'))
-            folder.chop(1);
-        folder += u'/' + folderName;
-        if (QDir().mkpath(folder)) {
-            // A new name each time: the file holds field values, is the user's alone and is
-            // never one that someone else prepared.
-            file = std::make_unique<QTemporaryFile>(folder + u'/' + eventName + QStringLiteral("-XXXXXX.vbs"));
-            const QByteArray bytes = windows1252::encodeLossy(withCrLf(prepared));
-            if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
-                file.reset();
-            } else {
-                file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                file->close();
-            }
-        }
-    }
-
     // Like the system's own run, the directives act whether or not the script could run.
-    if (file)
-        m_host.run(file->fileName(), m_timeout);
+    runScriptFile(m_host, m_formsFolder, folderName, eventName, withCrLf(prepared), m_timeout);
 
     if (m_flags.EndForm) {
-        if (file)
-            file->remove();
         m_flags = DirectiveFlags();
         m_programExit.now(0);
         return;
@@ -201,5 +199,4 @@ void ScriptRunner::RunScript(const QString &script, const QString &folderName, c
             m_nextTab();
     }
     m_flags = DirectiveFlags();
-    // The temporary file is deleted as it goes out of scope.
 }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,12 +28,14 @@ void place(platform::ControlSite &site, const KTControl &c, const std::optional<
 }
 
 // ProgIDs compare exactly here: "vb.Label" is made by the factory but gets no label properties.
-void setTypeProperties(platform::ControlSite &site, const KTControl &c)
+void setTypeProperties(platform::ControlSite &site, const KTControl &c, const FormSurface &surface)
 {
     if (c.KT_Binding == QLatin1String("VB.CheckBox")) {
         site.set(QStringLiteral("BackColor"), 0xFFFFFF);
     } else if (c.KT_Binding == QLatin1String("VB.Label")) {
         site.set(QStringLiteral("Caption"), c.KT_OutputProperty);
+        if (surface.autoSizeLabels)
+            site.set(QStringLiteral("AutoSize"), true);
         site.set(QStringLiteral("BackStyle"), 0);
     } else if (c.KT_Binding == QLatin1String("VB.ComboBox")) {
         for (const QString &item : comboItems(c.KT_OutputProperty))
@@ -40,9 +43,20 @@ void setTypeProperties(platform::ControlSite &site, const KTControl &c)
     }
 }
 
+// Made on its page right away: where a control made in the window and then moved would end,
+// without moving every control once more. A name already taken keeps its control, which the
+// steps after this one reach by that name.
+platform::ControlSite *addOrFind(const KTControl &c, const std::optional<int> &page, const FormSurface &surface)
+{
+    if (platform::ControlSite *site
+        = surface.controls->add(c.KT_Binding, c.KT_OutputMark, page ? surface.pages[size_t(*page)] : surface.window))
+        return site;
+    return c.KT_OutputMark.isEmpty() ? nullptr : surface.controls->find(c.KT_OutputMark);
+}
+
 } // namespace
 
-std::optional<int> tabPage(const QString &tab)
+std::optional<int> tabPage(const QString &tab, int pageCount)
 {
     bool ok = false;
     const double number = trimSpaces(tab).toDouble(&ok);
@@ -50,7 +64,7 @@ std::optional<int> tabPage(const QString &tab)
         return std::nullopt;
     // Halves round to the even neighbour, as the form tools convert them.
     const double rounded = std::nearbyint(number);
-    if (rounded < 1 || rounded > FormSurface::PageCount)
+    if (rounded < 1 || rounded > std::min(pageCount, FormSurface::PageCount))
         return std::nullopt;
     return int(rounded) - 1;
 }
@@ -66,10 +80,10 @@ int buildFormControls(const KTControls &controls, const FormSurface &surface, in
 {
     for (qsizetype i = 1; i <= controls.Count(); ++i) {
         const KTControl &c = *controls.Item(i);
-        if (surface.runLoadScript)
+        if (surface.runLoadScript && !surface.loadScriptAfterControl)
             surface.runLoadScript(c.KT_LoadScript);
 
-        const std::optional<int> page = tabPage(c.KT_Tab);
+        const std::optional<int> page = tabPage(c.KT_Tab, surface.pageCount);
         if (c.KT_Binding == kFormButton) {
             if (platform::ControlSite *button = surface.loadButton ? surface.loadButton(nextButtonIndex) : nullptr) {
                 place(*button, c, page, surface);
@@ -77,19 +91,17 @@ int buildFormControls(const KTControls &controls, const FormSurface &surface, in
                 button->setVisible(true);
                 ++nextButtonIndex;
             }
-        } else if (platform::ControlSite *site
-                   = surface.controls->add(c.KT_Binding, c.KT_OutputMark,
-                                           // Made on its page right away: where a control made in the window and then
-                                           // moved would end, without moving every control once more.
-                                           page ? surface.pages[size_t(*page)] : surface.window)) {
+        } else if (platform::ControlSite *site = addOrFind(c, page, surface)) {
             place(*site, c, page, surface);
-            setTypeProperties(*site, c);
+            setTypeProperties(*site, c, surface);
             site->setTag(c.KT_Tag);
             site->setVisible(true);
         }
 
         if (page && surface.showTab)
             surface.showTab(*page, c.KT_TabName);
+        if (surface.runLoadScript && surface.loadScriptAfterControl)
+            surface.runLoadScript(c.KT_LoadScript);
     }
     return nextButtonIndex;
 }

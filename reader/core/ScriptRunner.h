@@ -21,6 +21,14 @@ struct DirectiveFlags {
     bool SaveState = false;
 };
 
+// Writes fileText as a new script file "<eventName>-XXXXXX.vbs" that only its owner may read, in
+// the form's folder (formsFolder/folderName, made when missing), runs it through the host and
+// deletes it again. A folder or event name that is not one plain file name writes nothing, since
+// the name comes from the form's file. NotStarted when no file could be written either.
+platform::ScriptRunOutcome runScriptFile(platform::ScriptHost &host, const QString &formsFolder,
+                                         const QString &folderName, const QString &eventName, const QString &fileText,
+                                         std::chrono::milliseconds timeout);
+
 // Runs a form's scripts: puts field values into the script text, takes out the directive words,
 // writes the text to a private file in the form's folder, runs it through the script host and
 // carries out the directives afterwards.

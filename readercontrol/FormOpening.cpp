@@ -1,0 +1,119 @@
+#include "FormOpening.h"
+
+#include "ControlFolder.h"
+#include "ControlLibraries.h"
+#include "FileNames.h"
+#include "FormWriteOut.h"
+#include "GetTempFile.h"
+#include "LoadFormFile.h"
+#include "LoadedForm.h"
+#include "ReaderPrompts.h"
+#include "ReaderSettings.h"
+#include "TrustRecords.h"
+#include "WebDownload.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+// Only this exact text marks a form as signed in a page.
+const QString kSignedText = QStringLiteral("True");
+
+} // namespace
+
+FormOpening::FormOpening(const CorvaneServices &services, Hooks hooks) : m_services(services), m_hooks(std::move(hooks))
+{
+}
+
+bool FormOpening::isWebAddress(const QString &path)
+{
+    return path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"));
+}
+
+std::optional<double> FormOpening::downloadShare(qint64 received, qint64 total)
+{
+    if (total <= 0)
+        return std::nullopt;
+    // The platform rounds halves to the even neighbour.
+    return std::nearbyint(double(received) / double(total) * 75.0);
+}
+
+void FormOpening::status(const char *text) const
+{
+    if (m_hooks.showStatus)
+        m_hooks.showStatus(QString::fromLatin1(text));
+}
+
+std::optional<QString> FormOpening::download(QString &path)
+{
+    status(DownloadingText);
+    // A new file of our own each time, never one that someone else could have put in its place.
+    const QString temporary = readercontrol::GetTempFile(QStringLiteral("ktf"), m_services.folder);
+    if (temporary.isEmpty())
+        return QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder);
+
+    ktWebDownload downloader;
+    QObject::connect(&downloader, &ktWebDownload::DownloadProgress, &downloader, [this](qint64 received, qint64 total) {
+        if (m_hooks.downloadProgress)
+            m_hooks.downloadProgress(received, total);
+    });
+    // The download replaces the reserved file whole, and only when every byte has come.
+    const WebReply reply = downloader.DownloadFile(path, temporary);
+    if (!reply) {
+        QFile::remove(temporary);
+        return reply.error;
+    }
+    path = temporary;
+    return std::nullopt;
+}
+
+FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &cancel)
+{
+    cancel = false;
+    Result result;
+    if (isWebAddress(path)) {
+        if (const auto error = download(path)) {
+            result.downloadError = *error;
+            status(CorruptedText);
+            return result;
+        }
+    }
+
+    LoadFormFile(path, m_services.folder, form, formFileKey(m_services.settings));
+    form.FormSigned = form.Signature == kSignedText;
+    // The name becomes the form's folder: anything but one plain file name is as bad as none.
+    if (!isPlainFileName(form.Name)) {
+        status(CorruptedText);
+        return result;
+    }
+    status(LoadingText);
+
+    if (!TrustRecords::isTrusted(m_services.settings, form) && !m_services.prompts.askTrust(form)) {
+        result.outcome = Outcome::NotTrusted;
+        status(NotTrustedText);
+        return result;
+    }
+
+    if (!form.Locked.isEmpty()) {
+        form.FormUnlocked = false;
+        const PasswordAnswer answer = m_services.prompts.askControlPassword(m_hooks.owner, form);
+        cancel = answer == PasswordAnswer::Cancelled;
+        form.FormUnlocked = answer == PasswordAnswer::Unlocked;
+        if (!cancel && form.FormUnlocked)
+            form.Locked.clear();
+    }
+    if (!form.Locked.isEmpty()) {
+        result.outcome = Outcome::Locked;
+        status(LockedText);
+        return result;
+    }
+    form.FormUnlocked = true;
+
+    readercontrol::makePrivateFolder(m_services.folder);
+    writeFormContent(
+        form, [this](const QString &library) { platform::registerControlLibrary(m_services.registry, library); });
+    result.outcome = Outcome::Written;
+    return result;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CorvaneServices.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+struct LoadedForm;
+
+// The steps of a reader control's open that come before its controls are built: fetch a web
+// address to a private temporary file, load the form, ask for the publisher's trust and for the
+// password of a locked form, and only then write the form's files into its folder under the
+// control's folder and register its control libraries. Status texts and download progress go to
+// the control through hooks.
+class FormOpening {
+public:
+    static constexpr auto DownloadingText = "Downloading Form...";
+    static constexpr auto LoadingText = "Loading Form...";
+    static constexpr auto CorruptedText = "Form Corrupted.";
+    static constexpr auto LockedText = "Form Locked.";
+    static constexpr auto NotTrustedText = "Form Not Trusted.";
+
+    enum class Outcome {
+        Written, // trusted, unlocked and written: the controls may be built
+        Corrupted, // no form could be read (a failed download too)
+        NotTrusted, // the trust question was refused
+        Locked, // the password question was cancelled or closed
+    };
+    struct Result {
+        Outcome outcome = Outcome::Corrupted;
+        // Why a download failed, for a page script that called the open; empty otherwise.
+        QString downloadError;
+    };
+
+    struct Hooks {
+        QWidget *owner = nullptr; // owns the password question
+        std::function<void(const QString &status)> showStatus;
+        std::function<void(qint64 received, qint64 total)> downloadProgress;
+    };
+
+    FormOpening(const CorvaneServices &services, Hooks hooks);
+
+    // Only "http://" and "https://" addresses, in those letters, are downloaded; any other text is
+    // a local path. After a download, path names the temporary file. cancel tells whether the
+    // user cancelled the password question.
+    Result run(QString &path, LoadedForm &form, bool &cancel);
+
+    static bool isWebAddress(const QString &path);
+    // The progress bar's value for a download: the received share of 75, halves to even; nothing
+    // while the total is unknown (0).
+    static std::optional<double> downloadShare(qint64 received, qint64 total);
+
+private:
+    std::optional<QString> download(QString &path);
+    void status(const char *text) const;
+
+    CorvaneServices m_services;
+    Hooks m_hooks;
+};

@@ -1,0 +1,38 @@
+#include "PageHostProgram.h"
+
+#include "ControlLibraries.h"
+#include "PageHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+PageHostProgram::PageHostProgram() : m_controls(m_registry)
+{
+    platform::registerBundledControlLibraries(m_registry);
+}
+
+int PageHostProgram::run(const QString &pagePath)
+{
+    QFile page(pagePath);
+    if (pagePath.isEmpty() || !page.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(pagePath.isEmpty()
+                                    ? QStringLiteral("Usage: CorvaneXHost PAGE.html")
+                                    : QStringLiteral("Cannot read %1: %2").arg(pagePath, page.errorString())));
+        return 2;
+    }
+    const QString html = QString::fromUtf8(page.readAll());
+    QDir::setCurrent(QFileInfo(pagePath).absolutePath());
+
+    PageHost window(m_registry, m_controls);
+    window.setWindowTitle(QStringLiteral("%1 - CorvaneX page host").arg(QFileInfo(pagePath).fileName()));
+    window.openPage(html);
+    window.resize(window.widget()->size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
+    window.show();
+    return QApplication::exec();
+}

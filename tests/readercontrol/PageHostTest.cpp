@@ -1,0 +1,164 @@
+// The page host with the real CorvaneX control library, as a user's page uses it: the library
+// registered at start, its controls created through the factory from the page's class ids, a
+// form on disk and one from the real local forms server.
+
+#include "PageHost.h"
+#include "ControlFactory.h"
+#include "ControlLibraries.h"
+#include "FileRegistry.h"
+#include "FormFileBuilder.h"
+#include "LocalFormsServer.h"
+#include "ReaderSettings.h"
+#include "Settings.h"
+#include "TempProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCorvaneClassId = u"E4BCF66F-B184-497B-A7E6-EDFBD0F1C5EF"_s;
+const QString kGlintelClassId = u"68F516F7-7D40-479C-B884-83FE507FCF6A"_s;
+
+KTControl onTab(const char *tab, const char *mark)
+{
+    return KTControl{u"VB.TextBox"_s,
+                     QString::fromLatin1(tab),
+                     u"Tab "_s + QString::fromLatin1(tab),
+                     u"240"_s,
+                     u"240"_s,
+                     u"300"_s,
+                     u"1500"_s,
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     QString::fromLatin1(mark)};
+}
+
+// A control's child of an array, by name and index.
+QWidget *element(QWidget *control, const QString &name, int index)
+{
+    for (QWidget *child : control->findChildren<QWidget *>(name)) {
+        if (child->property("Index").toInt() == index)
+            return child;
+    }
+    return nullptr;
+}
+
+QString status(QWidget *control)
+{
+    return control->findChild<QLabel *>(u"lblStatus"_s)->text();
+}
+
+class PageHostTest : public ::testing::Test {
+protected:
+    // The library's services are made once a process, with the first control: one profile serves
+    // every test of the suite.
+    static void SetUpTestSuite()
+    {
+        profile = std::make_unique<TempProfile>();
+        server = std::make_unique<LocalFormsServer>();
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        server.reset();
+        profile.reset();
+    }
+
+    void SetUp() override { platform::registerBundledControlLibraries(registry); }
+
+    QString form(const QString &name, const QList<KTControl> &controls)
+    {
+        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, u"Acme_"_s + name, u"Trusted"_s);
+        const QString path = profile->root() + u'/' + name + u".ktf"_s;
+        QString error;
+        EXPECT_TRUE(writeFormFile(path, formXml({{{"Name", name}, {"Publisher", "Acme"}}, controls, {}, {}, {}}),
+                                  kFormFileKey, &error))
+            << error.toStdString();
+        return path;
+    }
+
+    static std::unique_ptr<TempProfile> profile;
+    static std::unique_ptr<LocalFormsServer> server;
+    platform::FileRegistry registry;
+    Settings settings{registry};
+    platform::ControlFactory factory{registry};
+};
+
+std::unique_ptr<TempProfile> PageHostTest::profile;
+std::unique_ptr<LocalFormsServer> PageHostTest::server;
+
+TEST_F(PageHostTest, APageWithTwoReaderControlsOpensBothOnOneThread)
+{
+    const QString local = form(u"TwoTabs"_s, {onTab("1", "First"), onTab("3", "Third")});
+    QFile served(form(u"Served"_s, {onTab("2", "Second")}));
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    server->addFile(u"forms/Served.ktf"_s, served.readAll());
+    const QString url = server->url(u"/forms/Served.ktf"_s);
+
+    const QString page = uR"(<html><body>
+<object id="local" classid="clsid:%1" width="430" height="370"><param name="KTF" value="%2"></object>
+<object id="web" classid="CLSID:%1" width="400px" height="360"><param name="KTF" value="%3"></object>
+<object id="button" classid="clsid:%4" width="100" height="40"></object>
+<object id="unknown" classid="clsid:00000000-0000-0000-0000-000000000000"></object>
+</body></html>)"_s.arg(kCorvaneClassId, local.toHtmlEscaped(), url, kGlintelClassId);
+
+    PageHost host(registry, factory);
+    host.openPage(page);
+    const QList<PageHost::Hosted> &hosted = host.hosted();
+    ASSERT_EQ(hosted.size(), 4);
+    QWidget *first = hosted[0].control;
+    QWidget *second = hosted[1].control;
+    ASSERT_NE(first, nullptr) << hosted[0].refusal.toStdString();
+    ASSERT_NE(second, nullptr) << hosted[1].refusal.toStdString();
+    EXPECT_EQ(hosted[0].progId, u"CorvaneX.Corvane"_s);
+    EXPECT_EQ(first->size(), QSize(430, 370));
+    EXPECT_EQ(second->size(), QSize(400, 360));
+    // The property bag came from the page, and nothing opens before the page is shown.
+    EXPECT_EQ(first->property("KTF").toString(), local);
+    EXPECT_EQ(status(first), u"Downloading Form..."_s);
+    // A control that gives no safety answers is refused; an unknown class shows nothing.
+    EXPECT_EQ(hosted[2].control, nullptr);
+    EXPECT_EQ(hosted[2].refusal, QString::fromLatin1(PageHost::NotSafeText));
+    EXPECT_TRUE(hosted[3].progId.isEmpty());
+    EXPECT_EQ(hosted[3].control, nullptr);
+
+    host.resize(900, 450);
+    host.show();
+    const auto opened = [](QWidget *control) {
+        QWidget *page1 = element(control, u"fraTab"_s, 0);
+        return page1 && !page1->isHidden();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(first) && opened(second); }, 20000))
+        << status(first).toStdString() << " / " << status(second).toStdString();
+
+    for (QWidget *control : {first, second}) {
+        EXPECT_EQ(status(control), u"Loading Form..."_s);
+        EXPECT_FALSE(control->findChild<QTimer *>(u"tmrLogoAnimation"_s)->isActive());
+    }
+    std::vector<bool> tabs;
+    for (int i = 0; i < 5; ++i)
+        tabs.push_back(!element(first, u"cmbTab"_s, i)->isHidden());
+    EXPECT_EQ(tabs, (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_NE(first->findChild<QWidget *>(u"Third"_s), nullptr);
+    EXPECT_NE(second->findChild<QWidget *>(u"Second"_s), nullptr);
+    const QString copy = second->property("KTF").toString();
+    EXPECT_TRUE(copy.startsWith(profile->dataHome() + u"/tessaly/CorvaneX/"_s)) << copy.toStdString();
+
+    // One look at the page, kept beside the build and out of the sources.
+    const QString shot = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR", QDir::tempPath()) + u"/pagehost.png"_s;
+    EXPECT_TRUE(host.grab().save(shot));
+}
+
+} // namespace
