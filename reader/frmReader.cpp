@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWindow>
 
 namespace {
 
@@ -388,21 +387,12 @@ void frmReader::hideTip()
 
 void frmReader::beginDrag()
 {
-    // The window system moves the window with the pointer where it can; else we follow it.
-    if (QWindow *window = windowHandle(); window && window->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = QCursor::pos() - pos();
+    m_drag.begin(*this);
 }
 
 void frmReader::dragMove(short button)
 {
-    if (!m_dragging)
-        return;
-    if (button == 0)
-        m_dragging = false;
-    else
-        move(QCursor::pos() - m_dragOffset);
+    m_drag.move(*this, button);
 }
 
 void frmReader::resizeEvent(QResizeEvent *event)

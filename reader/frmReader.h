@@ -2,6 +2,7 @@
 
 #include "ReaderServices.h"
 #include "ScriptRunner.h"
+#include "WindowChrome.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -193,8 +194,7 @@ private:
     std::chrono::milliseconds m_updateTimeout{30000};
     bool m_busy = false;
     bool m_closePending = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
 
     QPixmap m_imgTabSelected, m_imgTabNotSelected;
     QPixmap m_imgClose, m_imgCloseOver, m_imgMin, m_imgMinOver;

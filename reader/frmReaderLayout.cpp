@@ -12,6 +12,7 @@
 #include "ReaderPrompts.h"
 #include "Skin.h"
 #include "Twips.h"
+#include "WindowChrome.h"
 
 #include <QPainter>
 
@@ -63,19 +64,6 @@ constexpr ToolBarEntry kToolBar[frmReader::ToolBarCount] = {
     {"Updates", "Check for Reader Updates"}, {"Help", "View Corvane Help"},
 };
 
-// The window's background picture: the shared skin, stretched over the whole window.
-class SkinBackground : public EventLabel {
-public:
-    using EventLabel::EventLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Skin::paintBackground(painter, *this);
-    }
-};
-
 // A tab page: a white sheet with a frame in the skin's colour.
 class TabPage : public EventLabel {
 public:
@@ -109,15 +97,6 @@ void placePicture(QLabel *label, const QPixmap &picture, const TwipsRect &twips)
     label->setPixmap(picture);
     label->setScaledContents(true);
     place(label, twips);
-}
-
-// A caption or picture lying on a button passes its mouse on, so the pair acts as one button.
-template <typename Button>
-void forwardTo(EventLabel *label, Button *button)
-{
-    QObject::connect(label, &EventLabel::Click, button, &Button::EventRaiseClick);
-    QObject::connect(label, &EventLabel::MouseDown, button, &Button::EventRaiseMouseDown);
-    QObject::connect(label, &EventLabel::MouseMove, button, &Button::EventRaiseMouseMove);
 }
 
 } // namespace

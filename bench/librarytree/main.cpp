@@ -1,9 +1,14 @@
 // bench_librarytree [runs]: builds library files of 1,000 and 10,000 forms (20 forms a category,
 // so 10,000 forms lie in 500 categories) and times, for each, what the library program does with
-// the file: reading its entries and one AddLibraryForm rewrite (lock, read, write, flush, rename,
-// backup). Prints the figures of both sizes and how they grow.
+// the file: reading its entries, one AddLibraryForm rewrite (lock, read, write, flush, rename,
+// backup), and loading it with LoadLibraryTree into the library window's real tree, laid out and
+// painted. Prints the figures of both sizes and how they grow.
 #include "LibraryFile.h"
+#include "LibraryProgram.h"
+#include "LibraryTreeModel.h"
+#include "frmLibrary.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,9 +80,19 @@ struct Measure {
 
 int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const int sizes[] = {1000, 10000};
     int round = 0;
+
+    // The window as the program makes it; its user hive lies in a folder of its own.
+    QTemporaryDir profile;
+    qputenv("XDG_CONFIG_HOME", profile.filePath(QStringLiteral("config")).toUtf8());
+    Stackwell::LibraryProgram program;
+    Stackwell::frmLibrary window(program.services());
+    window.show();
     const Measure measures[] = {
         {"read entries",
          [](LibraryFile &file, int forms) {
@@ -93,6 +108,14 @@ int main(int argc, char **argv)
                  QStringLiteral("Form %1 && Sons").arg(form), QStringLiteral("form%1.ktf").arg(form), library,
                  QStringLiteral("Updated"), QStringLiteral("Publisher"), QStringLiteral("2.%1").arg(++round), library);
              return result.saved() && result.matched == 1;
+         }},
+        {"LoadLibraryTree",
+         [&window](LibraryFile &file, int forms) {
+             window.treeModel().clear();
+             window.LoadLibraryTree(file.path());
+             QCoreApplication::processEvents(); // the view lays the tree out and paints it
+             const int categories = forms / kFormsPerCategory;
+             return window.treeModel().nodeCount() == forms + categories + (categories + 24) / 25;
          }},
     };
 
@@ -131,5 +154,7 @@ int main(int argc, char **argv)
     }
     std::printf("target: one rewrite of %d forms under 100 ms: %s (median %.1f ms)\n", sizes[1],
                 timings[1][1].median < 100 ? "met" : "MISSED", timings[1][1].median);
+    std::printf("target: the tree of %d forms under 300 ms: %s (median %.1f ms)\n", sizes[1],
+                timings[1][2].median < 300 ? "met" : "MISSED", timings[1][2].median);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "EventLabel.h"
 #include "Glintel.h"
+#include "WindowChrome.h"
 
 void layCaptionOnButton(EventLabel *caption, Glintel::GlintCtl *button)
 {
@@ -10,7 +11,5 @@ void layCaptionOnButton(EventLabel *caption, Glintel::GlintCtl *button)
     caption->setAttribute(Qt::WA_TranslucentBackground);
     caption->setBuddy(button);
     caption->raise();
-    QObject::connect(caption, &EventLabel::Click, button, &Glintel::GlintCtl::EventRaiseClick);
-    QObject::connect(caption, &EventLabel::MouseDown, button, &Glintel::GlintCtl::EventRaiseMouseDown);
-    QObject::connect(caption, &EventLabel::MouseMove, button, &Glintel::GlintCtl::EventRaiseMouseMove);
+    forwardTo(caption, button);
 }

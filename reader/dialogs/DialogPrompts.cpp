@@ -1,37 +1,17 @@
 #include "DialogPrompts.h"
 
 #include "LoadedForm.h"
+#include "ModalDialog.h"
 #include "Skin.h"
 #include "frmDigital.h"
 #include "frmLocked.h"
 #include "frmMsgbox.h"
 
-#include <QGuiApplication>
-#include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
-
 DialogPrompts::DialogPrompts(Settings &settings, ProgramVersion version) : m_settings(settings), m_version(version) { }
 
 int DialogPrompts::runModal(QDialog &dialog)
 {
-    // A command that shows the hourglass may ask a question or report a failure: the user
-    // answers with the ordinary pointer, and the hourglass comes back afterwards.
-    const bool busyPointer = QGuiApplication::overrideCursor() != nullptr;
-    if (busyPointer)
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    const auto restorePointer = qScopeGuard([busyPointer] {
-        if (busyPointer)
-            QGuiApplication::restoreOverrideCursor();
-    });
-    if (m_hook) {
-        QPointer<QDialog> shown(&dialog);
-        QTimer::singleShot(0, &dialog, [this, shown] {
-            if (shown)
-                m_hook(*shown);
-        });
-    }
-    return dialog.exec();
+    return ::runModal(dialog, m_hook);
 }
 
 void DialogPrompts::showMessage(QWidget *owner, const QString &text, MessageIcon icon, bool centreOnScreen)

@@ -2,10 +2,14 @@
 //
 // On a user's first run, points the forms and library folders of the user hive under the
 // per-user data folder, copies the sample forms into the forms folder and the sample contacts
-// (the samples folder's Contacts/) into the contacts folder. Later runs change nothing. Prints the
-// forms folder either way.
+// (the samples folder's Contacts/) into the contacts folder. A profile without a library file (and
+// without its backup) gets one that lists the sample forms under "Samples". Later runs change
+// nothing. Prints the forms folder either way.
 
+#include "AtomicFile.h"
 #include "FileRegistry.h"
+#include "LibraryFile.h"
+#include "LoadFormFile.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
 #include "Text.h"
@@ -15,10 +19,42 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
+
+// The library lists a form as "[AppPath]Forms\" and its file name, which names the form only when
+// the forms folder is the folder Forms beside the library file, as on a first run.
+void seedLibrary(const Settings &settings, QTextStream &err)
+{
+    const QString library = LibraryFile::pathFor(settings);
+    const QString forms = formsFolder(settings);
+    if (QFileInfo::exists(library) || QFileInfo::exists(library + QStringLiteral(".bak"))
+        || QDir(forms) != QDir(folderWithSeparator(localLibraryFolder(settings)) + QStringLiteral("Forms")))
+        return;
+
+    QList<LibraryEntry> entries;
+    for (const QString &name : QDir(forms).entryList({QStringLiteral("*.ktf")}, QDir::Files, QDir::Name)) {
+        LoadedForm form;
+        LoadFormFile(QDir(forms).filePath(name), forms, form, formFileKey(settings));
+        if (isBlank(form.Name))
+            continue;
+        LibraryEntry entry;
+        entry.name = form.Name;
+        entry.location = LibraryFile::installedLocation(name);
+        entry.library = QStringLiteral("Samples");
+        entry.expanded = QStringLiteral("True");
+        entry.description = QStringLiteral("A sample form to try Corvane with.");
+        entry.publisher = form.Publisher;
+        entry.cost = QStringLiteral("FREE");
+        entry.collection = entry.library;
+        entries.append(entry);
+    }
+    if (const auto written = platform::writeFileAtomically(library, libraryDocument(entries)); !written)
+        err << "seedprofile: " << written.error << "\n";
+}
 
 // Copies every file below `from` to the same place below `to`, keeping what is there already.
 void copyMissing(const QString &from, const QString &to, QTextStream &err)
@@ -69,6 +105,7 @@ int main(int argc, char **argv)
         }
         copyMissing(samples.filePath(QStringLiteral("Contacts")), UserContactsSource::folder(settings), err);
     }
+    seedLibrary(settings, err);
     out << formsFolder(settings) << "\n";
     return 0;
 }

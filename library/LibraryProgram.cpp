@@ -1,0 +1,40 @@
+#include "LibraryProgram.h"
+
+#include "LibraryStartup.h"
+#include "frmLibrary.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Stackwell {
+
+namespace {
+
+void warn(const QString &message)
+{
+    QMessageBox::warning(nullptr, QString::fromLatin1(kLibraryTitle), message);
+}
+
+} // namespace
+
+LibraryProgram::LibraryProgram()
+    : m_settings(m_registry, warn), m_shell(QCoreApplication::applicationDirPath()), m_prompts(m_settings, m_shell),
+      m_collections(m_registry, m_settings, m_prompts), m_services{.registry = m_registry,
+                                                                   .settings = m_settings,
+                                                                   .prompts = m_prompts,
+                                                                   .exit = m_exit,
+                                                                   .shell = m_shell,
+                                                                   .collections = m_collections}
+{
+}
+
+int LibraryProgram::run(const QString &commandLine)
+{
+    frmLibrary window(m_services);
+    if (LibraryStartup(m_services).run(commandLine, window) == LibraryStartup::Outcome::Ended)
+        return 0;
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace Stackwell

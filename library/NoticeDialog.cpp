@@ -1,0 +1,82 @@
+#include "NoticeDialog.h"
+
+#include "DialogButton.h"
+#include "EventLabel.h"
+#include "Glintel.h"
+#include "Shell.h"
+#include "Skin.h"
+
+#include <QUrl>
+
+namespace Stackwell {
+
+namespace {
+
+// The notices' design, in twips.
+namespace Layout {
+constexpr double Width = 5295;
+constexpr double Height = 3285;
+constexpr platform::TwipsRect lblSignOnInfo{240, 540, 4815, 900};
+constexpr platform::TwipsRect lblInfo2{240, 1500, 4815, 900};
+constexpr platform::TwipsRect lblLink{240, 2520, 3360, 240};
+constexpr platform::TwipsRect cmdCancel{3765, 2790, 1290, 345};
+} // namespace Layout
+
+} // namespace
+
+NoticeDialog::NoticeDialog(QWidget *owner, platform::Shell &shell, const Texts &texts, const QString &linkAddress)
+    : SkinnedDialog(owner, Layout::Width, Layout::Height), m_shell(shell), m_linkAddress(linkAddress)
+{
+    setWindowTitle(texts.title);
+    addTitleLine(texts.title);
+    addClosePicture();
+
+    auto *info = new QLabel(texts.info, this);
+    info->setObjectName(QStringLiteral("lblSignOnInfo"));
+    info->setWordWrap(true);
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(info, Layout::lblSignOnInfo);
+
+    m_lblInfo2 = new EventLabel(texts.info2, this);
+    m_lblInfo2->setObjectName(QStringLiteral("lblInfo2"));
+    m_lblInfo2->setWordWrap(true);
+    m_lblInfo2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(m_lblInfo2, Layout::lblInfo2);
+
+    auto *link = new EventLabel(texts.linkCaption, this);
+    link->setObjectName(QStringLiteral("lblLink"));
+    QFont underlined = Skin::font();
+    underlined.setUnderline(true);
+    link->setFont(underlined);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, Skin::bandColour());
+    link->setPalette(palette);
+    link->setCursor(Qt::PointingHandCursor);
+    place(link, Layout::lblLink);
+    link->setVisible(!m_linkAddress.isEmpty());
+    connect(link, &EventLabel::Click, this, &NoticeDialog::openLink);
+
+    m_cmdCancel = addDialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("lblCancel"), QStringLiteral("OK"),
+                                  Layout::cmdCancel);
+    connect(m_cmdCancel, &Glintel::GlintCtl::Click, this, &QDialog::accept);
+}
+
+void NoticeDialog::lightOk()
+{
+    m_cmdCancel->EventRaiseMouseMove(0, 0, 0, 0);
+}
+
+void NoticeDialog::backgroundMoved()
+{
+    SkinnedDialog::backgroundMoved();
+    lightOk();
+}
+
+void NoticeDialog::openLink()
+{
+    // The browser first; the shell's own "open" only when the browser could not be started.
+    if (!m_shell.openWebAddress(QUrl(m_linkAddress)))
+        platform::OpenURL(m_shell, m_linkAddress);
+}
+
+} // namespace Stackwell

@@ -1,0 +1,365 @@
+#include "frmLibrary.h"
+
+#include "EventLabel.h"
+#include "FormAction.h"
+#include "Glintel.h"
+#include "LibraryPictures.h"
+#include "LibraryPrompts.h"
+#include "LibraryRestore.h"
+#include "LibraryTreeModel.h"
+#include "ProgramExit.h"
+#include "ServerAddress.h"
+#include "Skin.h"
+#include "Twips.h"
+#include "WebDownload.h"
+#include "frmMenu.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTreeView>
+
+namespace Stackwell {
+
+namespace {
+
+// How long the online catalogue may take to come.
+constexpr std::chrono::milliseconds kCatalogueTimeout{30000};
+
+// The design tops of the details panel's first label, in twips.
+constexpr double kDescLabelTopForm = 5250;
+constexpr double kDescLabelTopHint = 5390;
+
+bool isAddress(const QString &path)
+{
+    return path.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
+        || path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
+
+// The hourglass while the window loads a library.
+auto busyPointer()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+}
+
+} // namespace
+
+frmLibrary::frmLibrary(const LibraryServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services), m_model(new LibraryTreeModel(this)),
+      m_imgClose(Skin::closePicture(false)), m_imgCloseOver(Skin::closePicture(true)),
+      m_imgMin(Skin::minimisePicture(false)), m_imgMinOver(Skin::minimisePicture(true)),
+      m_imgRunForm(LibraryPictures::runFormPicture()), m_imgDownload(LibraryPictures::downloadPicture()),
+      m_imgSignOn(LibraryPictures::signOnPicture()), m_imlTip(LibraryPictures::tipPictures())
+{
+    setObjectName(QStringLiteral("frmLibrary"));
+    setWindowTitle(QStringLiteral("Stackwell"));
+    setFont(Skin::font());
+    m_model->setImageList(LibraryPictures::treePictures());
+
+    createChrome();
+    createToolBar();
+    createTree();
+    createDetails();
+    setLibraryCaption(QString::fromLatin1(LocalCaption));
+    ClearFormDetails();
+
+    connect(m_trvLibrary, &QTreeView::expanded, m_model,
+            [this](const QModelIndex &index) { m_model->setOpen(index, true); });
+    connect(m_trvLibrary, &QTreeView::collapsed, m_model,
+            [this](const QModelIndex &index) { m_model->setOpen(index, false); });
+    connect(m_trvLibrary->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { trvLibrary_NodeClick(current); });
+    connect(m_trvLibrary, &QTreeView::doubleClicked, this, &frmLibrary::RunSelectedForm);
+}
+
+frmLibrary::~frmLibrary() = default;
+
+void frmLibrary::recordSignOn(const QString &user, qint16 userId)
+{
+    m_signedOn = true;
+    m_currentUser = user;
+    m_userId = userId;
+}
+
+// ---- the library shown ---------------------------------------------------------------------
+
+bool frmLibrary::showsOnlineLibrary() const
+{
+    return m_lblCurrentLibrary->text() == QLatin1String(OnlineCaption);
+}
+
+void frmLibrary::clearTree()
+{
+    m_model->clear();
+}
+
+void frmLibrary::LoadLocal()
+{
+    const auto pointer = busyPointer();
+    clearTree();
+    const QString path = LibraryFile::pathFor(m_services.settings);
+    restoreLibraryFile(path);
+    LoadLibraryTree(path);
+    ClearFormDetails();
+    setLibraryCaption(QString::fromLatin1(LocalCaption));
+}
+
+void frmLibrary::LoadNetwork()
+{
+    m_services.prompts.showNetworking(this);
+}
+
+void frmLibrary::LoadOnline()
+{
+    {
+        const auto pointer = busyPointer();
+        clearTree();
+        // Without a forms server there is nothing to connect to: the notice says so.
+        if (const std::optional<ServerAddress> server = formsServer(m_services.settings))
+            LoadLibraryTree(server->onlineLibrary());
+    }
+    if (m_model->nodeCount() == 0) {
+        m_services.prompts.showFirewall(this);
+        LoadLocal();
+        return;
+    }
+    ClearFormDetails();
+    setLibraryCaption(QString::fromLatin1(OnlineCaption));
+}
+
+void frmLibrary::LoadLibraryTree(const QString &sPath)
+{
+    m_installed.clear();
+    const bool address = isAddress(sPath);
+    LibraryRead read;
+    if (address) {
+        const WebReply reply = ktWebDownload::fetch(sPath, kCatalogueTimeout);
+        if (!reply)
+            return;
+        read = readLibraryEntries(reply.body);
+    } else {
+        read = readLibraryFile(sPath);
+    }
+    if (read.status != LibraryFileStatus::Ok) {
+        if (!address)
+            showLoadFailure(read);
+        return;
+    }
+
+    m_model->addEntries(read.entries);
+    for (const LibraryNode *node : m_model->nodesToOpen())
+        m_trvLibrary->expand(m_model->indexOf(node));
+    if (!address)
+        m_installed = ::installedLibraries(read.entries);
+}
+
+void frmLibrary::showLoadFailure(const LibraryRead &read)
+{
+    // A missing file is an empty library; one that is there but cannot be read is not, and the
+    // user hears of it rather than seeing an empty tree.
+    if (read.status == LibraryFileStatus::Missing)
+        return;
+    m_services.prompts.showMessage(this, QString::fromLatin1(UnreadableLibraryText) + u'\n' + read.message,
+                                   QString::fromLatin1(kLibraryTitle));
+}
+
+void frmLibrary::loadLocalWithOffers(bool restore, UpdateLookupWait wait)
+{
+    UpdateOffers offers(
+        formsServer(m_services.settings), wait,
+        {.ask = [this](const QString &question) { return m_services.prompts.ask(this, question); },
+         .showExpired =
+             [this](const QString &message) {
+                 m_services.prompts.showMessage(this, message, QString::fromLatin1(kUpdateExpiredTitle));
+             },
+         .download = [this](const UpdateDownload &download) { m_services.prompts.showUpdateDownload(download); }});
+    offers.run([this, restore] {
+        const QString path = LibraryFile::pathFor(m_services.settings);
+        if (restore)
+            restoreLibraryFile(path);
+        clearTree();
+        LoadLibraryTree(path);
+        return m_installed;
+    });
+}
+
+// ---- the details panel -----------------------------------------------------------------------
+
+const LibraryNode *frmLibrary::currentNode() const
+{
+    return m_model->node(m_trvLibrary->currentIndex());
+}
+
+void frmLibrary::ClearFormDetails()
+{
+    m_selected.reset();
+    m_lblDescription->clear();
+    // The hint reads as text; the captions of a selected form stand out.
+    m_lblDescLBL->setFont(Skin::font());
+    m_lblPubLBL->setFont(Skin::font());
+    m_lblDescLBL->setText(QString::fromLatin1(HintText));
+    m_lblDescLBL->move(m_lblDescLBL->x(), platform::twipsToPixels(kDescLabelTopHint, Qt::Vertical, this));
+    m_lblPubLBL->setText(QString::fromLatin1(HelpHintText));
+    m_imgTip->show();
+    m_lblPublisher->clear();
+    m_lblCost->clear();
+    m_cmbAction->hide();
+    m_lblCostDisplay->hide();
+    m_lblCost->hide();
+}
+
+void frmLibrary::trvLibrary_NodeClick(const QModelIndex &index)
+{
+    const LibraryNode *node = m_model->node(index);
+    if (!node || !node->isForm()) {
+        ClearFormDetails();
+        return;
+    }
+
+    const LibraryEntry &entry = node->entry();
+    const LibraryNode *category = node->parent();
+    m_selected = SelectedForm{entry, node->text(), category ? category->localLibName() : QString()};
+    m_lblDescLBL->setFont(Skin::font(8, true));
+    m_lblPubLBL->setFont(Skin::font(8, true));
+    m_lblDescLBL->setText(QString::fromLatin1(DescriptionCaption));
+    m_lblDescLBL->move(m_lblDescLBL->x(), platform::twipsToPixels(kDescLabelTopForm, Qt::Vertical, this));
+    m_lblPubLBL->setText(QString::fromLatin1(PublisherCaption));
+    m_imgTip->hide();
+    m_lblDescription->setText(entry.description);
+    m_lblPublisher->setText(entry.publisher);
+    m_lblCost->setText(entry.cost);
+    m_cmbAction->show();
+
+    const FormActionChoice choice = chooseFormAction(showsOnlineLibrary(), entry.cost, m_signedOn);
+    switch (choice.action) {
+    case FormAction::RunForm:
+        m_cmbAction->setPicture(m_imgRunForm);
+        break;
+    case FormAction::Download:
+        m_cmbAction->setPicture(m_imgDownload);
+        break;
+    case FormAction::SignIn:
+        m_cmbAction->setPicture(m_imgSignOn);
+        break;
+    case FormAction::None:
+        m_cmbAction->hide();
+        break;
+    }
+    if (choice.action != FormAction::None)
+        m_lblSignIn->setText(formActionCaption(choice.action));
+    m_lblCostDisplay->setVisible(choice.showsCost);
+    m_lblCost->setVisible(choice.showsCost);
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+void frmLibrary::obtLibrary_Click()
+{
+    m_obtLibrary->ClearButton();
+    frmMenu menu;
+    connect(menu.item(QStringLiteral("mnuLocal")), &QAction::triggered, this, &frmLibrary::LoadLocal);
+    connect(menu.item(QStringLiteral("mnuNetwork")), &QAction::triggered, this, &frmLibrary::LoadNetwork);
+    connect(menu.item(QStringLiteral("mnuOnline")), &QAction::triggered, this, &frmLibrary::LoadOnline);
+    const QPoint below(0, platform::twipsToPixels(300, Qt::Vertical, this));
+    menu.mnuLibrary()->exec(m_obtLibrary->mapToGlobal(below));
+}
+
+void frmLibrary::Image7_Click()
+{
+    if (!showsOnlineLibrary())
+        loadLocalWithOffers(false, UpdateLookupWait::LogoClick);
+}
+
+void frmLibrary::cmbAction_Click()
+{
+    // Running, signing on and downloading come with the action button's own work; until then
+    // the button only keeps its look.
+}
+
+void frmLibrary::cmdToolBar_Click(int)
+{
+    // Running, shortcuts, removal and help come with the toolbar's own work.
+}
+
+void frmLibrary::RunSelectedForm()
+{
+    // Running a form comes with the form runner.
+}
+
+// ---- looks and the tip line ------------------------------------------------------------------
+
+void frmLibrary::clearToolBar(int except)
+{
+    for (int i = 0; i < ToolBarCount; ++i) {
+        if (i != except)
+            m_cmdToolBar[size_t(i)]->ClearButton();
+    }
+}
+
+void frmLibrary::showTip(int index)
+{
+    m_imgToolTip->setPixmap(m_imlTip.value(index));
+    m_lblToolTip->setText(m_cmdToolBar[size_t(index)]->property("Tag").toString());
+    m_imgToolTip->show();
+    m_lblToolTip->show();
+}
+
+void frmLibrary::hideTip()
+{
+    m_imgToolTip->hide();
+    m_lblToolTip->hide();
+}
+
+void frmLibrary::showUserTip()
+{
+    if (!m_signedOn) {
+        hideTip();
+        return;
+    }
+    m_imgToolTip->setPixmap(m_imlTip.value(LibraryPictures::UserPicture));
+    m_lblToolTip->setText(m_currentUser);
+    m_imgToolTip->show();
+    m_lblToolTip->show();
+}
+
+void frmLibrary::resetLooks()
+{
+    m_btnMin->setPixmap(m_imgMin);
+    m_btnClose->setPixmap(m_imgClose);
+    m_obtLibrary->ClearButton();
+    clearToolBar();
+    showUserTip();
+}
+
+bool frmLibrary::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_trvLibrary->viewport() && event->type() == QEvent::MouseMove) {
+        m_obtLibrary->ClearButton();
+        clearToolBar();
+        showUserTip();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- window ----------------------------------------------------------------------------------
+
+void frmLibrary::beginDrag()
+{
+    m_drag.begin(*this);
+}
+
+void frmLibrary::dragMove(short button)
+{
+    m_drag.move(*this, button);
+}
+
+void frmLibrary::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_imgBackground)
+        m_imgBackground->setGeometry(rect());
+}
+
+} // namespace Stackwell

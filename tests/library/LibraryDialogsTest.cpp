@@ -1,0 +1,121 @@
+// The library's question box and notices, shown for real and answered through the prompts' hook.
+#include "DialogLibraryPrompts.h"
+#include "EventLabel.h"
+#include "FakeShell.h"
+#include "Glintel.h"
+#include "MemoryRegistry.h"
+#include "ReaderSettings.h"
+#include "Settings.h"
+#include "frmFirewall.h"
+#include "frmMsgbox.h"
+#include "frmNetworking.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Stackwell;
+
+namespace {
+
+class LibraryDialogsTest : public ::testing::Test {
+protected:
+    void setServer(const QString &base)
+    {
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server, base);
+    }
+    static bool lit(QDialog &dialog, const char *name)
+    {
+        return dialog.findChild<Glintel::GlintCtl *>(QString::fromLatin1(name))
+            ->isLayerVisible(GlintCtl::Layer::imgOver);
+    }
+    static void click(QDialog &dialog, const char *name)
+    {
+        QTest::mouseClick(dialog.findChild<QWidget *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir dir;
+    MemoryRegistry registry;
+    Settings settings{registry};
+    FakeShell shell{dir.path()};
+    DialogLibraryPrompts prompts{settings, shell};
+};
+
+TEST_F(LibraryDialogsTest, QuestionBoxAnswersYesOnlyThroughYes)
+{
+    struct Case {
+        const char *way;
+        bool yes;
+    };
+    const Case cases[] = {{"cmdYes", true}, {"lblYes", true}, {"cmdNo", false}, {"lblNo", false}, {"Escape", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        QString shownText;
+        bool bothLit = false;
+        prompts.setDialogHook([&](QDialog &dialog) {
+            shownText = dialog.findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            bothLit = lit(dialog, "cmdYes") && lit(dialog, "cmdNo");
+            if (QLatin1String(c.way) == QLatin1String("Escape"))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                click(dialog, c.way);
+        });
+        EXPECT_EQ(prompts.ask(nullptr, QStringLiteral("Install <i>Legal</i>?")), c.yes);
+        EXPECT_EQ(shownText, QStringLiteral("Install <i>Legal</i>?"));
+        EXPECT_TRUE(bothLit) << "both buttons are lit when the box loads";
+    }
+
+    frmMsgbox fresh(nullptr);
+    EXPECT_EQ(fresh.findChild<QLabel *>(QStringLiteral("lblMessage"))->text(),
+              QString::fromLatin1(frmMsgbox::DesignQuestion));
+    EXPECT_EQ(fresh.findChild<QLabel *>(QStringLiteral("lblMessage"))->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LibraryDialogsTest, NoticesLinkToTheirPageOnTheFormsServer)
+{
+    setServer(QStringLiteral("https://forms.example.com"));
+    frmNetworking networking(nullptr, shell, formsServer(settings));
+    frmFirewall firewall(nullptr, shell, formsServer(settings));
+
+    EXPECT_FALSE(lit(networking, "cmdCancel")) << "lit only once the pointer has moved over it";
+    EXPECT_TRUE(lit(firewall, "cmdCancel"));
+    EXPECT_EQ(firewall.findChild<QLabel *>(QStringLiteral("lblBuild"))->text(),
+              QStringLiteral("Unable to connect - Stackwell"));
+
+    networking.show();
+    firewall.show();
+    click(networking, "lblLink");
+    click(firewall, "lblLink");
+    EXPECT_EQ(shell.webAddresses,
+              (QList<QUrl>{QUrl(QStringLiteral("https://forms.example.com/Networking.html")),
+                           QUrl(QStringLiteral("https://forms.example.com/Firewall.html"))}));
+}
+
+TEST_F(LibraryDialogsTest, WithoutAFormsServerTheNoticesHaveNoLink)
+{
+    frmNetworking networking(nullptr, shell, formsServer(settings));
+    frmFirewall firewall(nullptr, shell, formsServer(settings));
+    EXPECT_TRUE(networking.findChild<QLabel *>(QStringLiteral("lblLink"))->isHidden());
+    EXPECT_TRUE(firewall.findChild<QLabel *>(QStringLiteral("lblLink"))->isHidden());
+}
+
+TEST_F(LibraryDialogsTest, NoticesCloseByOkOrTheClosePicture)
+{
+    for (const char *way : {"cmdCancel", "lblCancel", "btnClose"}) {
+        SCOPED_TRACE(way);
+        bool closed = false;
+        prompts.setDialogHook([&](QDialog &dialog) {
+            click(dialog, way);
+            closed = !dialog.isVisible();
+        });
+        prompts.showFirewall(nullptr);
+        EXPECT_TRUE(closed);
+        prompts.showNetworking(nullptr);
+        EXPECT_TRUE(closed);
+    }
+}
+
+} // namespace

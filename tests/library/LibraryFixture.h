@@ -1,0 +1,151 @@
+#pragma once
+
+#include "CollectionSteps.h"
+#include "FakeShell.h"
+#include "LibraryPrompts.h"
+#include "LibraryServices.h"
+#include "LibraryTreeModel.h"
+#include "MemoryRegistry.h"
+#include "ProgramExit.h"
+#include "ReaderSettings.h"
+#include "Settings.h"
+#include "UpdateOffers.h"
+#include "frmLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <functional>
+#include <optional>
+
+// Answers the library's questions in place of a user and records what it was asked and shown.
+class FakeLibraryPrompts : public Stackwell::LibraryPrompts {
+public:
+    QList<bool> answers; // the next answers to questions; No when used up
+    QStringList questions;
+    QStringList messages; // "title: text"
+    int networkNotices = 0;
+    int firewallNotices = 0;
+    QList<UpdateDownload> downloads;
+    std::function<void()> onFirewall;
+
+    bool ask(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void showMessage(QWidget *, const QString &text, const QString &title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+    }
+    void showNetworking(QWidget *) override { ++networkNotices; }
+    void showFirewall(QWidget *) override
+    {
+        ++firewallNotices;
+        if (onFirewall)
+            onFirewall();
+    }
+    void showUpdateDownload(const UpdateDownload &download) override { downloads << download; }
+};
+
+// The collection steps as a user and a collection file would answer them; records each call.
+class FakeCollections : public Stackwell::CollectionSteps {
+public:
+    CollectionRead read; // what reading the file gives
+    bool acceptsLicense = true;
+    bool signOnSucceeds = true;
+    CollectionInstallResult result{CollectionFileStatus::Ok, {}, {}};
+    QStringList calls; // in order; a password given appears only as "password given"
+    QString lastPassword;
+
+    CollectionRead ReadCollectionFile(const QString &path) override
+    {
+        calls << QStringLiteral("read %1").arg(path);
+        return read;
+    }
+    bool acceptLicense(const QString &license) override
+    {
+        calls << QStringLiteral("licence %1").arg(license);
+        return acceptsLicense;
+    }
+    void signOn(Stackwell::frmLibrary &window, const QString &collectionName, const QString &email,
+                const QString &password) override
+    {
+        lastPassword = password;
+        calls << QStringLiteral("sign on %1 <%2> %3")
+                     .arg(collectionName, email, password.isEmpty() ? "no password" : "password given");
+        if (signOnSucceeds)
+            window.recordSignOn(email, 7);
+    }
+    CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
+                                              const QString &Description, const QString &Path) override
+    {
+        calls << QStringLiteral("install %1|%2|%3|%4|%5").arg(Name, Publisher, Version, Description, Path);
+        return result;
+    }
+};
+
+// The library's services as the tests use them, built the way LibraryProgram builds the real ones:
+// fakes for what leaves the process (questions, the desktop, the exit, the collection steps), real
+// files for the rest. The library folder (LocalLibrary) is a temporary folder.
+class LibraryFixture {
+public:
+    LibraryFixture()
+    {
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary, dir.path());
+    }
+
+    QString libraryPath() const { return dir.filePath(QStringLiteral("LocalLibrary.xml")); }
+    void setServer(const QString &base)
+    {
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server, base);
+    }
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir dir;
+    MemoryRegistry registry;
+    Settings settings{registry};
+    FakeLibraryPrompts prompts;
+    int exits = 0;
+    int exitCode = -1;
+    ProgramExit exit{[this](int code) {
+        ++exits;
+        exitCode = code;
+    }};
+    FakeShell shell{dir.path()};
+    FakeCollections collections;
+    Stackwell::LibraryServices services{.registry = registry,
+                                        .settings = settings,
+                                        .prompts = prompts,
+                                        .exit = exit,
+                                        .shell = shell,
+                                        .collections = collections};
+};
+
+// The tree as text, one node a line, indented by depth: the text, the picture ("+" when the
+// view shows it open), then a category's LocalLibName or a form's description.
+inline QString outline(const Stackwell::frmLibrary &window)
+{
+    const Stackwell::LibraryTreeModel &model = window.treeModel();
+    QString text;
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            const Stackwell::LibraryNode *node = model.node(index);
+            text += QString(depth * 2, u' ') + node->text()
+                + QStringLiteral(" [%1%2] ").arg(node->picture()).arg(window.trvLibrary()->isExpanded(index) ? "+" : "")
+                + (node->isForm() ? node->entry().description : node->localLibName()) + u'\n';
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return text;
+}

@@ -1,0 +1,387 @@
+// The library's start-up: its command line, the collection branch's steps, the local library
+// restored from its backup, the online library and its connection notice, the update offers.
+#include "LibraryStartup.h"
+#include "FolderSnapshot.h"
+#include "Glintel.h"
+#include "LibraryCommandLine.h"
+#include "LibraryFixture.h"
+#include "LocalFormsServer.h"
+
+#include <QRegularExpression>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace Stackwell;
+
+namespace {
+
+TEST(LibraryCommandLine, TellsTheLibraryTheInstallAndTheSilentSwitch)
+{
+    using Kind = LibraryCommand::Kind;
+    struct Case {
+        const char *text;
+        Kind kind;
+        bool silent;
+        const char *path;
+        const char *accept, *email, *password;
+        bool incomplete = false;
+    };
+    const Case cases[] = {
+        {"", Kind::Local, false, "", "", "", ""},
+        {"Online", Kind::Online, false, "", "", "", ""},
+        {"online", Kind::Local, false, "", "", "", ""},
+        {" Online", Kind::Local, false, "", "", "", ""},
+        {"/home/ann/Legal Forms.kpx", Kind::Install, false, "/home/ann/Legal Forms.kpx", "", "", ""},
+        {"/home/ann/LEGAL.KPX", Kind::Install, false, "/home/ann/LEGAL.KPX", "", "", ""},
+        {"/home/ann/legal.kpx.txt", Kind::Local, false, "", "", "", ""},
+        // A Linux path that begins with "/s" is no switch.
+        {"/srv/forms/Legal.kpx", Kind::Install, false, "/srv/forms/Legal.kpx", "", "", ""},
+        {"/S{1;a@b;pw} path.kpx", Kind::Install, true, "path.kpx", "1", "a@b", "pw"},
+        {"/s{0;a@b;pw}   /tmp/my forms.KPX", Kind::Install, true, "/tmp/my forms.KPX", "0", "a@b", "pw"},
+        {"/S{;;} x.kpx", Kind::Install, true, "x.kpx", "", "", ""},
+        {"/S{1} x.kpx", Kind::Install, true, "x.kpx", "1", "", ""},
+        // Fields are read by position; a fourth is not part of the password.
+        {"/S{1;a@b;p;w} x.kpx", Kind::Install, true, "x.kpx", "1", "a@b", "p"},
+        // Without "} " nothing can be read from the switch, and its text is no path.
+        {"/S{1;a@b;pw}path.kpx", Kind::Install, true, "", "", "", "", true},
+        {"/S path.kpx", Kind::Install, false, "/S path.kpx", "", "", ""},
+        {"/S{1;a@b;pw} path.txt", Kind::Local, false, "", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const LibraryCommand command = parseLibraryCommandLine(QString::fromUtf8(c.text));
+        EXPECT_EQ(command.kind, c.kind);
+        EXPECT_EQ(command.silent, c.silent);
+        EXPECT_EQ(command.incompleteSwitch, c.incomplete);
+        EXPECT_EQ(command.path, QString::fromUtf8(c.path));
+        EXPECT_EQ(command.acceptField, QString::fromUtf8(c.accept));
+        EXPECT_EQ(command.email, QString::fromUtf8(c.email));
+        EXPECT_EQ(command.password, QString::fromUtf8(c.password));
+    }
+}
+
+const QByteArray kLibrary = R"(<LocalLibrary><Forms>
+<Form><Name>Lease</Name><Location>[AppPath]Forms\lease.ktf</Location><Library>Legal</Library><Expanded>True</Expanded>
+<Description>Rent a flat</Description><Publisher>Tessaly Press</Publisher><Cost>FREE</Cost><Collection>Legal</Collection>
+<Version>1.0</Version></Form>
+</Forms></LocalLibrary>)";
+
+const QByteArray kBackup = R"(<LocalLibrary><Forms>
+<Form><Name>Deed</Name><Location>[AppPath]Forms\deed.ktf</Location><Library>Property</Library><Expanded>True</Expanded>
+<Description>Land</Description><Publisher>Tessaly Press</Publisher><Cost>FREE</Cost><Collection/><Version/></Form>
+</Forms></LocalLibrary>)";
+
+class LibraryStartupTest : public ::testing::Test, protected LibraryFixture {
+protected:
+    LibraryStartup::Outcome start(const QString &commandLine)
+    {
+        return LibraryStartup(services).run(commandLine, window);
+    }
+    QString collectionHead(const QString &license, const QString &needsAccount)
+    {
+        collections.read.status = CollectionFileStatus::Ok;
+        collections.read.head = CollectionHead{QStringLiteral("Legal"), QStringLiteral("Leases and deeds"), license,
+                                               QStringLiteral("Tessaly Press|x|2.0|y|") + needsAccount};
+        return QStringLiteral("install Legal|Tessaly Press|2.0|Leases and deeds|");
+    }
+
+    frmLibrary window{services};
+};
+
+TEST_F(LibraryStartupTest, PlainStartShowsTheLocalLibraryWithItsHint)
+{
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+
+    EXPECT_EQ(start(QString()), LibraryStartup::Outcome::WindowReady);
+
+    EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
+    EXPECT_FALSE(window.showsOnlineLibrary());
+    EXPECT_FALSE(window.selectedForm());
+    EXPECT_TRUE(window.cmbAction()->isHidden());
+    EXPECT_TRUE(window.cmbAction()->isLayerVisible(GlintCtl::Layer::imgOver));
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// The backup comes back only for a missing library file: one that is there, even damaged, is
+// never replaced.
+TEST_F(LibraryStartupTest, MissingLibraryFileComesBackFromItsBackupAndNoOtherDoes)
+{
+    struct Case {
+        const char *what;
+        std::optional<QByteArray> file, backup;
+        QByteArray fileAfter;
+        const char *tree;
+        bool message;
+    };
+    const QByteArray damaged = "<LocalLibrary><Forms><Form><Name>Lease";
+    const Case cases[] = {
+        {"missing, with a backup", std::nullopt, kBackup, kBackup, "Property [1+] \n  Deed [3] Land\n", false},
+        {"missing, no backup", std::nullopt, std::nullopt, "<missing>", "", false},
+        {"damaged, with a backup", damaged, kBackup, damaged, "", true},
+        {"whole, with another backup", kLibrary, kBackup, kLibrary, "Legal [1+] \n  Lease [3] Rent a flat\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &path : {libraryPath(), libraryPath() + QStringLiteral(".bak")})
+            QFile::remove(path);
+        if (c.file) {
+            ASSERT_TRUE(writeFile(libraryPath(), *c.file));
+        }
+        if (c.backup) {
+            ASSERT_TRUE(writeFile(libraryPath() + QStringLiteral(".bak"), *c.backup));
+        }
+        prompts.messages.clear();
+        frmLibrary fresh(services);
+
+        EXPECT_EQ(LibraryStartup(services).run(QString(), fresh), LibraryStartup::Outcome::WindowReady);
+
+        EXPECT_EQ(bytesOf(libraryPath()), c.fileAfter);
+        EXPECT_EQ(outline(fresh), QString::fromUtf8(c.tree));
+        ASSERT_EQ(prompts.messages.size(), c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("Tessaly Stackwell: ")
+                                                       + QString::fromLatin1(frmLibrary::UnreadableLibraryText)));
+        }
+        if (c.backup) {
+            EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), *c.backup) << "the backup is left as it was";
+        }
+    }
+}
+
+TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLocalLibrary)
+{
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+    LocalFormsServer stopped;
+    ASSERT_TRUE(stopped.start());
+    const QString down = stopped.baseAddress();
+    stopped.stop();
+
+    const struct {
+        const char *what;
+        QString server;
+    } cases[] = {{"not configured", QString()}, {"down", down}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.server.isEmpty())
+            setServer(c.server);
+        prompts.firewallNotices = 0;
+        // The notice comes before the local library is loaded.
+        QString treeAtNotice = QStringLiteral("<no notice>");
+        prompts.onFirewall = [&] { treeAtNotice = outline(window); };
+
+        EXPECT_EQ(start(QStringLiteral("Online")), LibraryStartup::Outcome::WindowReady);
+
+        EXPECT_EQ(prompts.firewallNotices, 1);
+        EXPECT_EQ(treeAtNotice, QString());
+        EXPECT_FALSE(window.showsOnlineLibrary());
+        EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "the online start offers no updates";
+    }
+}
+
+TEST_F(LibraryStartupTest, EmptyCatalogueCountsAsNoConnection)
+{
+    LocalFormsServer server;
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+
+    window.LoadOnline();
+
+    EXPECT_EQ(prompts.firewallNotices, 1);
+    EXPECT_FALSE(window.showsOnlineLibrary());
+}
+
+TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
+{
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+    LocalFormsServer server;
+    server.addFile(QStringLiteral("forms/FormUpdates.xml"),
+                   "<Updates><Forms><Form><FormName>Legal</FormName><FormVersion>2.0</FormVersion>"
+                   "<FormDownload>lease.ktf;</FormDownload></Form></Forms></Updates>");
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    prompts.answers = {true};
+
+    start(QString());
+
+    const QString offer = QStringLiteral("There are updates available for Legal, do you want to download them?");
+    ASSERT_GE(prompts.questions.size(), 1);
+    EXPECT_EQ(prompts.questions[0], offer);
+    ASSERT_EQ(prompts.downloads.size(), 1);
+    EXPECT_EQ(prompts.downloads[0].psUpdates, QStringLiteral("lease.ktf;"));
+    EXPECT_EQ(prompts.downloads[0].psVersion, QStringLiteral("2.0"));
+    EXPECT_EQ(prompts.downloads[0].psLibPath, QStringLiteral("Legal"));
+    // After the download the library is loaded again and offered anew; No ends the offers.
+    EXPECT_EQ(prompts.questions.size(), 2);
+    EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
+}
+
+TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
+{
+    const QString question = QStringLiteral("Do you want to install Legal forms to your local library?");
+    struct Case {
+        const char *commandLine;
+        const char *license;
+        const char *needsAccount;
+        QList<bool> answers;
+        bool acceptsLicense, signOnSucceeds;
+        QStringList questions;
+        QStringList calls; // "install" stands for the expected install call
+        int exits;
+    };
+    const QString path = QStringLiteral("/srv/forms/Legal.kpx");
+    const QString read = QStringLiteral("read ") + path;
+    const Case cases[] = {
+        {"/srv/forms/Legal.kpx", "", "False", {true}, true, true, {question}, {read, "install"}, 0},
+        {"/srv/forms/Legal.kpx", "", "False", {false}, true, true, {question}, {read}, 0},
+        {"/srv/forms/Legal.kpx",
+         "Be fair.",
+         "False",
+         {true},
+         true,
+         true,
+         {question},
+         {read, "licence Be fair.", "install"},
+         0},
+        {"/srv/forms/Legal.kpx", "Be fair.", "False", {true}, false, true, {question}, {read, "licence Be fair."}, 0},
+        {"/srv/forms/Legal.kpx",
+         "",
+         "True",
+         {true},
+         true,
+         false,
+         {question},
+         {read, "sign on Legal <> no password"},
+         0},
+        // Silent: no question; "1" skips the licence; the account's fields go to the sign-on.
+        {"/S{1;ann@example.com;secret} /srv/forms/Legal.kpx",
+         "Be fair.",
+         "True",
+         {},
+         true,
+         true,
+         {},
+         {read, "sign on Legal <ann@example.com> password given", "install"},
+         1},
+        {"/S{1;ann@example.com;secret} /srv/forms/Legal.kpx",
+         "",
+         "True",
+         {},
+         true,
+         false,
+         {},
+         {read, "sign on Legal <ann@example.com> password given"},
+         1},
+        // Any other accept field shows the licence, silent or not; the account's fields are trimmed.
+        {"/S{0; ann@example.com ; secret } /srv/forms/Legal.kpx",
+         "Be fair.",
+         "True",
+         {},
+         true,
+         true,
+         {},
+         {read, "licence Be fair.", "sign on Legal <ann@example.com> password given", "install"},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        collections.calls.clear();
+        prompts.questions.clear();
+        prompts.answers = c.answers;
+        collections.acceptsLicense = c.acceptsLicense;
+        collections.signOnSucceeds = c.signOnSucceeds;
+        exits = 0;
+        const QString install = collectionHead(QString::fromUtf8(c.license), QString::fromUtf8(c.needsAccount));
+        frmLibrary fresh(services);
+
+        const auto outcome = LibraryStartup(services).run(QString::fromUtf8(c.commandLine), fresh);
+
+        QStringList expected = c.calls;
+        expected.replaceInStrings(QRegularExpression(QStringLiteral("^install$")), install + path);
+        EXPECT_EQ(collections.calls, expected);
+        EXPECT_EQ(prompts.questions, c.questions);
+        EXPECT_EQ(exits, c.exits);
+        if (c.exits) {
+            EXPECT_EQ(exitCode, expected.constLast().startsWith(QStringLiteral("install")) ? 0 : 1);
+        }
+        EXPECT_EQ(outcome, c.exits ? LibraryStartup::Outcome::Ended : LibraryStartup::Outcome::WindowReady);
+    }
+    EXPECT_EQ(collections.lastPassword, QStringLiteral("secret"));
+}
+
+// The real collection reader and installer over the sample collection (a licence, two forms
+// and a control library).
+TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
+{
+    const QString forms = dir.filePath(QStringLiteral("Forms"));
+    ASSERT_TRUE(QDir().mkpath(forms));
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms + u'/');
+    ASSERT_TRUE(writeFile(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+    CollectionFileSteps steps(registry, settings, prompts);
+    const LibraryServices real{.registry = registry,
+                               .settings = settings,
+                               .prompts = prompts,
+                               .exit = exit,
+                               .shell = shell,
+                               .collections = steps};
+    const QString sample = QStringLiteral(TESSALY_SAMPLE_COLLECTION);
+    const auto before = snapshot(dir.path());
+
+    // No, and a licence that cannot be shown yet: nothing written.
+    prompts.answers = {false, true};
+    LibraryStartup(real).run(sample, window);
+    LibraryStartup(real).run(sample, window);
+    EXPECT_EQ(prompts.questions.size(), 2);
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("Tessaly Stackwell: ") + CollectionFileSteps::LicenseNotShownText});
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // Silent, the licence accepted on the command line.
+    prompts.messages.clear();
+    EXPECT_EQ(LibraryStartup(real).run(QStringLiteral("/S{1;;} ") + sample, window), LibraryStartup::Outcome::Ended);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(QDir(forms).entryList(QDir::Files),
+              (QStringList{QStringLiteral("LeaveRequest.ktf"), QStringLiteral("MeetingNotes.ktf"),
+                           QStringLiteral("SampleStamp.so")}));
+    frmLibrary fresh(services);
+    fresh.LoadLocal();
+    EXPECT_TRUE(fresh.treeModel().findCategory({QStringLiteral("Sample Office Forms")}));
+    EXPECT_EQ(fresh.installedLibraries().size(), 1);
+}
+
+TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
+{
+    collectionHead(QString(), QStringLiteral("False"));
+    collections.read.head.Flags = QStringLiteral("   ");
+    start(QStringLiteral("/srv/forms/Legal.kpx"));
+    EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read /srv/forms/Legal.kpx")});
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    // A file that cannot be read: the reader's reason is shown, and a silent start ends failed.
+    collections.calls.clear();
+    collections.read = {CollectionFileStatus::NotACollection, QStringLiteral("x.kpx is not a collection file"), {}};
+    EXPECT_EQ(start(QStringLiteral("/S{1;;} x.kpx")), LibraryStartup::Outcome::Ended);
+    EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read x.kpx")});
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Tessaly Stackwell: x.kpx is not a collection file")});
+    EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(LibraryStartupTest, IncompleteSilentSwitchEndsWithAMessageThatHidesThePassword)
+{
+    EXPECT_EQ(start(QStringLiteral("/S{1;ann@example.com;secret}/srv/forms/Legal.kpx")),
+              LibraryStartup::Outcome::Ended);
+
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(collections.calls.isEmpty()) << "nothing is read from a path the switch's text made";
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0],
+              QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(LibraryStartup::IncompleteSwitchText));
+    EXPECT_FALSE(prompts.messages[0].contains(QStringLiteral("secret")));
+}
+
+} // namespace
