@@ -1,5 +1,6 @@
 #include "LibraryPictures.h"
 
+#include "GridPicture.h"
 #include "Skin.h"
 
 #include <QLinearGradient>
@@ -9,19 +10,6 @@
 namespace Stackwell::LibraryPictures {
 
 namespace {
-
-// Every picture is drawn on a 16-unit grid and scaled to its size, so one drawing serves 16 and
-// 32 pixels alike.
-QPixmap drawn(int size, const std::function<void(QPainter &)> &draw)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    draw(painter);
-    return pixmap;
-}
 
 QColor ink()
 {
@@ -141,28 +129,28 @@ QList<QPixmap> treePictures()
 {
     const QColor folderColour(245, 200, 90);
     return {
-        drawn(16, [&](QPainter &p) { folder(p, false, folderColour); }),
-        drawn(16, [&](QPainter &p) { folder(p, true, folderColour); }),
-        drawn(16, [](QPainter &p) { page(p, Skin::bandColour().lighter(130)); }),
-        drawn(16, [](QPainter &p) { publisherFolder(p, QColor(140, 60, 150), u'T'); }),
-        drawn(16, [](QPainter &p) { publisherFolder(p, QColor(40, 130, 120), u'D'); }),
-        drawn(16,
-              [](QPainter &p) {
-                  page(p, QColor(200, 200, 200));
-                  p.setPen(QPen(QColor(200, 120, 0), 1.2));
-                  p.setBrush(QColor(255, 240, 200));
-                  p.drawEllipse(QRectF(7, 7, 8, 8));
-                  p.drawLine(QPointF(11, 11), QPointF(11, 8.5));
-                  p.drawLine(QPointF(11, 11), QPointF(13, 12));
-              }),
-        drawn(16, [](QPainter &p) { page(p, QColor(200, 200, 200)); }),
-        drawn(16, [](QPainter &p) { star(p); }),
+        gridPicture(16, [&](QPainter &p) { folder(p, false, folderColour); }),
+        gridPicture(16, [&](QPainter &p) { folder(p, true, folderColour); }),
+        gridPicture(16, [](QPainter &p) { page(p, Skin::bandColour().lighter(130)); }),
+        gridPicture(16, [](QPainter &p) { publisherFolder(p, QColor(140, 60, 150), u'T'); }),
+        gridPicture(16, [](QPainter &p) { publisherFolder(p, QColor(40, 130, 120), u'D'); }),
+        gridPicture(16,
+                    [](QPainter &p) {
+                        page(p, QColor(200, 200, 200));
+                        p.setPen(QPen(QColor(200, 120, 0), 1.2));
+                        p.setBrush(QColor(255, 240, 200));
+                        p.drawEllipse(QRectF(7, 7, 8, 8));
+                        p.drawLine(QPointF(11, 11), QPointF(11, 8.5));
+                        p.drawLine(QPointF(11, 11), QPointF(13, 12));
+                    }),
+        gridPicture(16, [](QPainter &p) { page(p, QColor(200, 200, 200)); }),
+        gridPicture(16, [](QPainter &p) { star(p); }),
     };
 }
 
 QPixmap productLogo()
 {
-    return drawn(48, [](QPainter &painter) {
+    return gridPicture(48, [](QPainter &painter) {
         // A stack of three books with a well's arch over it.
         const QColor covers[] = {QColor(190, 50, 40), QColor(40, 120, 70), Skin::bandColour()};
         for (int i = 0; i < 3; ++i) {
@@ -181,7 +169,7 @@ QPixmap productLogo()
 
 QPixmap commandPicture(int index, int size)
 {
-    return drawn(size, [index](QPainter &painter) {
+    return gridPicture(size, [index](QPainter &painter) {
         switch (index) {
         case 0:
             runArrow(painter);
@@ -214,12 +202,12 @@ QList<QPixmap> tipPictures()
 
 QPixmap runFormPicture()
 {
-    return drawn(16, runArrow);
+    return gridPicture(16, runArrow);
 }
 
 QPixmap downloadPicture()
 {
-    return drawn(16, [](QPainter &painter) {
+    return gridPicture(16, [](QPainter &painter) {
         painter.setPen(QPen(QColor(20, 80, 170), 0.8));
         painter.setBrush(QColor(70, 140, 230));
         painter.drawPolygon(QPolygonF({QPointF(6, 1), QPointF(10, 1), QPointF(10, 7), QPointF(13.5, 7),
@@ -231,7 +219,7 @@ QPixmap downloadPicture()
 
 QPixmap signOnPicture()
 {
-    return drawn(16, [](QPainter &painter) {
+    return gridPicture(16, [](QPainter &painter) {
         // A key.
         painter.setPen(QPen(QColor(150, 100, 10), 0.8));
         painter.setBrush(QColor(250, 200, 60));
@@ -245,7 +233,7 @@ QPixmap signOnPicture()
 
 QPixmap hintPicture()
 {
-    return drawn(32, [](QPainter &painter) {
+    return gridPicture(32, [](QPainter &painter) {
         // A lit bulb.
         QRadialGradient glass(8, 6, 6);
         glass.setColorAt(0, QColor(255, 250, 200));

@@ -1,9 +1,9 @@
 #include "OfficePictures.h"
 
+#include "GridPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <functional>
 
 namespace OfficePictures {
 
@@ -12,18 +12,6 @@ namespace {
 const QColor kInk(56, 88, 160);
 const QColor kPaper(250, 250, 246);
 const QColor kAccent(214, 82, 64);
-
-// A transparent square picture of `size` pixels drawn on a 16-unit grid.
-QPixmap drawn(int size, const std::function<void(QPainter &)> &draw)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    draw(painter);
-    return pixmap;
-}
 
 void person(QPainter &p)
 {
@@ -81,42 +69,42 @@ void book(QPainter &p)
 
 QPixmap senderIcon()
 {
-    return drawn(16, person);
+    return gridPicture(16, person);
 }
 
 QPixmap dateIcon()
 {
-    return drawn(16, calendar);
+    return gridPicture(16, calendar);
 }
 
 QPixmap recipientIcon()
 {
-    return drawn(16, card);
+    return gridPicture(16, card);
 }
 
 QPixmap senderPicture()
 {
-    return drawn(32, card);
+    return gridPicture(32, card);
 }
 
 QPixmap calendarPicture()
 {
-    return drawn(48, calendar);
+    return gridPicture(48, calendar);
 }
 
 QPixmap addressBookPicture()
 {
-    return drawn(80, book);
+    return gridPicture(80, book);
 }
 
 QPixmap rootNodeImage()
 {
-    return drawn(16, book);
+    return gridPicture(16, book);
 }
 
 QPixmap contactNodeImage()
 {
-    return drawn(16, person);
+    return gridPicture(16, person);
 }
 
 QPixmap buttonFace()

@@ -1,17 +1,14 @@
-#include "FixtureProgram.h"
+#include "KilledWriter.h"
 #include "LibraryFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -66,26 +63,17 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
     int killedMidSave = 0;
     for (int k = 0; k < kKills; ++k) {
         const QString prefix = QStringLiteral("k%1").arg(k);
-        QProcess writer;
-        writer.start(fixtureProgram(QStringLiteral("librarywriter")),
-                     {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")});
         // Once it is rewriting, at any moment of a rewrite or between two.
-        ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
-        QThread::usleep(unsigned(std::rand() % 30000));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        const auto confirmed = killWhileWriting(QStringLiteral("librarywriter"),
+                                                {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")},
+                                                std::chrono::microseconds(30000));
+        ASSERT_TRUE(confirmed) << k;
         killedMidSave += !unfinishedSaves(m_dir.path()).isEmpty();
-        const QStringList confirmed = outputLines(writer.readAllStandardOutput());
-        confirmedTotal += confirmed.size();
+        confirmedTotal += confirmed->size();
 
-        // Everything from before, then what the writer confirmed, and at most the one rewrite it
-        // had renamed into place but not yet announced.
         const QStringList names = namesIn(path());
-        ASSERT_GE(names.size(), expected.size() + confirmed.size()) << k;
-        ASSERT_LE(names.size(), expected.size() + confirmed.size() + 1) << k;
-        ASSERT_EQ(names.mid(0, expected.size()), expected) << k;
-        for (qsizetype i = expected.size(); i < names.size(); ++i)
-            ASSERT_EQ(names[i], prefix + u'-' + QString::number(i - expected.size())) << k;
+        expectWholeAppends(names, expected, confirmed->size(), prefix);
+        ASSERT_FALSE(HasFatalFailure()) << k;
         expected = names;
         // The backup is a whole document too.
         if (QFile::exists(path() + QStringLiteral(".bak"))) {
@@ -108,18 +96,10 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
 TEST_F(LibraryFileCrashTest, ReaderAndLibraryWritingAtOnceLoseNoEntry)
 {
     constexpr int kEach = 100;
-    QProcess favourites;
-    QProcess library;
-    favourites.start(fixtureProgram(QStringLiteral("librarywriter")),
-                     {path(), QStringLiteral("favorites"), QStringLiteral("fav"), QString::number(kEach)});
-    library.start(fixtureProgram(QStringLiteral("librarywriter")),
-                  {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)});
-    for (QProcess *process : {&favourites, &library}) {
-        ASSERT_TRUE(process->waitForFinished(120000));
-        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
-        EXPECT_EQ(outputLines(process->readAllStandardOutput()).size(), kEach);
-    }
+    runWritersTogether(QStringLiteral("librarywriter"),
+                       {path(), QStringLiteral("favorites"), QStringLiteral("fav"), QString::number(kEach)},
+                       {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)}, kEach);
+    ASSERT_FALSE(HasFatalFailure());
 
     const QStringList names = namesIn(path());
     EXPECT_EQ(names.size(), 1 + 2 * kEach);

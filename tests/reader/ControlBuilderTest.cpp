@@ -20,24 +20,6 @@
 
 namespace {
 
-KTControl control(const QString &binding, const QString &tab, const QString &mark, const QString &output = {},
-                  const QString &tabName = QStringLiteral("Page"))
-{
-    return KTControl{binding,
-                     tab,
-                     tabName,
-                     QStringLiteral("360"),
-                     QStringLiteral("240"),
-                     QStringLiteral("300"),
-                     QStringLiteral("1500"),
-                     QString(),
-                     QString(),
-                     QString(),
-                     QString(),
-                     output,
-                     mark};
-}
-
 class ControlBuilderTest : public ::testing::Test, protected ReaderFixture {
 protected:
     // Writes the controls into a form file, loads it and shows it on the window.
@@ -70,13 +52,13 @@ protected:
 
 TEST_F(ControlBuilderTest, EachProgIdIsCreatedOnItsPageWithItsProperties)
 {
-    KTControl tagged = control("VB.TextBox", "2", "Address");
+    KTControl tagged = formControl("VB.TextBox", "2", "Address");
     tagged.KT_Tag = QStringLiteral("Sender");
     tagged.KT_TopPos = QStringLiteral(" 720 ");
-    build({control("VB.Label", "1", "lblName", "Name:"), control("VB.CheckBox", "1", "Repeat"),
-           control("VB.ComboBox", "1", "Terms", "a||b"), control("VB.ComboBox", "1", "Empty", ""),
-           control("vb.Label", "1", "lower", "ignored"), tagged, control("Pellucid.GlintCtl", "1", "Tabby"),
-           control("No.Such", "3", "missing")});
+    build({formControl("VB.Label", "1", "lblName", "Name:"), formControl("VB.CheckBox", "1", "Repeat"),
+           formControl("VB.ComboBox", "1", "Terms", "a||b"), formControl("VB.ComboBox", "1", "Empty", ""),
+           formControl("vb.Label", "1", "lower", "ignored"), tagged, formControl("Pellucid.GlintCtl", "1", "Tabby"),
+           formControl("No.Such", "3", "missing")});
 
     auto *label = qobject_cast<QLabel *>(site("lblName")->object());
     ASSERT_NE(label, nullptr);
@@ -143,8 +125,8 @@ TEST(TabPageTest, FormTabNumbersMapToPages)
 
 TEST_F(ControlBuilderTest, ControlsWithoutAPageStayOnTheWindowAndShowNoTab)
 {
-    build({control("VB.TextBox", "0", "Zero"), control("Glintel.GlintCtl", "7", "Seven"),
-           control("VB.Label", "x", "Letter", "text")});
+    build({formControl("VB.TextBox", "0", "Zero"), formControl("Glintel.GlintCtl", "7", "Seven"),
+           formControl("VB.Label", "x", "Letter", "text")});
 
     for (const char *name : {"Zero", "Letter"}) {
         SCOPED_TRACE(name);
@@ -160,10 +142,10 @@ TEST_F(ControlBuilderTest, ControlsWithoutAPageStayOnTheWindowAndShowNoTab)
 
 TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
 {
-    KTControl second = control("Glintel.GlintCtl", "2", "cmdSecond");
+    KTControl second = formControl("Glintel.GlintCtl", "2", "cmdSecond");
     second.KT_ClickScript = QStringLiteral("MsgBox 2");
-    build({control("Glintel.GlintCtl", "1", "cmdFirst"), control("VB.TextBox", "1", "Between"), second,
-           control("Glintel.GlintCtl", "2", "cmdThird"), control("glintel.glintctl", "2", "cmdLower")});
+    build({formControl("Glintel.GlintCtl", "1", "cmdFirst"), formControl("VB.TextBox", "1", "Between"), second,
+           formControl("Glintel.GlintCtl", "2", "cmdThird"), formControl("glintel.glintctl", "2", "cmdLower")});
 
     EXPECT_EQ(window->NextButtonIndex(), 4);
     const char *marks[] = {"cmdFirst", "cmdSecond", "cmdThird"};
@@ -189,9 +171,9 @@ TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
 
 TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)
 {
-    build({control("VB.TextBox", "2", "One", {}, "Short"),
-           control("VB.TextBox", "2", "Two", {}, "A much longer caption"),
-           control("VB.TextBox", "4", "Three", {}, "Other")});
+    build({formControl("VB.TextBox", "2", "One", {}, "Short"),
+           formControl("VB.TextBox", "2", "Two", {}, "A much longer caption"),
+           formControl("VB.TextBox", "4", "Three", {}, "Other")});
 
     EXPECT_EQ(window->lblTab(1)->text(), QStringLiteral("A much longer caption"));
     for (int page : {1, 3}) {
@@ -211,9 +193,9 @@ TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)
 
 TEST_F(ControlBuilderTest, LoadScriptRunsBeforeItsControlExists)
 {
-    KTControl first = control("VB.TextBox", "1", "First");
+    KTControl first = formControl("VB.TextBox", "1", "First");
     first.KT_LoadScript = QStringLiteral("WScript.Echo \"first\"");
-    KTControl second = control("VB.TextBox", "1", "Second");
+    KTControl second = formControl("VB.TextBox", "1", "Second");
     second.KT_LoadScript = QStringLiteral("WScript.Echo Form.Second");
     QStringList seen;
     scriptHost.onRun
@@ -232,7 +214,8 @@ TEST_F(ControlBuilderTest, AFormControlNamedLikeAWindowControlLeavesTheWindowAlo
     ASSERT_NE(process, nullptr);
     ASSERT_NE(formName, nullptr);
     const QRect processGeometry = process->geometry();
-    build({control("VB.Label", "1", "cmbProcess", "Taken"), control("VB.Label", "2", "lblCurrentForm", "Also")});
+    build(
+        {formControl("VB.Label", "1", "cmbProcess", "Taken"), formControl("VB.Label", "2", "lblCurrentForm", "Also")});
 
     EXPECT_EQ(process->geometry(), processGeometry);
     EXPECT_EQ(process->parentWidget(), window.get());

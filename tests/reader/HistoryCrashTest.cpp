@@ -1,19 +1,16 @@
 // History saves that die at any moment, and two readers saving to one store at once.
 
-#include "FixtureProgram.h"
 #include "HistoryFile.h"
+#include "KilledWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -53,26 +50,18 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
     int killedMidSave = 0;
     for (int k = 0; k < kKills; ++k) {
         const QString prefix = QStringLiteral("k%1").arg(k);
-        QProcess writer;
-        writer.start(fixtureProgram(QStringLiteral("historywriter")), {path(), prefix, QStringLiteral("100000")});
         // Once it is saving, at any moment of a save or between two.
-        ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
-        QThread::usleep(unsigned(std::rand() % 20000));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        const auto confirmed
+            = killWhileWriting(QStringLiteral("historywriter"), {path(), prefix, QStringLiteral("100000")},
+                               std::chrono::microseconds(20000));
+        ASSERT_TRUE(confirmed) << k;
         killedMidSave += !QDir(m_dir.path())
                               .entryList({QStringLiteral("Shared.xml.??????")}, QDir::Files | QDir::Hidden)
                               .isEmpty();
-        const QStringList confirmed = outputLines(writer.readAllStandardOutput());
 
-        // Everything from before, then what the writer confirmed, and at most the one save it
-        // had renamed into place but not yet announced.
         const QStringList names = namesIn(path());
-        ASSERT_GE(names.size(), expected.size() + confirmed.size()) << k;
-        ASSERT_LE(names.size(), expected.size() + confirmed.size() + 1) << k;
-        ASSERT_EQ(names.mid(0, expected.size()), expected) << k;
-        for (qsizetype i = expected.size(); i < names.size(); ++i)
-            ASSERT_EQ(names[i], prefix + u'-' + QString::number(i - expected.size())) << k;
+        expectWholeAppends(names, expected, confirmed->size(), prefix);
+        ASSERT_FALSE(HasFatalFailure()) << k;
         expected = names;
     }
     // Kills that left a save half-written show that the test bites.
@@ -87,18 +76,9 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
 TEST_F(HistoryCrashTest, TwoReadersSavingToOneStoreAtOnceLoseNothing)
 {
     constexpr int kEach = 100;
-    QProcess first;
-    QProcess second;
-    first.start(fixtureProgram(QStringLiteral("historywriter")),
-                {path(), QStringLiteral("one"), QString::number(kEach)});
-    second.start(fixtureProgram(QStringLiteral("historywriter")),
-                 {path(), QStringLiteral("two"), QString::number(kEach)});
-    for (QProcess *process : {&first, &second}) {
-        ASSERT_TRUE(process->waitForFinished(120000));
-        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
-        EXPECT_EQ(outputLines(process->readAllStandardOutput()).size(), kEach);
-    }
+    runWritersTogether(QStringLiteral("historywriter"), {path(), QStringLiteral("one"), QString::number(kEach)},
+                       {path(), QStringLiteral("two"), QString::number(kEach)}, kEach);
+    ASSERT_FALSE(HasFatalFailure());
     const QStringList names = namesIn(path());
     EXPECT_EQ(names.size(), 2 * kEach);
     for (int i = 0; i < kEach; ++i) {

@@ -45,3 +45,23 @@ QString formXml(const FormSpec &spec);
 
 // Text with the five XML special characters escaped.
 QString xmlEscaped(const QString &text);
+
+// A control description in a line: ProgID, tab, output mark, and optionally its output property
+// and tab name; placed at 240, 360 and 1500 x 300 twips.
+inline KTControl formControl(const QString &binding, const QString &tab, const QString &mark,
+                             const QString &output = {}, const QString &tabName = QStringLiteral("Page"))
+{
+    return KTControl{binding,
+                     tab,
+                     tabName,
+                     QStringLiteral("360"),
+                     QStringLiteral("240"),
+                     QStringLiteral("300"),
+                     QStringLiteral("1500"),
+                     QString(),
+                     QString(),
+                     QString(),
+                     QString(),
+                     output,
+                     mark};
+}

@@ -1,5 +1,5 @@
 #include "FileRegistry.h"
-#include "FixtureProgram.h"
+#include "KilledWriter.h"
 #include "TempProfile.h"
 
 #include <QCoreApplication>
@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -356,18 +355,14 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
     std::srand(20261214);
     QStringList confirmed;
     for (int k = 0; k < kKills; ++k) {
-        QProcess writer;
-        writer.start(fixtureProgram(QStringLiteral("registrywriter")),
-                     {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")});
         // Kill it at a random moment once it is writing, so every round interrupts a save.
-        ASSERT_TRUE(writer.waitForReadyRead(30000)) << k;
-        QThread::usleep(unsigned(std::rand() % 20000));
-        ::kill(pid_t(writer.processId()), SIGKILL);
-        ASSERT_TRUE(writer.waitForFinished(10000));
+        const auto written
+            = killWhileWriting(QStringLiteral("registrywriter"),
+                               {userFile(), kKey, QStringLiteral("kill%1").arg(k), QStringLiteral("1000")},
+                               std::chrono::microseconds(20000));
+        ASSERT_TRUE(written) << k;
         // What the writer announced was written before it died.
-        for (const QByteArray &line : writer.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                confirmed << QString::fromUtf8(line);
+        confirmed << *written;
 
         // The next writer goes through at once, and clears what the killed one left.
         registry.setLockTimeout(std::chrono::seconds(5));
