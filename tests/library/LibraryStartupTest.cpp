@@ -326,6 +326,7 @@ TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
                                .prompts = prompts,
                                .exit = exit,
                                .shell = shell,
+                               .folders = folders,
                                .collections = steps};
     const QString sample = QStringLiteral(TESSALY_SAMPLE_COLLECTION);
     const auto before = snapshot(dir.path());
