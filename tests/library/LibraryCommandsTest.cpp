@@ -6,6 +6,7 @@
 #include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "LibraryFixture.h"
+#include "LocalFormsServer.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -105,6 +106,31 @@ TEST_F(LibraryCommandsTest, RunStartShortcutAndDeleteNeedTheirKindOfNode)
     EXPECT_EQ(exits, 0);
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(LibraryCommandsTest, OnlineCatalogueOnlyOpensTheHelp)
+{
+    LocalFormsServer server;
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), kLibrary);
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    window.LoadOnline();
+    ASSERT_TRUE(window.showsOnlineLibrary());
+    folders.folder = dir.filePath(QStringLiteral("Desktop"));
+    ASSERT_TRUE(QDir().mkpath(folders.folder));
+    prompts.answers = {true};
+    const auto before = snapshot(dir.path());
+
+    selectForm(QStringLiteral("Deed"));
+    for (int command = 0; command < frmLibrary::ToolBarCount; ++command)
+        window.cmdToolBar_Click(command);
+
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_TRUE(folders.titles.isEmpty());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(shell.helpPages, QStringList{QStringLiteral("Stackwell.html")});
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(exits, 0);
 }
 
 TEST_F(LibraryCommandsTest, FailedStartKeepsTheLibraryOpenAndSaysWhy)
