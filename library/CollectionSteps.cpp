@@ -3,6 +3,7 @@
 #include "ControlLibraries.h"
 #include "LibraryPrompts.h"
 #include "ReaderSettings.h"
+#include "frmCollection.h"
 #include "frmLibrary.h"
 
 namespace Stackwell {
@@ -33,8 +34,12 @@ CollectionInstallResult CollectionFileSteps::InstallCollection(const QString &Na
                                                                const QString &Version, const QString &Description,
                                                                const QString &Path)
 {
+    frmCollection window;
+    window.setCollection(Name, Publisher);
+    window.showForInstall();
     CollectionInstaller installer(
         m_settings, [this](const QString &path) { return platform::registerControlLibrary(m_registry, path); });
+    installer.setProgress(&window);
     return installer.InstallCollection(Name, Publisher, Version, Description, Path);
 }
 

@@ -30,6 +30,7 @@ public:
     virtual void signOn(frmLibrary &window, const QString &collectionName, const QString &email,
                         const QString &password)
         = 0;
+    // Installs the collection while its progress window shows how far it has got.
     virtual CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher,
                                                       const QString &Version, const QString &Description,
                                                       const QString &Path)

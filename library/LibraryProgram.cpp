@@ -24,6 +24,7 @@ LibraryProgram::LibraryProgram()
                                                                    .prompts = m_prompts,
                                                                    .exit = m_exit,
                                                                    .shell = m_shell,
+                                                                   .folders = m_folders,
                                                                    .collections = m_collections}
 {
 }

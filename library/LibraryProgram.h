@@ -4,6 +4,7 @@
 #include "DesktopShell.h"
 #include "DialogLibraryPrompts.h"
 #include "FileRegistry.h"
+#include "FolderPicker.h"
 #include "LibraryServices.h"
 #include "ProgramExit.h"
 #include "Settings.h"
@@ -31,6 +32,7 @@ private:
     platform::FileRegistry m_registry;
     Settings m_settings;
     platform::DesktopShell m_shell;
+    platform::DialogFolderPicker m_folders;
     DialogLibraryPrompts m_prompts;
     ProgramExit m_exit;
     CollectionFileSteps m_collections;

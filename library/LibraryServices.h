@@ -4,6 +4,7 @@ class ProgramExit;
 class Settings;
 
 namespace platform {
+class FolderPicker;
 class Registry;
 class Shell;
 } // namespace platform
@@ -23,6 +24,7 @@ struct LibraryServices {
     LibraryPrompts &prompts;
     const ProgramExit &exit;
     platform::Shell &shell;
+    platform::FolderPicker &folders;
     CollectionSteps &collections;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct CollectionInstallResult;
+
 namespace Stackwell {
 
 class frmLibrary;
@@ -24,6 +26,10 @@ public:
           "and the collection file.";
 
     explicit LibraryStartup(const LibraryServices &services) : m_services(services) { }
+
+    // What an install tells the user at its end: the collection's name and the counts, then one
+    // line for each file that was skipped or failed, with the reason.
+    static QString installOutcome(const QString &collectionName, const CollectionInstallResult &result);
 
     Outcome run(const QString &commandLine, frmLibrary &window);
 

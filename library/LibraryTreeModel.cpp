@@ -53,6 +53,30 @@ void LibraryTreeModel::clear()
     endResetModel();
 }
 
+void LibraryTreeModel::removeNode(const LibraryNode *node)
+{
+    if (!node || !node->m_parent)
+        return;
+    LibraryNode &owner = *node->m_parent;
+    const int row = node->m_row;
+    beginRemoveRows(indexOf(node->parent()), row, row);
+    m_nodeCount -= subtreeCount(*node);
+    QHash<QString, LibraryNode *> &named = node->isForm() ? owner.m_forms : owner.m_categories;
+    named.remove(node->m_name);
+    owner.m_children.erase(owner.m_children.begin() + row);
+    for (size_t later = size_t(row); later < owner.m_children.size(); ++later)
+        owner.m_children[later]->m_row = int(later);
+    endRemoveRows();
+}
+
+int LibraryTreeModel::subtreeCount(const LibraryNode &node)
+{
+    int count = 1;
+    for (const auto &child : node.m_children)
+        count += subtreeCount(*child);
+    return count;
+}
+
 void LibraryTreeModel::addEntries(const QList<LibraryEntry> &entries)
 {
     beginResetModel();

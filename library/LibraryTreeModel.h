@@ -99,6 +99,8 @@ public:
 
     // Removes every node.
     void clear();
+    // Removes one node with everything below it. Its category stays, even when it is left empty.
+    void removeNode(const LibraryNode *node);
     // Adds the entries' nodes to those there are. A second entry with the name and category
     // path of an earlier one adds no node: the node takes the later entry's fields.
     void addEntries(const QList<LibraryEntry> &entries);
@@ -126,6 +128,7 @@ public:
 
 private:
     LibraryNode *nodeAt(const QModelIndex &index) const;
+    static int subtreeCount(const LibraryNode &node);
     void addEntry(const LibraryEntry &entry);
     static void sortChildren(LibraryNode &node);
 

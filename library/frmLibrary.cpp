@@ -37,13 +37,6 @@ bool isAddress(const QString &path)
         || path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 }
 
-// The hourglass while the window loads a library.
-auto busyPointer()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-}
-
 } // namespace
 
 frmLibrary::frmLibrary(const LibraryServices &services, QWidget *parent)
@@ -75,6 +68,12 @@ frmLibrary::frmLibrary(const LibraryServices &services, QWidget *parent)
 }
 
 frmLibrary::~frmLibrary() = default;
+
+QScopeGuard<void (*)()> frmLibrary::busyPointer()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return QScopeGuard<void (*)()>(&QGuiApplication::restoreOverrideCursor);
+}
 
 void frmLibrary::recordSignOn(const QString &user, qint16 userId)
 {
@@ -276,16 +275,6 @@ void frmLibrary::cmbAction_Click()
 {
     // Running, signing on and downloading come with the action button's own work; until then
     // the button only keeps its look.
-}
-
-void frmLibrary::cmdToolBar_Click(int)
-{
-    // Running, shortcuts, removal and help come with the toolbar's own work.
-}
-
-void frmLibrary::RunSelectedForm()
-{
-    // Running a form comes with the form runner.
 }
 
 // ---- looks and the tip line ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QString>
 #include <QWidget>
 
@@ -55,7 +56,17 @@ public:
     static constexpr auto HintText = "Expand a category and select a form.";
     static constexpr auto HelpHintText = "To learn more about Stackwell click help.";
     static constexpr auto UnreadableLibraryText = "The library file could not be read, so it was left as it is.";
+    static constexpr auto ShortcutFolderTitle = "Select a Folder to place shortcut";
+    static constexpr auto ReaderFailedText = "Corvane could not be started, so the form was not run.";
+    static constexpr auto ShortcutFailedText = "The shortcut could not be created.";
+    static constexpr auto DeleteFailedText = "\"%1\" could not be deleted from the library.";
+    static constexpr auto DeleteNotFoundText
+        = "\"%1\" is no longer in the library file, so nothing was deleted. Reopen the library to see it as it is.";
+    static constexpr auto HelpMissingText = "The Stackwell help could not be found.";
+    static constexpr auto HelpFailedText = "The Stackwell help could not be opened.";
     static constexpr int ToolBarCount = 4;
+    // The toolbar's buttons by their index.
+    enum ToolBarCommand { RunCommand = 0, ShortcutCommand = 1, DeleteCommand = 2, HelpCommand = 3 };
 
     explicit frmLibrary(const LibraryServices &services, QWidget *parent = nullptr);
     ~frmLibrary() override;
@@ -115,8 +126,17 @@ private:
     void createTree();
     void createDetails();
 
+    // The hourglass while the window works, until the guard goes.
+    static QScopeGuard<void (*)()> busyPointer();
     void clearTree();
     void setLibraryCaption(const QString &caption);
+
+    // The toolbar's commands, in frmLibraryCommands.cpp.
+    const LibraryNode *selectedLocalForm() const;
+    QString readerProgram() const;
+    void createShortcut();
+    void deleteSelected();
+    void openHelp();
     void showLoadFailure(const LibraryRead &read);
 
     void clearToolBar(int except = -1);

@@ -2,6 +2,7 @@
 
 #include "CollectionSteps.h"
 #include "FakeShell.h"
+#include "FolderPicker.h"
 #include "LibraryPrompts.h"
 #include "LibraryServices.h"
 #include "LibraryTreeModel.h"
@@ -50,6 +51,19 @@ public:
             onFirewall();
     }
     void showUpdateDownload(const UpdateDownload &download) override { downloads << download; }
+};
+
+// The folder picker as a user would answer it: the folder set here, or a cancel when it is empty.
+class FakeFolderPicker : public platform::FolderPicker {
+public:
+    QString folder;
+    QStringList titles;
+
+    QString chooseFolder(QWidget *, const QString &title) override
+    {
+        titles << title;
+        return folder;
+    }
 };
 
 // The collection steps as a user and a collection file would answer them; records each call.
@@ -121,12 +135,14 @@ public:
         exitCode = code;
     }};
     FakeShell shell{dir.path()};
+    FakeFolderPicker folders;
     FakeCollections collections;
     Stackwell::LibraryServices services{.registry = registry,
                                         .settings = settings,
                                         .prompts = prompts,
                                         .exit = exit,
                                         .shell = shell,
+                                        .folders = folders,
                                         .collections = collections};
 };
 

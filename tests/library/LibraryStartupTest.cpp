@@ -1,14 +1,27 @@
 // The library's start-up: its command line, the collection branch's steps, the local library
 // restored from its backup, the online library and its connection notice, the update offers.
 #include "LibraryStartup.h"
+#include "CollectionBuilder.h"
+#include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "Glintel.h"
+#include "KTProgressBar.h"
 #include "LibraryCommandLine.h"
 #include "LibraryFixture.h"
 #include "LocalFormsServer.h"
+#include "TempProfile.h"
+#include "frmCollection.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -312,22 +325,72 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
     EXPECT_EQ(collections.lastPassword, QStringLiteral("secret"));
 }
 
+// The licence window as a user who accepts it, the other steps the real ones.
+class LicenceAcceptingSteps : public CollectionSteps {
+public:
+    explicit LicenceAcceptingSteps(CollectionSteps &real) : m_real(real) { }
+
+    CollectionRead ReadCollectionFile(const QString &path) override { return m_real.ReadCollectionFile(path); }
+    bool acceptLicense(const QString &) override { return true; }
+    void signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                const QString &password) override
+    {
+        m_real.signOn(window, collectionName, email, password);
+    }
+    CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
+                                              const QString &Description, const QString &Path) override
+    {
+        return m_real.InstallCollection(Name, Publisher, Version, Description, Path);
+    }
+
+private:
+    CollectionSteps &m_real;
+};
+
 // The real collection reader and installer over the sample collection (a licence, two forms
 // and a control library).
-TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
-{
+class SampleCollectionTest : public LibraryStartupTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(forms));
+        registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms + u'/');
+        ASSERT_TRUE(writeFile(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+    }
+    LibraryServices servicesWith(CollectionSteps &steps)
+    {
+        return {.registry = registry,
+                .settings = settings,
+                .prompts = prompts,
+                .exit = exit,
+                .shell = shell,
+                .folders = folders,
+                .collections = steps};
+    }
+    QStringList installedFiles() const { return QDir(forms).entryList(QDir::Files); }
+    // Calls look with the progress window each time it lets events through while it is shown.
+    static void watchProgress(QTimer &timer, const std::function<void(frmCollection &)> &look)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [look] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *progress = qobject_cast<frmCollection *>(top); progress && progress->isVisible())
+                    look(*progress);
+            }
+        });
+        timer.start();
+    }
+
     const QString forms = dir.filePath(QStringLiteral("Forms"));
-    ASSERT_TRUE(QDir().mkpath(forms));
-    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms + u'/');
-    ASSERT_TRUE(writeFile(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
-    CollectionFileSteps steps(registry, settings, prompts);
-    const LibraryServices real{.registry = registry,
-                               .settings = settings,
-                               .prompts = prompts,
-                               .exit = exit,
-                               .shell = shell,
-                               .collections = steps};
     const QString sample = QStringLiteral(TESSALY_SAMPLE_COLLECTION);
+    const QStringList sampleFiles{QStringLiteral("LeaveRequest.ktf"), QStringLiteral("MeetingNotes.ktf"),
+                                  QStringLiteral("SampleStamp.so")};
+    CollectionFileSteps steps{registry, settings, prompts};
+};
+
+TEST_F(SampleCollectionTest, InstallsOnlyWhenAgreedAndLicensed)
+{
+    const LibraryServices real = servicesWith(steps);
     const auto before = snapshot(dir.path());
 
     // No, and a licence that cannot be shown yet: nothing written.
@@ -344,13 +407,174 @@ TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
     EXPECT_EQ(LibraryStartup(real).run(QStringLiteral("/S{1;;} ") + sample, window), LibraryStartup::Outcome::Ended);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_EQ(QDir(forms).entryList(QDir::Files),
-              (QStringList{QStringLiteral("LeaveRequest.ktf"), QStringLiteral("MeetingNotes.ktf"),
-                           QStringLiteral("SampleStamp.so")}));
+    EXPECT_EQ(installedFiles(), sampleFiles);
     frmLibrary fresh(services);
     fresh.LoadLocal();
     EXPECT_TRUE(fresh.treeModel().findCategory({QStringLiteral("Sample Office Forms")}));
     EXPECT_EQ(fresh.installedLibraries().size(), 1);
+}
+
+TEST_F(SampleCollectionTest, ProgressWindowShowsTheInstallThenTheOutcomeIsTold)
+{
+    LicenceAcceptingSteps accepting(steps);
+    const LibraryServices real = servicesWith(accepting);
+    const QString libraryBefore = QString::fromUtf8(bytesOf(libraryPath()));
+    const auto before = snapshot(dir.path());
+
+    // What the progress window shows each time it lets events through.
+    QStringList shown;
+    QList<double> values;
+    QTimer watch;
+    watchProgress(watch, [&](frmCollection &progress) {
+        const QString line = progress.lblPublisher()->text() + u'|' + progress.lblForms()->text() + u'|'
+            + progress.lblProgress()->text();
+        if (shown.isEmpty() || shown.constLast() != line)
+            shown << line;
+        values << progress.prbStatus()->Value().toDouble();
+    });
+
+    // No: no window, nothing written.
+    prompts.answers = {false};
+    EXPECT_EQ(LibraryStartup(real).run(sample, window), LibraryStartup::Outcome::WindowReady);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(QString::fromUtf8(bytesOf(libraryPath())), libraryBefore);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    // Yes: the window follows the install, then the outcome is told and the library shows it.
+    prompts.answers = {true};
+    EXPECT_EQ(LibraryStartup(real).run(sample, window), LibraryStartup::Outcome::WindowReady);
+    watch.stop();
+
+    EXPECT_EQ(shown,
+              (QStringList{
+                  QStringLiteral("Tessaly Samples|Sample Office Forms|Verifying Contents..."),
+                  QStringLiteral("Tessaly Samples|Sample Office Forms|Installing SampleStamp.so"),
+                  QStringLiteral("Tessaly Samples|Sample Office Forms|Installing LeaveRequest.ktf"),
+                  QStringLiteral("Tessaly Samples|Sample Office Forms|Installing MeetingNotes.ktf"),
+              }));
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));
+    EXPECT_EQ(values.constFirst(), 0);
+    EXPECT_EQ(values.constLast(), 100);
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("Tessaly Stackwell: Sample Office Forms: 2 forms "
+                                         "installed, 1 control library registered, 0 files "
+                                         "skipped, 0 failed.")});
+    EXPECT_EQ(installedFiles(), sampleFiles);
+    EXPECT_TRUE(window.treeModel().findForm(QStringLiteral("Leave Request"), QStringLiteral("Sample Office Forms")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmCollection *>(top)) << "the progress window is gone";
+}
+
+TEST_F(SampleCollectionTest, OutcomeNamesWhatWasSkippedOrFailed)
+{
+    // A folder where a form file must go: that file fails, the others go in.
+    ASSERT_TRUE(QDir().mkpath(forms + QStringLiteral("/MeetingNotes.ktf")));
+    LicenceAcceptingSteps accepting(steps);
+    prompts.answers = {true};
+
+    LibraryStartup(servicesWith(accepting)).run(sample, window);
+
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const QStringList lines = prompts.messages[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Tessaly Stackwell: Sample Office Forms: 1 form installed, 1 control library "
+                             "registered, 0 files skipped, 1 failed."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("MeetingNotes.ktf: "))) << lines[1].toStdString();
+}
+
+TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)
+{
+    LicenceAcceptingSteps accepting(steps);
+    prompts.answers = {true};
+    int closed = 0;
+    QTimer watch;
+    watchProgress(watch, [&](frmCollection &progress) {
+        if (progress.lblProgress()->text() == QStringLiteral("Installing LeaveRequest.ktf")) {
+            QTest::mouseClick(progress.findChild<QWidget *>(QStringLiteral("btnClose")), Qt::LeftButton);
+            ++closed;
+        }
+    });
+
+    LibraryStartup(servicesWith(accepting)).run(sample, window);
+
+    EXPECT_EQ(closed, 1) << "the window was closed once and stayed closed";
+    EXPECT_EQ(installedFiles(), sampleFiles);
+    const QList<LibraryEntry> entries = readLibraryFile(libraryPath()).entries;
+    ASSERT_EQ(entries.size(), 2);
+    for (const LibraryEntry &entry : entries) {
+        EXPECT_EQ(entry.collection, QStringLiteral("Sample Office Forms"));
+        EXPECT_EQ(entry.library, QStringLiteral("Sample Office Forms"));
+    }
+    EXPECT_EQ(prompts.messages.size(), 1);
+}
+
+TEST_F(SampleCollectionTest, CollectionWithoutFilesInstallsNothingAndSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("Empty.kpx"));
+    CollectionSpec spec;
+    spec.name = QStringLiteral("Empty Forms");
+    spec.license.clear();
+    ASSERT_TRUE(writeCollection(path, spec));
+    const auto before = snapshot(dir.path());
+    prompts.answers = {true};
+    QList<double> values;
+    QTimer watch;
+    watchProgress(watch, [&](frmCollection &progress) { values << progress.prbStatus()->Value().toDouble(); });
+
+    LibraryStartup(servicesWith(steps)).run(path, window);
+
+    ASSERT_FALSE(values.isEmpty()) << "the window was shown";
+    EXPECT_EQ(values, QList<double>(values.size(), 0.0));
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("Tessaly Stackwell: Empty Forms: 0 forms installed, 0 "
+                                         "files skipped, 0 failed.")});
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// The program itself, silent: the outcome on standard error, the exit status tells whether
+// everything was installed.
+TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
+{
+    TempProfile profile;
+    const QString data = profile.dataHome() + QStringLiteral("/tessaly");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Forms")));
+    ASSERT_TRUE(
+        LibraryFixture::writeFile(data + QStringLiteral("/LocalLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>"));
+    const auto runSilently = [](int *status) {
+        QProcess stackwell;
+        stackwell.start(QStringLiteral(TESSALY_STACKWELL),
+                        {QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)});
+        if (!stackwell.waitForFinished(60000)) {
+            stackwell.kill();
+            stackwell.waitForFinished();
+        }
+        *status = stackwell.exitStatus() == QProcess::NormalExit ? stackwell.exitCode() : -1;
+        QStringList lines = outputLines(stackwell.readAllStandardError());
+        // Only what the program says of the install; the platform may add its own notes.
+        while (!lines.isEmpty() && !lines.constFirst().startsWith(QStringLiteral("Stackwell: ")))
+            lines.removeFirst();
+        return lines;
+    };
+
+    int status = -1;
+    EXPECT_EQ(runSilently(&status),
+              QStringList{QStringLiteral("Stackwell: Sample Office Forms: 2 forms installed, 1 control library "
+                                         "registered, 0 files skipped, 0 failed.")});
+    EXPECT_EQ(status, 0);
+
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("/Forms/LeaveRequest.ktf")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Forms/LeaveRequest.ktf")));
+    const QStringList lines = runSilently(&status);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Stackwell: Sample Office Forms: 1 form installed, 1 control library "
+                             "registered, 0 files skipped, 1 failed."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LeaveRequest.ktf: "))) << lines[1].toStdString();
 }
 
 TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)

@@ -2,12 +2,11 @@
 // named safely and written in one step; desktop-file-validate judges each written file.
 
 #include "DesktopLauncher.h"
+#include "DesktopFileValidator.h"
 #include "FolderSnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,20 +88,6 @@ std::optional<QStringList> execWords(const QString &exec)
     return words;
 }
 
-// desktop-file-validate's complaints about a file; empty when it has none.
-QString validate(const QString &path)
-{
-    const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
-    if (validator.isEmpty())
-        return u"desktop-file-validate is not installed (package desktop-file-utils)"_s;
-    QProcess process;
-    process.start(validator, {path});
-    if (!process.waitForFinished(10000))
-        return u"desktop-file-validate did not finish"_s;
-    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    return process.exitCode() == 0 && output.trimmed().isEmpty() ? QString() : output;
-}
-
 TEST(DesktopLauncher, ValuesAndArgumentsComeBackExactlyAndTheFileIsValid)
 {
     struct Case {
@@ -139,7 +124,7 @@ TEST(DesktopLauncher, ValuesAndArgumentsComeBackExactlyAndTheFileIsValid)
         const auto exec = readValue(entry, u"Exec"_s);
         ASSERT_TRUE(exec);
         EXPECT_EQ(execWords(*exec), QStringList{launcher.program} + launcher.arguments) << exec->toStdString();
-        EXPECT_EQ(validate(written.path), QString()) << entry.toStdString();
+        EXPECT_EQ(desktopFileProblems(written.path), QString()) << entry.toStdString();
     }
 }
 
