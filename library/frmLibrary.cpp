@@ -272,12 +272,6 @@ void frmLibrary::Image7_Click()
         loadLocalWithOffers(false, UpdateLookupWait::LogoClick);
 }
 
-void frmLibrary::cmbAction_Click()
-{
-    // Running, signing on and downloading come with the action button's own work; until then
-    // the button only keeps its look.
-}
-
 void frmLibrary::cmdToolBar_Click(int)
 {
     // Running, shortcuts, removal and help come with the toolbar's own work.

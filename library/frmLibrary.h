@@ -116,6 +116,9 @@ private:
     void createDetails();
 
     void clearTree();
+    // The action button's sign-on and download, in frmLibraryOnline.cpp.
+    void signInFromButton();
+    void downloadSelectedForm();
     void setLibraryCaption(const QString &caption);
     void showLoadFailure(const LibraryRead &read);
 

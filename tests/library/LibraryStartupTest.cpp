@@ -6,6 +6,7 @@
 #include "LibraryCommandLine.h"
 #include "LibraryFixture.h"
 #include "LocalFormsServer.h"
+#include "frmLicense.h"
 
 #include <QRegularExpression>
 #include <QTreeView>
@@ -330,13 +331,15 @@ TEST_F(LibraryStartupTest, SampleCollectionInstallsOnlyWhenAgreedAndLicensed)
     const QString sample = QStringLiteral(TESSALY_SAMPLE_COLLECTION);
     const auto before = snapshot(dir.path());
 
-    // No, and a licence that cannot be shown yet: nothing written.
+    // No, and Yes with the licence declined: nothing written.
     prompts.answers = {false, true};
+    prompts.licenseAnswers = {false};
     LibraryStartup(real).run(sample, window);
     LibraryStartup(real).run(sample, window);
     EXPECT_EQ(prompts.questions.size(), 2);
-    EXPECT_EQ(prompts.messages,
-              QStringList{QStringLiteral("Tessaly Stackwell: ") + CollectionFileSteps::LicenseNotShownText});
+    ASSERT_EQ(prompts.licenses.size(), 1);
+    EXPECT_TRUE(prompts.licenses[0].startsWith(QString::fromLatin1(frmLicense::CollectionInfo) + QStringLiteral(": ")));
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(snapshot(dir.path()), before);
 
     // Silent, the licence accepted on the command line.
