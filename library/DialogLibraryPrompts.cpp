@@ -46,7 +46,12 @@ void DialogLibraryPrompts::showNetworking(QWidget *owner)
 
 void DialogLibraryPrompts::showFirewall(QWidget *owner)
 {
-    frmFirewall notice(owner, m_shell, formsServer(m_settings));
+    showFirewallNotice(owner, frmFirewall::Occasion::OnlineLibrary);
+}
+
+void DialogLibraryPrompts::showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion)
+{
+    frmFirewall notice(owner, m_shell, formsServer(m_settings), occasion);
     Skin::centre(&notice, owner);
     runModal(notice, m_hook);
 }
@@ -92,12 +97,7 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const S
     frmSignOn dialog(owner, m_shell, server,
                      {.signOn = [server](const QString &email,
                                          const QString &password) { return SignOnToLibrary(server, email, password); },
-                      .connectionNotice =
-                          [this, server] {
-                              frmFirewall notice(nullptr, m_shell, server, frmFirewall::Occasion::SignOn);
-                              Skin::centre(&notice, nullptr);
-                              runModal(notice, m_hook);
-                          },
+                      .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
                       .message =
                           [this](QWidget *window, const QString &text) {
                               showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle));

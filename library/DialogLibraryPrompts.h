@@ -2,6 +2,7 @@
 
 #include "LibraryPrompts.h"
 #include "ModalDialog.h"
+#include "frmFirewall.h"
 
 #include <chrono>
 
@@ -34,6 +35,7 @@ public:
     bool showDownload(QWidget *owner, const UpdateDownload &download) override;
 
 private:
+    void showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion);
     // The download window in either mode: true for Yes to its closing question.
     bool runDownload(QWidget *owner, const UpdateDownload &download);
 
