@@ -61,6 +61,10 @@ public:
                        "\x7f"
                        "ELF and nothing more");
         server.addFile(QStringLiteral("forms/Big.ktf"), formBytes(QStringLiteral("Big")));
+        server.addFile(QStringLiteral("forms/FormUpdates.xml"), R"(<Updates><Forms>
+<Update><FormName>Sales||Invoices</FormName><FormVersion>2.0</FormVersion><FormDownload>Invoice.ktf;</FormDownload></Update>
+<Update><FormName>Broken</FormName><FormVersion>9.0</FormVersion><FormDownload>Nowhere.ktf;</FormDownload></Update>
+</Forms></Updates>)");
     }
 
 protected:
@@ -259,4 +263,63 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
     job.psUpdates = QStringLiteral("Invoice.ktf;");
     EXPECT_FALSE(prompts.showDownload(nullptr, job));
     EXPECT_EQ(requests(), before);
+}
+
+// The update offers of the library window with the real windows: an accepted offer downloads in
+// update mode and enters the forms under the library's whole path with the new version, so the
+// next pass finds nothing to offer; an offer whose download changes nothing is made once more
+// and then no longer.
+TEST_F(FormDownloadTest, AnAcceptedUpdateEntersTheNewVersionAndAFailingOneIsNotOfferedForever)
+{
+    LibraryEntry invoice{QStringLiteral("Invoice"),
+                         LibraryFile::installedLocation(QStringLiteral("Invoice.ktf")),
+                         QStringLiteral("Sales||Invoices"),
+                         QString(),
+                         QStringLiteral("Invoicing"),
+                         QStringLiteral("Acme"),
+                         QString(),
+                         QStringLiteral("Sales||Invoices"),
+                         QStringLiteral("1.0"),
+                         QString(),
+                         QString()};
+    LibraryEntry broken = invoice;
+    broken.name = QStringLiteral("Old");
+    broken.location = LibraryFile::installedLocation(QStringLiteral("Old.ktf"));
+    broken.library = QStringLiteral("Broken");
+    ASSERT_TRUE(LibraryFixture::writeFile(fixture.libraryPath(), libraryDocument({invoice, broken})));
+
+    DialogLibraryPrompts prompts(fixture.settings, fixture.shell);
+    QStringList questions;
+    int reports = 0;
+    prompts.setDialogHook([&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            ++reports;
+            box->accept();
+        } else if (dialog.objectName() == QStringLiteral("frmMsgbox")) {
+            questions << dialog.findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmdYes")), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmbValidate")), Qt::LeftButton);
+        }
+    });
+    const LibraryServices services{.registry = fixture.registry,
+                                   .settings = fixture.settings,
+                                   .prompts = prompts,
+                                   .exit = fixture.exit,
+                                   .shell = fixture.shell,
+                                   .collections = fixture.collections};
+    frmLibrary window(services);
+    window.loadLocalWithOffers(true, UpdateLookupWait::StartUp);
+
+    const QString sales
+        = QStringLiteral("There are updates available for Sales||Invoices, do you want to download them?");
+    const QString old = QStringLiteral("There are updates available for Broken, do you want to download them?");
+    EXPECT_EQ(questions, (QStringList{sales, old, old}));
+    EXPECT_EQ(reports, 3);
+    const QList<LibraryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].library, QStringLiteral("Sales||Invoices"));
+    EXPECT_EQ(list[0].version, QStringLiteral("2.0"));
+    EXPECT_EQ(list[1].version, QStringLiteral("1.0"));
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), formBytes(QStringLiteral("Invoice")));
 }
