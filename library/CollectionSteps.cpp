@@ -5,6 +5,8 @@
 #include "ReaderSettings.h"
 #include "frmCollection.h"
 #include "frmLibrary.h"
+#include "frmLicense.h"
+#include "frmSignOn.h"
 
 namespace Stackwell {
 
@@ -19,15 +21,22 @@ CollectionRead CollectionFileSteps::ReadCollectionFile(const QString &path)
     return ::ReadCollectionFile(path, collectionFlagsKey(m_settings));
 }
 
-bool CollectionFileSteps::acceptLicense(const QString &)
+bool CollectionFileSteps::acceptLicense(const QString &license)
 {
-    m_prompts.showMessage(nullptr, QString::fromLatin1(LicenseNotShownText), QString::fromLatin1(kLibraryTitle));
-    return false;
+    return m_prompts.acceptLicense(nullptr, license, QString::fromLatin1(frmLicense::CollectionInfo));
 }
 
-void CollectionFileSteps::signOn(frmLibrary &window, const QString &, const QString &, const QString &)
+void CollectionFileSteps::signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                                 const QString &password)
 {
-    m_prompts.showMessage(&window, QString::fromLatin1(SignOnNotAvailableText), QString::fromLatin1(kLibraryTitle));
+    // Without both the e-mail and the password the user signs on in the window.
+    SignOnRequest request{frmSignOn::collectionInfo(collectionName), QString(), QString()};
+    if (!email.isEmpty() && !password.isEmpty()) {
+        request.email = email;
+        request.password = password;
+    }
+    if (const std::optional<SignedOnUser> user = m_prompts.signOn(nullptr, request))
+        window.recordSignOn(user->email, user->userId);
 }
 
 CollectionInstallResult CollectionFileSteps::InstallCollection(const QString &Name, const QString &Publisher,

@@ -38,9 +38,8 @@ public:
 };
 
 // The steps with the collection reader and installer: forms go into the forms folder and the
-// library file, control libraries are registered in the user hive. The licence and sign-on
-// windows come with the online work; until then a collection that needs either is not
-// installed, and the user is told why.
+// library file, control libraries are registered in the user hive. The licence and the sign-on
+// are the library's own windows, shown through its prompts without an owner.
 class CollectionFileSteps final : public CollectionSteps {
 public:
     CollectionFileSteps(platform::Registry &registry, const Settings &settings, LibraryPrompts &prompts);
@@ -51,13 +50,6 @@ public:
                 const QString &password) override;
     CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
                                               const QString &Description, const QString &Path) override;
-
-    static constexpr auto LicenseNotShownText
-        = "This collection comes with a publisher's licence, which this Stackwell cannot show yet, so nothing was "
-          "installed.";
-    static constexpr auto SignOnNotAvailableText
-        = "This collection needs an online account, which this Stackwell cannot sign on to yet, so nothing was "
-          "installed.";
 
 private:
     platform::Registry &m_registry;

@@ -3,6 +3,10 @@
 #include "ButtonCaption.h"
 #include "EventLabel.h"
 #include "Glintel.h"
+#include "Shell.h"
+#include "Skin.h"
+
+#include <QUrl>
 
 namespace Stackwell {
 
@@ -18,6 +22,26 @@ Glintel::GlintCtl *addDialogButton(QWidget *dialog, const QString &name, const Q
     label->setObjectName(captionName);
     layCaptionOnButton(label, button);
     return button;
+}
+
+EventLabel *addLinkLabel(QWidget *dialog, const QString &name, const QString &caption)
+{
+    auto *link = new EventLabel(caption, dialog);
+    link->setObjectName(name);
+    QFont underlined = Skin::font();
+    underlined.setUnderline(true);
+    link->setFont(underlined);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, Skin::bandColour());
+    link->setPalette(palette);
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+void openServerPage(platform::Shell &shell, const QString &address)
+{
+    if (!shell.openWebAddress(QUrl(address)))
+        platform::OpenURL(shell, address);
 }
 
 } // namespace Stackwell

@@ -1,10 +1,16 @@
 #include "DialogLibraryPrompts.h"
 
+#include "ControlLibraries.h"
+#include "FormDownloader.h"
 #include "ServerAddress.h"
+#include "Settings.h"
 #include "Skin.h"
+#include "frmDownload.h"
 #include "frmFirewall.h"
+#include "frmLicense.h"
 #include "frmMsgbox.h"
 #include "frmNetworking.h"
+#include "frmSignOn.h"
 
 #include <QMessageBox>
 
@@ -40,14 +46,87 @@ void DialogLibraryPrompts::showNetworking(QWidget *owner)
 
 void DialogLibraryPrompts::showFirewall(QWidget *owner)
 {
-    frmFirewall notice(owner, m_shell, formsServer(m_settings));
+    showFirewallNotice(owner, frmFirewall::Occasion::OnlineLibrary);
+}
+
+void DialogLibraryPrompts::showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion)
+{
+    frmFirewall notice(owner, m_shell, formsServer(m_settings), occasion);
     Skin::centre(&notice, owner);
     runModal(notice, m_hook);
 }
 
-void DialogLibraryPrompts::showUpdateDownload(const UpdateDownload &)
+void DialogLibraryPrompts::showUpdateDownload(const UpdateDownload &download)
 {
-    // The download window comes with its own work; until then an accepted offer downloads nothing.
+    runDownload(nullptr, download);
+}
+
+bool DialogLibraryPrompts::showDownload(QWidget *owner, const UpdateDownload &download)
+{
+    return runDownload(owner, download);
+}
+
+bool DialogLibraryPrompts::runDownload(QWidget *owner, const UpdateDownload &download)
+{
+    platform::Registry &registry = m_settings.registry();
+    frmDownload window(
+        owner,
+        {.download =
+             [this, &registry](const UpdateDownload &files, CollectionProgress &progress) {
+                 FormDownloader downloader(
+                     m_settings, formsServer(m_settings),
+                     [&registry](const QString &path) { return platform::registerControlLibrary(registry, path); },
+                     [&registry](const QString &path) { return platform::unregisterControlLibrary(registry, path); });
+                 downloader.setProgress(&progress);
+                 return downloader.run(files);
+             },
+         .ask = [this](QWidget *dialog, const QString &question) { return ask(dialog, question); },
+         .message = [this](QWidget *dialog,
+                           const QString &text) { showMessage(dialog, text, QString::fromLatin1(kLibraryTitle)); }});
+    window.setDownload(download);
+    if (download.pnUpdates == UpdateDownload::UpdateMode)
+        window.setUpdateTexts(QString::fromLatin1(kUpdateDownloadCaption), QString::fromLatin1(kUpdateMessageInfo));
+    Skin::centre(&window, owner);
+    runModal(window, m_hook);
+    return window.gbAnswerYes();
+}
+
+std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const SignOnRequest &request)
+{
+    const std::optional<ServerAddress> server = formsServer(m_settings);
+    frmSignOn dialog(owner, m_shell, server,
+                     {.signOn = [server](const QString &email,
+                                         const QString &password) { return SignOnToLibrary(server, email, password); },
+                      .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
+                      .message =
+                          [this](QWidget *window, const QString &text) {
+                              showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle));
+                          }});
+    dialog.setPause(m_signOnPause);
+    if (!request.info.isEmpty())
+        dialog.setSignOnInfo(request.info);
+    Skin::centre(&dialog, owner);
+    if (!request.email.isEmpty() && !request.password.isEmpty()) {
+        // The start-up's sign-on without the user: the window is shown while it works.
+        dialog.fill(request.email, request.password);
+        dialog.show();
+        dialog.cmbValidate_Click();
+        dialog.hide();
+    } else {
+        runModal(dialog, m_hook);
+    }
+    return dialog.signedOnUser();
+}
+
+bool DialogLibraryPrompts::acceptLicense(QWidget *owner, const QString &license, const QString &info)
+{
+    frmLicense dialog(owner);
+    if (!info.isEmpty())
+        dialog.setMessageInfo(info);
+    dialog.setLicense(license);
+    Skin::centre(&dialog, owner);
+    runModal(dialog, m_hook);
+    return dialog.gbLicenseAccepted();
 }
 
 } // namespace Stackwell

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "SignOnAttempts.h"
+
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 struct UpdateDownload;
 
 namespace Stackwell {
+
+// What the sign-on window is opened with.
+struct SignOnRequest {
+    QString info; // the info line; empty for the design text
+    // With both given (trimmed by the caller), the sign-on runs without the user.
+    QString email;
+    QString password;
+};
 
 // The library's modal windows and messages. The library window and its start-up call these
 // instead of showing dialogs themselves, so tests answer in place of a user.
@@ -23,6 +35,15 @@ public:
     virtual void showFirewall(QWidget *owner) = 0;
     // The download window in update mode, shown modally; returns once it has closed.
     virtual void showUpdateDownload(const UpdateDownload &download) = 0;
+    // The sign-on window frmSignOn, owned by owner: who signed on, or nothing when the user
+    // closed it without signing on.
+    virtual std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) = 0;
+    // The licence window frmLicense with the licence as plain text and its info line (empty for
+    // the design text): true when the user agreed.
+    virtual bool acceptLicense(QWidget *owner, const QString &license, const QString &info) = 0;
+    // The download window in its normal mode (download.pnUpdates 0), owned by owner: true when
+    // the user answered Yes to going to the local library afterwards.
+    virtual bool showDownload(QWidget *owner, const UpdateDownload &download) = 0;
 };
 
 // The title of the library's own messages.

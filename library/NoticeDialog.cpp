@@ -3,10 +3,6 @@
 #include "DialogButton.h"
 #include "EventLabel.h"
 #include "Glintel.h"
-#include "Shell.h"
-#include "Skin.h"
-
-#include <QUrl>
 
 namespace Stackwell {
 
@@ -43,15 +39,7 @@ NoticeDialog::NoticeDialog(QWidget *owner, platform::Shell &shell, const Texts &
     m_lblInfo2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(m_lblInfo2, Layout::lblInfo2);
 
-    auto *link = new EventLabel(texts.linkCaption, this);
-    link->setObjectName(QStringLiteral("lblLink"));
-    QFont underlined = Skin::font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::WindowText, Skin::bandColour());
-    link->setPalette(palette);
-    link->setCursor(Qt::PointingHandCursor);
+    EventLabel *link = addLinkLabel(this, QStringLiteral("lblLink"), texts.linkCaption);
     place(link, Layout::lblLink);
     link->setVisible(!m_linkAddress.isEmpty());
     connect(link, &EventLabel::Click, this, &NoticeDialog::openLink);
@@ -74,9 +62,7 @@ void NoticeDialog::backgroundMoved()
 
 void NoticeDialog::openLink()
 {
-    // The browser first; the shell's own "open" only when the browser could not be started.
-    if (!m_shell.openWebAddress(QUrl(m_linkAddress)))
-        platform::OpenURL(m_shell, m_linkAddress);
+    openServerPage(m_shell, m_linkAddress);
 }
 
 } // namespace Stackwell

@@ -14,8 +14,12 @@ class frmFirewall : public NoticeDialog {
     Q_DISABLE_COPY_MOVE(frmFirewall)
 
 public:
-    // The notice with its design texts and the firewall page's link, as the online library shows it.
-    frmFirewall(QWidget *owner, platform::Shell &shell, const std::optional<ServerAddress> &server);
+    // Who shows the notice: the online library keeps the design texts and the firewall page's
+    // link; the sign-on shortens the first text and links to the knowledge base article.
+    enum class Occasion { OnlineLibrary, SignOn };
+
+    frmFirewall(QWidget *owner, platform::Shell &shell, const std::optional<ServerAddress> &server,
+                Occasion occasion = Occasion::OnlineLibrary);
 };
 
 } // namespace Stackwell

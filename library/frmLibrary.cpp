@@ -271,12 +271,6 @@ void frmLibrary::Image7_Click()
         loadLocalWithOffers(false, UpdateLookupWait::LogoClick);
 }
 
-void frmLibrary::cmbAction_Click()
-{
-    // Running, signing on and downloading come with the action button's own work; until then
-    // the button only keeps its look.
-}
-
 // ---- looks and the tip line ------------------------------------------------------------------
 
 void frmLibrary::clearToolBar(int except)

@@ -129,6 +129,9 @@ private:
     // The hourglass while the window works, until the guard goes.
     static QScopeGuard<void (*)()> busyPointer();
     void clearTree();
+    // The action button's sign-on and download, in frmLibraryOnline.cpp.
+    void signInFromButton();
+    void downloadSelectedForm();
     void setLibraryCaption(const QString &caption);
 
     // The toolbar's commands, in frmLibraryCommands.cpp.

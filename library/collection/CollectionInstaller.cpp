@@ -1,9 +1,7 @@
 #include "CollectionInstaller.h"
 
-#include "AtomicFile.h"
-#include "FileNames.h"
 #include "LibraryFile.h"
-#include "LoadFormFile.h"
+#include "PlaceFile.h"
 #include "ReaderSettings.h"
 
 #include <QDir>
@@ -75,48 +73,9 @@ struct Installation {
         std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
         if (!bytes)
             return;
-
-        QString formName;
-        if (entryName.isForm()) {
-            // The name the form is entered under is the one its own file gives.
-            LoadedForm form;
-            LoadFormBytes(*bytes, formsFolder, form, formKey);
-            formName = form.Name;
-            if (formName.isEmpty()) {
-                report.reason = QStringLiteral("The form file holds no form name.");
-                return;
-            }
-            if (!isPlainFileName(formName)) {
-                report.reason = QStringLiteral("The form's name is not a plain file name.");
-                return;
-            }
-        }
-
-        report.outcome = CollectionEntryOutcome::Failed;
-        const QString target = formsFolder + entryName.name;
-        const platform::AtomicWriteResult written = platform::writeFileAtomically(target, *bytes);
-        if (!written) {
-            report.reason = written.error;
-            return;
-        }
-        bytes.reset();
-
-        if (entryName.isForm()) {
-            const LibraryWriteResult entered = library.AddLibraryForm(formName, entryName.name, collectionName,
-                                                                      description, publisher, version, collectionName);
-            if (!entered.saved()) {
-                report.reason = entered.message;
-                return;
-            }
-            report.outcome = CollectionEntryOutcome::FormInstalled;
-        } else {
-            if (!registrar || !registrar(target)) {
-                report.reason = QStringLiteral("The file is not a control library, or it could not be registered.");
-                return;
-            }
-            report.outcome = CollectionEntryOutcome::LibraryRegistered;
-        }
-        report.reason.clear();
+        const FilePlacement placement{formsFolder, library, formKey,        collectionName, description,
+                                      publisher,   version, collectionName, registrar,      {}};
+        placeFile(placement, entryName.name, std::move(*bytes), report);
     }
 };
 

@@ -393,6 +393,8 @@ TEST_F(InstallCollectionTest, CollectionWithoutFilesInstallsNothingAndDividesByN
 
 TEST_F(InstallCollectionTest, FileThatIsNoControlLibraryFailsRegistrationAndCountsAsFailed)
 {
+    // An older library of the same name stays: what is not a control library replaces nothing.
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("broken.so"), m_controlLibrary));
     const QByteArray before = bytesOf(m_profile.configHome() + QStringLiteral("/tessaly/user-hive.txt"));
     CollectionSpec spec;
     spec.entries = entryXml(QStringLiteral("readme.txt"), QByteArray("just text"))
@@ -408,6 +410,8 @@ TEST_F(InstallCollectionTest, FileThatIsNoControlLibraryFailsRegistrationAndCoun
     EXPECT_EQ(result.summary(), u"1 form installed, 0 files skipped, 2 failed.");
     EXPECT_FALSE(result.complete());
     EXPECT_EQ(bytesOf(m_profile.configHome() + QStringLiteral("/tessaly/user-hive.txt")), before);
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("broken.so")), m_controlLibrary);
+    EXPECT_FALSE(QFile::exists(forms() + QStringLiteral("readme.txt")));
     expectBarEndsFull();
 }
 

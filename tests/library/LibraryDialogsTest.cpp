@@ -7,11 +7,15 @@
 #include "ReaderSettings.h"
 #include "Settings.h"
 #include "frmFirewall.h"
+#include "frmLicense.h"
 #include "frmMsgbox.h"
 #include "frmNetworking.h"
+#include "frmSignOn.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +120,59 @@ TEST_F(LibraryDialogsTest, NoticesCloseByOkOrTheClosePicture)
         prompts.showNetworking(nullptr);
         EXPECT_TRUE(closed);
     }
+}
+
+TEST_F(LibraryDialogsTest, LicenceIsAcceptedOnlyByAgreeAndShownAsPlainText)
+{
+    struct Case {
+        const char *way;
+        bool accepted;
+    };
+    const Case cases[]
+        = {{"cmbValidate", true}, {"lblValidate", true}, {"cmdCancel", false}, {"lblCancel", false}, {"Escape", false}};
+    const QString license = QStringLiteral("<b>Terms</b> &amp; conditions\n<script>x</script>");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        QString shownLicense, shownInfo;
+        bool bothLit = false;
+        prompts.setDialogHook([&](QDialog &dialog) {
+            shownLicense = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLicense"))->toPlainText();
+            shownInfo = dialog.findChild<QLabel *>(QStringLiteral("lblMsgInfo"))->text();
+            bothLit = lit(dialog, "cmbValidate") && lit(dialog, "cmdCancel");
+            EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("btnClose"))) << "no close picture";
+            if (QLatin1String(c.way) == QLatin1String("Escape"))
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                click(dialog, c.way);
+        });
+        EXPECT_EQ(prompts.acceptLicense(nullptr, license, QString()), c.accepted);
+        EXPECT_EQ(shownLicense, license);
+        EXPECT_EQ(shownInfo, QString::fromLatin1(frmLicense::DesignInfo));
+        EXPECT_TRUE(bothLit);
+    }
+    prompts.setDialogHook([](QDialog &dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblMsgInfo"))->text(),
+                  QString::fromLatin1(frmLicense::CollectionInfo));
+        click(dialog, "cmbValidate");
+    });
+    EXPECT_TRUE(prompts.acceptLicense(nullptr, license, QString::fromLatin1(frmLicense::CollectionInfo)));
+}
+
+TEST_F(LibraryDialogsTest, SignOnWindowHidesThePasswordAndLinksToTheAccountPages)
+{
+    setServer(QStringLiteral("https://forms.example.com"));
+    frmSignOn dialog(nullptr, shell, formsServer(settings), {});
+    EXPECT_TRUE(lit(dialog, "cmbValidate"));
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.findChild<QWidget *>(QStringLiteral("picStatus"))->isHidden());
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lblSignOnInfo"))->text(),
+              QString::fromLatin1(frmSignOn::DesignInfo));
+    dialog.show();
+    click(dialog, "lblBuyKey");
+    click(dialog, "lblForgotPass");
+    EXPECT_EQ(shell.webAddresses,
+              (QList<QUrl>{QUrl(QStringLiteral("https://forms.example.com/user/Create.aspx")),
+                           QUrl(QStringLiteral("https://forms.example.com/user/GetPassword.aspx"))}));
 }
 
 } // namespace

@@ -31,8 +31,13 @@ public:
     QStringList messages; // "title: text"
     int networkNotices = 0;
     int firewallNotices = 0;
-    QList<UpdateDownload> downloads;
+    QList<UpdateDownload> downloads; // update mode and normal mode, in order
     std::function<void()> onFirewall;
+    QList<bool> licenseAnswers; // the next answers of the licence window; Cancel when used up
+    QStringList licenses; // "info: text" of each licence shown
+    std::optional<Stackwell::SignedOnUser> signOnAnswer; // what the sign-on window gives
+    QList<Stackwell::SignOnRequest> signOns;
+    bool downloadAnswer = false; // Yes to going to the local library after a download
 
     bool ask(QWidget *, const QString &question) override
     {
@@ -51,6 +56,21 @@ public:
             onFirewall();
     }
     void showUpdateDownload(const UpdateDownload &download) override { downloads << download; }
+    std::optional<Stackwell::SignedOnUser> signOn(QWidget *, const Stackwell::SignOnRequest &request) override
+    {
+        signOns << request;
+        return signOnAnswer;
+    }
+    bool acceptLicense(QWidget *, const QString &license, const QString &info) override
+    {
+        licenses << info + QStringLiteral(": ") + license;
+        return licenseAnswers.isEmpty() ? false : licenseAnswers.takeFirst();
+    }
+    bool showDownload(QWidget *, const UpdateDownload &download) override
+    {
+        downloads << download;
+        return downloadAnswer;
+    }
 };
 
 // The folder picker as a user would answer it: the folder set here, or a cancel when it is empty.

@@ -11,6 +11,7 @@
 #include "LocalFormsServer.h"
 #include "TempProfile.h"
 #include "frmCollection.h"
+#include "frmLicense.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -325,28 +326,6 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
     EXPECT_EQ(collections.lastPassword, QStringLiteral("secret"));
 }
 
-// The licence window as a user who accepts it, the other steps the real ones.
-class LicenceAcceptingSteps : public CollectionSteps {
-public:
-    explicit LicenceAcceptingSteps(CollectionSteps &real) : m_real(real) { }
-
-    CollectionRead ReadCollectionFile(const QString &path) override { return m_real.ReadCollectionFile(path); }
-    bool acceptLicense(const QString &) override { return true; }
-    void signOn(frmLibrary &window, const QString &collectionName, const QString &email,
-                const QString &password) override
-    {
-        m_real.signOn(window, collectionName, email, password);
-    }
-    CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
-                                              const QString &Description, const QString &Path) override
-    {
-        return m_real.InstallCollection(Name, Publisher, Version, Description, Path);
-    }
-
-private:
-    CollectionSteps &m_real;
-};
-
 // The real collection reader and installer over the sample collection (a licence, two forms
 // and a control library).
 class SampleCollectionTest : public LibraryStartupTest {
@@ -393,13 +372,15 @@ TEST_F(SampleCollectionTest, InstallsOnlyWhenAgreedAndLicensed)
     const LibraryServices real = servicesWith(steps);
     const auto before = snapshot(dir.path());
 
-    // No, and a licence that cannot be shown yet: nothing written.
+    // No, and Yes with the licence declined: nothing written.
     prompts.answers = {false, true};
+    prompts.licenseAnswers = {false};
     LibraryStartup(real).run(sample, window);
     LibraryStartup(real).run(sample, window);
     EXPECT_EQ(prompts.questions.size(), 2);
-    EXPECT_EQ(prompts.messages,
-              QStringList{QStringLiteral("Tessaly Stackwell: ") + CollectionFileSteps::LicenseNotShownText});
+    ASSERT_EQ(prompts.licenses.size(), 1);
+    EXPECT_TRUE(prompts.licenses[0].startsWith(QString::fromLatin1(frmLicense::CollectionInfo) + QStringLiteral(": ")));
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(snapshot(dir.path()), before);
 
     // Silent, the licence accepted on the command line.
@@ -416,8 +397,7 @@ TEST_F(SampleCollectionTest, InstallsOnlyWhenAgreedAndLicensed)
 
 TEST_F(SampleCollectionTest, ProgressWindowShowsTheInstallThenTheOutcomeIsTold)
 {
-    LicenceAcceptingSteps accepting(steps);
-    const LibraryServices real = servicesWith(accepting);
+    const LibraryServices real = servicesWith(steps);
     const QString libraryBefore = QString::fromUtf8(bytesOf(libraryPath()));
     const auto before = snapshot(dir.path());
 
@@ -443,6 +423,7 @@ TEST_F(SampleCollectionTest, ProgressWindowShowsTheInstallThenTheOutcomeIsTold)
 
     // Yes: the window follows the install, then the outcome is told and the library shows it.
     prompts.answers = {true};
+    prompts.licenseAnswers = {true};
     EXPECT_EQ(LibraryStartup(real).run(sample, window), LibraryStartup::Outcome::WindowReady);
     watch.stop();
 
@@ -472,10 +453,10 @@ TEST_F(SampleCollectionTest, OutcomeNamesWhatWasSkippedOrFailed)
 {
     // A folder where a form file must go: that file fails, the others go in.
     ASSERT_TRUE(QDir().mkpath(forms + QStringLiteral("/MeetingNotes.ktf")));
-    LicenceAcceptingSteps accepting(steps);
     prompts.answers = {true};
+    prompts.licenseAnswers = {true};
 
-    LibraryStartup(servicesWith(accepting)).run(sample, window);
+    LibraryStartup(servicesWith(steps)).run(sample, window);
 
     ASSERT_EQ(prompts.messages.size(), 1);
     const QStringList lines = prompts.messages[0].split(u'\n');
@@ -488,8 +469,8 @@ TEST_F(SampleCollectionTest, OutcomeNamesWhatWasSkippedOrFailed)
 
 TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)
 {
-    LicenceAcceptingSteps accepting(steps);
     prompts.answers = {true};
+    prompts.licenseAnswers = {true};
     int closed = 0;
     QTimer watch;
     watchProgress(watch, [&](frmCollection &progress) {
@@ -499,7 +480,7 @@ TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)
         }
     });
 
-    LibraryStartup(servicesWith(accepting)).run(sample, window);
+    LibraryStartup(servicesWith(steps)).run(sample, window);
 
     EXPECT_EQ(closed, 1) << "the window was closed once and stayed closed";
     EXPECT_EQ(installedFiles(), sampleFiles);

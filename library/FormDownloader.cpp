@@ -1,0 +1,123 @@
+#include "FormDownloader.h"
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "LibraryFile.h"
+#include "PlaceFile.h"
+#include "ReaderSettings.h"
+#include "WebDownload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kKeepMark = QStringLiteral("(NO)");
+
+} // namespace
+
+QList<DownloadListEntry> readDownloadList(const QString &list)
+{
+    QStringList pieces = list.split(u';');
+    pieces.removeLast(); // split always gives at least one piece: the one after the last ";"
+    QList<DownloadListEntry> entries;
+    for (const QString &piece : pieces) {
+        DownloadListEntry entry{piece, piece, false};
+        if (entry.name.startsWith(kKeepMark)) {
+            entry.keepExisting = true;
+            entry.name.remove(kKeepMark);
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+FormDownloader::FormDownloader(const Settings &settings, std::optional<ServerAddress> server,
+                               ControlLibraryRegistrar registrar, ControlLibraryRegistrar unregistrar)
+    : m_settings(settings), m_server(std::move(server)), m_registrar(std::move(registrar)),
+      m_unregistrar(std::move(unregistrar))
+{
+}
+
+CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
+{
+    CollectionInstallResult result;
+    result.status = CollectionFileStatus::Ok;
+    const QList<DownloadListEntry> entries = readDownloadList(download.psUpdates);
+    if (entries.isEmpty())
+        return result;
+
+    const QString forms = folderWithSeparator(formsFolder(m_settings));
+    QDir().mkpath(forms);
+    LibraryFile library(LibraryFile::pathFor(m_settings));
+    const FilePlacement placement{forms,           library,        formFileKey(m_settings), download.psLibPath,
+                                  download.psDesc, download.psPub, download.psVersion,      download.lblForms,
+                                  m_registrar,     m_unregistrar};
+
+    const double count = double(entries.size());
+    auto progressed = [this, count](double done) {
+        if (m_progress)
+            m_progress->progressed(std::min(100.0, 100.0 * done / count));
+    };
+
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const DownloadListEntry &entry = entries[i];
+        if (m_progress)
+            m_progress->installing(entry.listed);
+        progressed(double(i));
+        CollectionEntryReport report{entry.listed, CollectionEntryOutcome::Skipped, QString()};
+        if (!isPlainFileName(entry.name)) {
+            report.reason = QStringLiteral("The file name is not one plain file name.");
+        } else if (entry.keepExisting && QFileInfo::exists(forms + entry.name)) {
+            report.outcome = CollectionEntryOutcome::KeptExisting;
+        } else if (!m_server) {
+            report.outcome = CollectionEntryOutcome::Failed;
+            report.reason = QStringLiteral("No forms server is configured.");
+        } else {
+            // The file comes beside the forms, under a hidden name of its own.
+            QTemporaryFile temporary(forms + QStringLiteral(".download-XXXXXX"));
+            ktWebDownload web;
+            QObject::connect(&web, &ktWebDownload::DownloadProgress, &web, [&](qint64 received, qint64 total) {
+                if (total > 0)
+                    progressed(double(i) + double(received) / double(total));
+            });
+            QByteArray bytes;
+            QString message;
+            WebReply reply;
+            if (!temporary.open()) {
+                reply.error = temporary.errorString();
+            } else {
+                temporary.close();
+                reply = web.DownloadFile(m_server->formFile(entry.name), temporary.fileName());
+            }
+            if (!reply) {
+                report.outcome = CollectionEntryOutcome::Failed;
+                report.reason = reply.error;
+            } else if (platform::readWholeFile(temporary.fileName(), bytes, message) != platform::FileRead::Ok) {
+                report.outcome = CollectionEntryOutcome::Failed;
+                report.reason = message;
+            } else {
+                placeFile(placement, entry.name, std::move(bytes), report);
+            }
+        }
+        result.entries.append(report);
+        progressed(double(i + 1));
+    }
+    return result;
+}
+
+QString FormDownloader::report(const CollectionInstallResult &result)
+{
+    const int came = result.formsInstalled() + result.count(CollectionEntryOutcome::LibraryRegistered);
+    QString text
+        = came == 1 ? QStringLiteral("1 file was downloaded.") : QStringLiteral("%1 files were downloaded.").arg(came);
+    QStringList failed;
+    for (const CollectionEntryReport &entry : result.entries) {
+        if (entry.outcome == CollectionEntryOutcome::Failed || entry.outcome == CollectionEntryOutcome::Skipped)
+            failed << entry.fileName;
+    }
+    if (!failed.isEmpty())
+        text += QStringLiteral("\nThese could not be downloaded: ") + failed.join(QStringLiteral(", "));
+    return text;
+}

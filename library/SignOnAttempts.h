@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SignOnToLibrary.h"
+
+#include <array>
+#include <functional>
+
+namespace Stackwell {
+
+// Who signed on: the e-mail exactly as typed and the account's identifier.
+struct SignedOnUser {
+    QString email;
+    qint16 userId = 0;
+};
+
+// The sign-on window's attempts, without the window: up to three calls of the service, each
+// followed by two pauses that show the next frames of the status picture, so the frames run
+// 1, 2, 3, 0, 1, 2 over three attempts. A call whose client could not be set up shows the
+// connection notice before its pauses. The user may cancel during a pause, which ends the
+// attempts there.
+class SignOnAttempts {
+public:
+    static constexpr int MaxAttempts = 3;
+    static constexpr std::array<int, 2 * MaxAttempts> Frames{1, 2, 3, 0, 1, 2};
+
+    struct Seams {
+        std::function<SignOnResult()> attempt; // one call of the service
+        std::function<void()> connectionNotice; // the client could not be set up
+        std::function<bool(int frame)> pause; // shows the frame, waits; false when the user cancelled
+    };
+
+    struct Outcome {
+        SignOnResult result; // the last attempt's
+        int attempts = 0;
+        bool cancelled = false;
+    };
+
+    static Outcome run(const Seams &seams);
+};
+
+} // namespace Stackwell

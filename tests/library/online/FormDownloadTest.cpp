@@ -1,0 +1,326 @@
+// Downloads from the real local forms server into a temporary profile: forms and a control
+// library placed as the collection installer places them, and hostile lists and answers that
+// must not lose, corrupt or escape anything.
+#include "../LibraryFixture.h"
+#include "CollectionBuilder.h"
+#include "ControlLibraries.h"
+#include "DialogLibraryPrompts.h"
+#include "FolderSnapshot.h"
+#include "FormDownloader.h"
+#include "ServerSuite.h"
+#include "frmDownload.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Stackwell;
+
+namespace {
+
+const QString kFixtureLibrary = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+const QString kProgId = QStringLiteral("Fixture.Dial");
+
+TEST(DownloadListTest, EntriesEndWithASemicolon)
+{
+    struct Case {
+        const char *list;
+        QStringList names;
+        QList<bool> keep;
+    };
+    const Case cases[] = {
+        {"a.ktf;b.ocx;", {"a.ktf", "b.ocx"}, {false, false}},
+        {"a.ktf;b.ktf", {"a.ktf"}, {false}},
+        {"no separator", {}, {}},
+        {"", {}, {}},
+        {"(NO)c.so;x(NO).ktf;(NO)(NO)d.so;", {"c.so", "x(NO).ktf", "d.so"}, {true, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        QStringList names;
+        QList<bool> keep;
+        for (const DownloadListEntry &entry : readDownloadList(QString::fromUtf8(c.list))) {
+            names << entry.name;
+            keep << entry.keepExisting;
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(keep, c.keep);
+    }
+}
+
+class FormDownloadTest : public ServerSuite<FormDownloadTest> {
+public:
+    static void prepare(LocalFormsServer &server)
+    {
+        server.addFile(QStringLiteral("forms/Invoice.ktf"), formBytes(QStringLiteral("Invoice")));
+        server.addFile(QStringLiteral("forms/Order.KTF"), formBytes(QStringLiteral("Order")));
+        server.addFile(QStringLiteral("forms/Dial.so"), bytesOf(kFixtureLibrary));
+        server.addFile(QStringLiteral("forms/Garbage.ktf"), QByteArray(4000, 'g'));
+        server.addFile(QStringLiteral("forms/Garbage.so"),
+                       "\x7f"
+                       "ELF and nothing more");
+        server.addFile(QStringLiteral("forms/Big.ktf"), formBytes(QStringLiteral("Big")));
+        server.addFile(QStringLiteral("forms/FormUpdates.xml"), R"(<Updates><Forms>
+<Update><FormName>Sales||Invoices</FormName><FormVersion>2.0</FormVersion><FormDownload>Invoice.ktf;</FormDownload></Update>
+<Update><FormName>Broken</FormName><FormVersion>9.0</FormVersion><FormDownload>Nowhere.ktf;</FormDownload></Update>
+</Forms></Updates>)");
+    }
+
+protected:
+    void SetUp() override
+    {
+        ServerSuite::SetUp();
+        fixture.setServer(server->baseAddress());
+        fixture.registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms());
+        ASSERT_TRUE(QDir().mkpath(forms()));
+        ASSERT_TRUE(LibraryFixture::writeFile(fixture.libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+    }
+    void TearDown() override
+    {
+        for (const char *target : {"/forms/Invoice.ktf", "/forms/Dial.so"})
+            server->setFault(QString::fromLatin1(target), {});
+    }
+
+    QString forms() const { return fixture.dir.filePath(QStringLiteral("Forms/")); }
+    CollectionInstallResult download(const QString &files)
+    {
+        FormDownloader downloader(
+            fixture.settings, address(),
+            [this](const QString &path) { return platform::registerControlLibrary(fixture.registry, path); },
+            [this](const QString &path) { return platform::unregisterControlLibrary(fixture.registry, path); });
+        UpdateDownload job;
+        job.pnUpdates = 0;
+        job.psUpdates = files;
+        job.psLibPath = QStringLiteral("Sales||Invoices");
+        job.psDesc = QStringLiteral("Invoicing");
+        job.psPub = QStringLiteral("Acme");
+        job.psVersion = QStringLiteral("2.0");
+        job.lblForms = QStringLiteral("Invoice Pack");
+        return downloader.run(job);
+    }
+    static QStringList outcomes(const CollectionInstallResult &result)
+    {
+        QStringList list;
+        for (const CollectionEntryReport &entry : result.entries)
+            list << QString::number(int(entry.outcome)) + u' ' + entry.fileName;
+        return list;
+    }
+    QList<LibraryEntry> entries() const { return readLibraryFile(fixture.libraryPath()).entries; }
+
+    LibraryFixture fixture;
+};
+
+QString outcome(CollectionEntryOutcome outcome, const char *name)
+{
+    return QString::number(int(outcome)) + u' ' + QString::fromUtf8(name);
+}
+
+} // namespace
+
+TEST_F(FormDownloadTest, FormsAreEnteredAndAControlLibraryRegistered)
+{
+    const CollectionInstallResult result = download(QStringLiteral("Invoice.ktf;Order.KTF;Dial.so;"));
+
+    EXPECT_EQ(outcomes(result),
+              (QStringList{outcome(CollectionEntryOutcome::FormInstalled, "Invoice.ktf"),
+                           outcome(CollectionEntryOutcome::FormInstalled, "Order.KTF"),
+                           outcome(CollectionEntryOutcome::LibraryRegistered, "Dial.so")}));
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), formBytes(QStringLiteral("Invoice")));
+    EXPECT_EQ(platform::registeredControlLibrary(fixture.registry, kProgId),
+              QFileInfo(forms() + QStringLiteral("Dial.so")).canonicalFilePath());
+    const QList<LibraryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name, QStringLiteral("Invoice"));
+    EXPECT_EQ(list[0].library, QStringLiteral("Sales||Invoices")) << "the whole library path";
+    EXPECT_EQ(list[0].location, LibraryFile::installedLocation(QStringLiteral("Invoice.ktf")));
+    EXPECT_EQ(list[0].collection, QStringLiteral("Invoice Pack"));
+    EXPECT_EQ(list[1].version, QStringLiteral("2.0"));
+    EXPECT_EQ(FormDownloader::report(result), QStringLiteral("3 files were downloaded."));
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Dial.so", "Invoice.ktf", "Order.KTF"}))
+        << "no temporary file is left";
+
+    // "(NO)" keeps what is there; without a copy it is fetched.
+    const QStringList before = requests();
+    EXPECT_EQ(outcomes(download(QStringLiteral("(NO)Dial.so;(NO)Big.ktf;"))),
+              (QStringList{outcome(CollectionEntryOutcome::KeptExisting, "(NO)Dial.so"),
+                           outcome(CollectionEntryOutcome::FormInstalled, "(NO)Big.ktf")}));
+    EXPECT_FALSE(requests().mid(before.size()).contains(QStringLiteral("GET /forms/Dial.so")));
+}
+
+// What the server or the list may hold that must change nothing it should not: each case starts
+// from an older form and control library in place and registered.
+TEST_F(FormDownloadTest, HostileListsAndAnswersKeepTheOlderFilesAndStayInTheFormsFolder)
+{
+    const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
+    struct Case {
+        const char *name;
+        const char *list;
+        const char *faultTarget;
+        QJsonObject fault;
+        CollectionEntryOutcome outcome;
+    };
+    const Case cases[] = {
+        {"parent folder", "../Invoice.ktf;", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"sub folder", "sub/Invoice.ktf;", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"absolute", "/tmp/Invoice.ktf;", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"backslash", "..\\Invoice.ktf;", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"only a mark", "(NO);", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"garbage form", "Garbage.ktf;", nullptr, {}, CollectionEntryOutcome::Skipped},
+        {"garbage library", "Garbage.so;", nullptr, {}, CollectionEntryOutcome::Failed},
+        {"missing on the server", "Nowhere.ktf;", nullptr, {}, CollectionEntryOutcome::Failed},
+        {"1 GB declared, short body", "Invoice.ktf;", "/forms/Invoice.ktf", ServerFault::lyingLength(qint64(1) << 30),
+         CollectionEntryOutcome::Failed},
+        {"cut in the middle", "Invoice.ktf;", "/forms/Invoice.ktf", ServerFault::cutAfter(100),
+         CollectionEntryOutcome::Failed},
+        {"library cut in the middle", "Dial.so;", "/forms/Dial.so", ServerFault::cutAfter(1000),
+         CollectionEntryOutcome::Failed},
+    };
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Invoice.ktf"), olderForm));
+    ASSERT_TRUE(QFile::copy(kFixtureLibrary, forms() + QStringLiteral("Dial.so")));
+    ASSERT_TRUE(platform::registerControlLibrary(fixture.registry, forms() + QStringLiteral("Dial.so")));
+    const QString registered = platform::registeredControlLibrary(fixture.registry, kProgId);
+    const auto before = snapshot(fixture.dir.path());
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.faultTarget)
+            server->setFault(QString::fromLatin1(c.faultTarget), c.fault);
+        const CollectionInstallResult result = download(QString::fromUtf8(c.list));
+        if (c.faultTarget)
+            server->setFault(QString::fromLatin1(c.faultTarget), {});
+        ASSERT_EQ(result.entries.size(), 1);
+        EXPECT_EQ(result.entries[0].outcome, c.outcome) << qPrintable(result.entries[0].reason);
+        EXPECT_TRUE(FormDownloader::report(result).contains(QString::fromUtf8(c.list).chopped(1)));
+        EXPECT_EQ(snapshot(fixture.dir.path()), before);
+        EXPECT_EQ(platform::registeredControlLibrary(fixture.registry, kProgId), registered);
+    }
+}
+
+// The window over the downloader: Begin, the report, and the closing question only when a
+// form was entered and only in the normal mode.
+TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode)
+{
+    DialogLibraryPrompts prompts(fixture.settings, fixture.shell);
+    struct Case {
+        const char *name;
+        qint16 mode;
+        const char *files;
+        QStringList shown;
+        bool answerYes;
+    };
+    const Case cases[] = {
+        {"normal", 0, "Order.KTF;", {"Tessaly Stackwell: 1 file was downloaded.", "frmMsgbox"}, true},
+        {"normal, nothing came",
+         0,
+         "Nowhere.ktf;",
+         {"Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf"},
+         false},
+        {"update", UpdateDownload::UpdateMode, "Order.KTF;", {"Tessaly Stackwell: 1 file was downloaded."}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        QString forms, cap;
+        prompts.setDialogHook([&](QDialog &dialog) {
+            if (auto *window = qobject_cast<frmDownload *>(&dialog)) {
+                forms = window->findChild<QLabel *>(QStringLiteral("lblForms"))->text();
+                cap = window->findChild<QLabel *>(QStringLiteral("lblDownloadCap"))->text();
+                QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("lblValidate")), Qt::LeftButton);
+                EXPECT_FALSE(window->isVisible());
+                EXPECT_EQ(window->download().pnUpdates, 0);
+            } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+                shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->accept();
+            } else {
+                shown << dialog.objectName();
+                QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmdYes")), Qt::LeftButton);
+            }
+        });
+        UpdateDownload job;
+        job.pnUpdates = c.mode;
+        job.psUpdates = QString::fromUtf8(c.files);
+        job.psLibPath = QStringLiteral("Orders");
+        job.lblForms = QStringLiteral("Order Forms");
+        bool yes = false;
+        if (c.mode == UpdateDownload::UpdateMode)
+            prompts.showUpdateDownload(job);
+        else
+            yes = prompts.showDownload(nullptr, job);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(yes, c.answerYes);
+        EXPECT_EQ(forms, QStringLiteral("Order Forms"));
+        EXPECT_EQ(cap, c.mode ? QString::fromLatin1(kUpdateDownloadCaption) : QString());
+    }
+
+    // Cancel downloads nothing.
+    const QStringList before = requests();
+    prompts.setDialogHook([](QDialog &dialog) {
+        QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    UpdateDownload job;
+    job.pnUpdates = 0;
+    job.psUpdates = QStringLiteral("Invoice.ktf;");
+    EXPECT_FALSE(prompts.showDownload(nullptr, job));
+    EXPECT_EQ(requests(), before);
+}
+
+// The update offers of the library window with the real windows: an accepted offer downloads in
+// update mode and enters the forms under the library's whole path with the new version, so the
+// next pass finds nothing to offer; an offer whose download changes nothing is made once more
+// and then no longer.
+TEST_F(FormDownloadTest, AnAcceptedUpdateEntersTheNewVersionAndAFailingOneIsNotOfferedForever)
+{
+    LibraryEntry invoice{QStringLiteral("Invoice"),
+                         LibraryFile::installedLocation(QStringLiteral("Invoice.ktf")),
+                         QStringLiteral("Sales||Invoices"),
+                         QString(),
+                         QStringLiteral("Invoicing"),
+                         QStringLiteral("Acme"),
+                         QString(),
+                         QStringLiteral("Sales||Invoices"),
+                         QStringLiteral("1.0"),
+                         QString(),
+                         QString()};
+    LibraryEntry broken = invoice;
+    broken.name = QStringLiteral("Old");
+    broken.location = LibraryFile::installedLocation(QStringLiteral("Old.ktf"));
+    broken.library = QStringLiteral("Broken");
+    ASSERT_TRUE(LibraryFixture::writeFile(fixture.libraryPath(), libraryDocument({invoice, broken})));
+
+    DialogLibraryPrompts prompts(fixture.settings, fixture.shell);
+    QStringList questions;
+    int reports = 0;
+    prompts.setDialogHook([&](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            ++reports;
+            box->accept();
+        } else if (dialog.objectName() == QStringLiteral("frmMsgbox")) {
+            questions << dialog.findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmdYes")), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("cmbValidate")), Qt::LeftButton);
+        }
+    });
+    const LibraryServices services{.registry = fixture.registry,
+                                   .settings = fixture.settings,
+                                   .prompts = prompts,
+                                   .exit = fixture.exit,
+                                   .shell = fixture.shell,
+                                   .folders = fixture.folders,
+                                   .collections = fixture.collections};
+    frmLibrary window(services);
+    window.loadLocalWithOffers(true, UpdateLookupWait::StartUp);
+
+    const QString sales
+        = QStringLiteral("There are updates available for Sales||Invoices, do you want to download them?");
+    const QString old = QStringLiteral("There are updates available for Broken, do you want to download them?");
+    EXPECT_EQ(questions, (QStringList{sales, old, old}));
+    EXPECT_EQ(reports, 3);
+    const QList<LibraryEntry> list = entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].library, QStringLiteral("Sales||Invoices"));
+    EXPECT_EQ(list[0].version, QStringLiteral("2.0"));
+    EXPECT_EQ(list[1].version, QStringLiteral("1.0"));
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), formBytes(QStringLiteral("Invoice")));
+}

@@ -1,0 +1,225 @@
+// The sign-on window against the real local forms server: its attempts and pauses, the
+// connection notice, the messages, a cancel during the attempts, and the collection's sign-on.
+#include "../LibraryFixture.h"
+#include "CollectionSteps.h"
+#include "DialogLibraryPrompts.h"
+#include "FakeShell.h"
+#include "NoticeDialog.h"
+#include "ServerSuite.h"
+#include "SignOnAttempts.h"
+#include "frmSignOn.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Stackwell;
+
+namespace {
+
+const QString kEmail = QStringLiteral(" user@example.com");
+const QString kPassword = QStringLiteral("s3cret&<pw>");
+const QString kLoginPost = QStringLiteral("POST /TessalyProcess/Process.asmx");
+const QString kDescriptionTarget = QStringLiteral("/TessalyProcess/Process.asmx?wsdl");
+
+TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
+{
+    struct Case {
+        const char *name;
+        QList<SignOnOutcome> answers; // of the calls, in turn
+        int cancelAtPause; // the pause (counting from 1) at which the user cancels; 0 never
+        int attempts;
+        QList<int> frames;
+        int notices;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"accepted at once", {SignOnOutcome::Accepted}, 0, 1, {1, 2}, 0, false},
+        {"accepted at the second", {SignOnOutcome::Refused, SignOnOutcome::Accepted}, 0, 2, {1, 2, 3, 0}, 0, false},
+        {"refused",
+         {SignOnOutcome::Refused, SignOnOutcome::Refused, SignOnOutcome::Refused},
+         0,
+         3,
+         {1, 2, 3, 0, 1, 2},
+         0,
+         false},
+        {"server down",
+         {SignOnOutcome::ConnectFailed, SignOnOutcome::ConnectFailed, SignOnOutcome::ConnectFailed},
+         0,
+         3,
+         {1, 2, 3, 0, 1, 2},
+         3,
+         false},
+        {"cancelled", {SignOnOutcome::CallFailed, SignOnOutcome::Accepted}, 3, 2, {1, 2, 3}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<SignOnOutcome> answers = c.answers;
+        QList<int> frames;
+        int notices = 0;
+        const SignOnAttempts::Outcome outcome
+            = SignOnAttempts::run({.attempt =
+                                       [&] {
+                                           return SignOnResult{answers.takeFirst(), 5};
+                                       },
+                                   .connectionNotice = [&] { ++notices; },
+                                   .pause =
+                                       [&](int frame) {
+                                           frames << frame;
+                                           return int(frames.size()) != c.cancelAtPause;
+                                       }});
+        EXPECT_EQ(outcome.attempts, c.attempts);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(outcome.cancelled, c.cancelled);
+    }
+}
+
+class SignOnWindowTest : public ServerSuite<SignOnWindowTest> {
+public:
+    static void prepare(LocalFormsServer &server) { server.addAccount(kEmail, kPassword, 321); }
+
+protected:
+    void SetUp() override
+    {
+        ServerSuite::SetUp();
+        fixture.setServer(server->baseAddress());
+        prompts.setSignOnPause(std::chrono::milliseconds(20));
+    }
+    void TearDown() override { server->setFault(kDescriptionTarget, {}); }
+
+    int logins() const { return int(requests().count(kLoginPost)); }
+
+    // Answers the sign-on window: types the two texts and presses Enter in the password box;
+    // records every other dialog shown and closes it.
+    void answerWith(const QString &email, const QString &password, int tries = 1)
+    {
+        prompts.setDialogHook([=, this](QDialog &dialog) {
+            if (auto *window = qobject_cast<frmSignOn *>(&dialog)) {
+                for (int i = 0; i < tries; ++i) {
+                    window->findChild<QLineEdit *>(QStringLiteral("txtEmail"))->setText(email);
+                    auto *password_ = window->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+                    password_->setText(password);
+                    QTest::keyClick(password_, Qt::Key_Return);
+                }
+                if (window->isVisible()) {
+                    stillOpenWith = window->findChild<QLineEdit *>(QStringLiteral("txtEmail"))->text();
+                    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("btnClose")), Qt::LeftButton);
+                }
+                return;
+            }
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+                shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+            else if (auto *notice = qobject_cast<NoticeDialog *>(&dialog))
+                shown << dialog.objectName() + QStringLiteral(": ")
+                        + dialog.findChild<QLabel *>(QStringLiteral("lblLink"))->text() + u' ' + notice->linkAddress();
+            dialog.reject();
+        });
+    }
+
+    LibraryFixture fixture;
+    DialogLibraryPrompts prompts{fixture.settings, fixture.shell};
+    QStringList shown;
+    QString stillOpenWith;
+};
+
+} // namespace
+
+TEST_F(SignOnWindowTest, AnAcceptedAccountSignsOnWithTheEmailAsTyped)
+{
+    answerWith(kEmail, kPassword);
+    const std::optional<SignedOnUser> user = prompts.signOn(nullptr, {});
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->email, kEmail) << "sent and kept with its blanks";
+    EXPECT_EQ(user->userId, 321);
+    EXPECT_EQ(logins(), 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SignOnWindowTest, BlankTextsAskForBothAndCallNothing)
+{
+    for (const auto &[email, password] : {std::pair{QStringLiteral("   "), kPassword}, {kEmail, QStringLiteral(" ")}}) {
+        shown.clear();
+        answerWith(email, password);
+        EXPECT_FALSE(prompts.signOn(nullptr, {}));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: Please enter your email and password.")});
+    }
+    EXPECT_EQ(logins(), 0);
+}
+
+TEST_F(SignOnWindowTest, ARefusedAccountTriesThreeTimesThenSaysSoAndKeepsTheTexts)
+{
+    answerWith(kEmail, QStringLiteral("wrong"));
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    EXPECT_EQ(logins(), 3);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+    EXPECT_EQ(stillOpenWith, kEmail);
+    for (const QString &line : shown)
+        EXPECT_FALSE(line.contains(QStringLiteral("wrong")));
+
+    // A fault of the service reads as a failed attempt; its text is not shown.
+    shown.clear();
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), ServerFault::soapFault());
+    answerWith(kEmail, kPassword);
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+}
+
+TEST_F(SignOnWindowTest, AServerThatCannotBeReachedShowsTheFirewallNoticeEachAttempt)
+{
+    server->setFault(kDescriptionTarget, ServerFault::status(404));
+    answerWith(kEmail, kPassword);
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    const QString notice
+        = QStringLiteral("frmFirewall: Read Norton Firewall Fix KB Article... ") + server->url("/KB/KB180104.html");
+    EXPECT_EQ(shown,
+              (QStringList{notice, notice, notice,
+                           QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)}));
+    EXPECT_EQ(logins(), 0) << "the password never leaves without a service";
+}
+
+TEST_F(SignOnWindowTest, TheClosePictureDuringTheAttemptsEndsThem)
+{
+    prompts.setSignOnPause(std::chrono::milliseconds(300));
+    prompts.setDialogHook([&](QDialog &dialog) {
+        auto *window = qobject_cast<frmSignOn *>(&dialog);
+        if (!window) {
+            shown << dialog.objectName();
+            dialog.reject();
+            return;
+        }
+        window->fill(kEmail, QStringLiteral("wrong"));
+        QTimer::singleShot(100, window, [window] {
+            QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        });
+        window->cmbValidate_Click();
+    });
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    EXPECT_EQ(logins(), 1);
+    EXPECT_TRUE(shown.isEmpty()) << "no failure message after a cancel";
+}
+
+// The collection's sign-on: with both texts given it runs without the user; a refusal records
+// nothing on the window.
+TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
+{
+    CollectionFileSteps steps(fixture.registry, fixture.settings, prompts);
+    frmLibrary window(fixture.services);
+    answerWith(QString(), QString());
+
+    steps.signOn(window, QStringLiteral("Legal"), kEmail, QStringLiteral("wrong"));
+    EXPECT_FALSE(window.bSignedOn());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+
+    shown.clear();
+    steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword);
+    EXPECT_TRUE(window.bSignedOn());
+    EXPECT_EQ(window.sCurrentUser(), kEmail);
+    EXPECT_EQ(window.pnUserID(), 321);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(logins(), 4);
+}
