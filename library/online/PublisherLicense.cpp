@@ -3,9 +3,7 @@
 #include "WebDownload.h"
 #include "Windows1252.h"
 
-#include <QFile>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -30,25 +28,13 @@ LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, c
         fetch.error = QStringLiteral("No forms server is configured.");
         return fetch;
     }
-    QTemporaryFile file;
-    if (!file.open()) {
-        fetch.error = file.errorString();
-        return fetch;
-    }
-    file.close();
-    ktWebDownload download;
-    download.setMaxBytes(kMaxLicenseBytes);
-    const WebReply reply = download.DownloadFile(server->formFile(fileName), file.fileName());
+    const WebReply reply
+        = ktWebDownload::fetch(server->formFile(fileName), ktWebDownload::DefaultDocumentTimeout, kMaxLicenseBytes);
     if (!reply) {
         fetch.error = reply.error;
         return fetch;
     }
-    QFile downloaded(file.fileName());
-    if (!downloaded.open(QIODevice::ReadOnly)) {
-        fetch.error = downloaded.errorString();
-        return fetch;
-    }
-    fetch.text = licenseText(downloaded.readAll());
+    fetch.text = licenseText(reply.body);
     fetch.ok = true;
     return fetch;
 }

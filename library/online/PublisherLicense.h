@@ -13,7 +13,7 @@ struct LicenseFetch {
     QString error; // why there is none, for a developer
 };
 
-// Fetches the licence file `fileName` from the forms server's /forms/ folder afresh, through a
-// temporary file that is gone afterwards, so a licence of an earlier download is never shown
-// for this one. UTF-8 text is read as such, anything else as Windows-1252.
+// Fetches the licence file `fileName` from the forms server's /forms/ folder afresh, into memory
+// only, so a licence of an earlier download is never shown for this one. UTF-8 text is read as such, anything else as
+// Windows-1252.
 LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, const QString &fileName);
