@@ -5,7 +5,6 @@
 #include "Skin.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 
 namespace Stackwell {
@@ -57,14 +56,9 @@ frmCollection::frmCollection(QWidget *owner) : SkinnedDialog(owner, Layout::Widt
     m_prbStatus = new KTProgressBar(this);
     m_prbStatus->setObjectName(QStringLiteral("prbStatus"));
     place(m_prbStatus, Layout::prbStatus);
-
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-frmCollection::~frmCollection()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
+frmCollection::~frmCollection() = default;
 
 void frmCollection::setCollection(const QString &name, const QString &publisher)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyPointer.h"
 #include "CollectionInstaller.h"
 #include "SkinnedDialog.h"
 
@@ -43,6 +44,7 @@ private:
     // Paints what changed and lets the window answer, its close picture included.
     void pump();
 
+    const BusyPointer m_hourglass;
     QLabel *m_lblForms;
     QLabel *m_lblPublisher;
     QLabel *m_lblProgress;

@@ -1,5 +1,6 @@
 #include "frmDownload.h"
 
+#include "BusyPointer.h"
 #include "DialogButton.h"
 #include "FormDownloader.h"
 #include "Glintel.h"
@@ -7,9 +8,7 @@
 #include "Skin.h"
 #include "frmMsgbox.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScopeGuard>
 
 namespace Stackwell {
 
@@ -127,8 +126,7 @@ void frmDownload::cmbValidate_Click()
     if (m_busy)
         return;
     m_busy = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto pointer = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    BusyPointer hourglass;
     m_lblProgress->show();
     for (const char *name : {"cmbValidate", "lblValidate", "cmdCancel", "lblCancel"})
         findChild<QWidget *>(QString::fromLatin1(name))->hide();
@@ -137,8 +135,7 @@ void frmDownload::cmbValidate_Click()
 
     const CollectionInstallResult result = m_seams.download(m_download, *this);
     m_prbStatus->setValue(100);
-    pointer.dismiss();
-    QGuiApplication::restoreOverrideCursor();
+    hourglass.done();
 
     m_seams.message(this, FormDownloader::report(result));
     if (m_download.pnUpdates == UpdateDownload::UpdateMode)

@@ -1,5 +1,6 @@
 #include "frmLibrary.h"
 
+#include "BusyPointer.h"
 #include "EventLabel.h"
 #include "FormAction.h"
 #include "Glintel.h"
@@ -14,10 +15,8 @@
 #include "WebDownload.h"
 #include "frmMenu.h"
 
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QTreeView>
 
 namespace Stackwell {
@@ -69,12 +68,6 @@ frmLibrary::frmLibrary(const LibraryServices &services, QWidget *parent)
 
 frmLibrary::~frmLibrary() = default;
 
-QScopeGuard<void (*)()> frmLibrary::busyPointer()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    return QScopeGuard<void (*)()>(&QGuiApplication::restoreOverrideCursor);
-}
-
 void frmLibrary::recordSignOn(const QString &user, qint16 userId)
 {
     m_signedOn = true;
@@ -96,7 +89,7 @@ void frmLibrary::clearTree()
 
 void frmLibrary::LoadLocal()
 {
-    const auto pointer = busyPointer();
+    const BusyPointer pointer;
     clearTree();
     const QString path = LibraryFile::pathFor(m_services.settings);
     restoreLibraryFile(path);
@@ -113,7 +106,7 @@ void frmLibrary::LoadNetwork()
 void frmLibrary::LoadOnline()
 {
     {
-        const auto pointer = busyPointer();
+        const BusyPointer pointer;
         clearTree();
         // Without a forms server there is nothing to connect to: the notice says so.
         if (const std::optional<ServerAddress> server = formsServer(m_services.settings))

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QString>
 #include <QWidget>
 
@@ -126,8 +125,6 @@ private:
     void createTree();
     void createDetails();
 
-    // The hourglass while the window works, until the guard goes.
-    static QScopeGuard<void (*)()> busyPointer();
     void clearTree();
     // The action button's sign-on and download, in frmLibraryOnline.cpp.
     void signInFromButton();

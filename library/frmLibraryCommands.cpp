@@ -2,6 +2,7 @@
 // delete a form or a category from the library file, open the help page.
 #include "frmLibrary.h"
 
+#include "BusyPointer.h"
 #include "DesktopLauncher.h"
 #include "FolderPicker.h"
 #include "LibraryPrompts.h"
@@ -49,7 +50,7 @@ QString frmLibrary::readerProgram() const
 
 void frmLibrary::RunSelectedForm()
 {
-    const auto pointer = busyPointer();
+    const BusyPointer pointer;
     const LibraryNode *form = selectedLocalForm();
     if (!form)
         return;

@@ -1,5 +1,6 @@
 #include "frmSignOn.h"
 
+#include "BusyPointer.h"
 #include "DialogButton.h"
 #include "EventLabel.h"
 #include "Glintel.h"
@@ -8,10 +9,8 @@
 #include "Text.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QTimer>
 
 namespace Stackwell {
@@ -206,8 +205,7 @@ void frmSignOn::cmbValidate_Click()
 
     m_busy = true;
     m_cancelRequested = false;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    BusyPointer hourglass;
     showStatus(true);
     repaint();
 
@@ -218,8 +216,7 @@ void frmSignOn::cmbValidate_Click()
 
     showStatus(false);
     m_busy = false;
-    restore.dismiss();
-    QGuiApplication::restoreOverrideCursor();
+    hourglass.done();
 
     if (outcome.cancelled) {
         SkinnedDialog::reject();

@@ -1,11 +1,11 @@
 #include "frmAB.h"
 
+#include "BusyPointer.h"
 #include "EventLabel.h"
 #include "OfficePictures.h"
 #include "Shell.h"
 #include "frmProgress.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,14 +20,6 @@ namespace {
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int NodeRole = Qt::UserRole + 1;
-
-// The hourglass for as long as the object lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -71,7 +63,7 @@ frmAB::~frmAB() = default;
 
 void frmAB::load(const platform::ContactsSource &contacts)
 {
-    const WaitCursor hourglass;
+    const BusyPointer hourglass;
     lightMainButton();
     auto *root = new QTreeWidgetItem(m_trvContacts, QStringList{QString::fromLatin1(AddressBook::RootText)});
     root->setData(0, KeyRole, QString::fromLatin1(AddressBook::RootKey));

@@ -1,6 +1,7 @@
 #include "frmReader.h"
 
 #include "ActionRunner.h"
+#include "BusyPointer.h"
 #include "ControlArray.h"
 #include "ControlBuilder.h"
 #include "ControlSite.h"
@@ -18,7 +19,6 @@
 #include "Text.h"
 #include "Twips.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -285,10 +285,9 @@ void frmReader::cmbProcess_Click()
 {
     if (m_busy)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyPointer hourglass;
     m_cmbProcess->ClearButton();
     ProcessAction(1);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmReader::runBusy(const std::function<void()> &work)

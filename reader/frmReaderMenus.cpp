@@ -2,6 +2,7 @@
 // favourites, the form details, the update check and the links to the browser.
 #include "frmReader.h"
 
+#include "BusyPointer.h"
 #include "Calendar.h"
 #include "ControlSites.h"
 #include "EventLabel.h"
@@ -21,7 +22,6 @@
 #include "frmHistory.h"
 #include "frmMenu.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
@@ -31,15 +31,6 @@ namespace {
 // How far below the top of the button a menu opens, in twips.
 constexpr double kActionsMenuBelow = 330;
 constexpr double kFormMenuBelow = 300;
-
-// The hourglass for the length of a scope.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 } // namespace
 
@@ -153,7 +144,7 @@ void frmReader::checkForUpdates()
         return;
     QString result;
     {
-        BusyPointer hourglass;
+        const BusyPointer hourglass;
         const std::optional<ServerAddress> server = formsServer(m_services.settings);
         // Without a server there is nothing to connect to: the check says so.
         result = trimSpaces(CheckForUpdate(server ? server->appUpdates() : QString(), QStringLiteral("Corvane"),
