@@ -151,7 +151,8 @@ void FieldData::restore(const QString &text) const
         const QVariant caption = site->get(QStringLiteral("Caption"));
         if (!caption.isValid())
             continue;
-        const bool chosen = caption.toString() == *value;
+        // An empty value was saved for a choice not made: it matches no caption, even an empty one.
+        const bool chosen = !value->isEmpty() && caption.toString() == *value;
         site->set(QStringLiteral("Value"), chosen ? (choice == Choice::CheckBox ? 1 : -1) : 0);
     }
 }

@@ -65,6 +65,7 @@ TEST_F(HistoryLoadTest, ChoicesAreSetByCaptionAndClearedOtherwise)
         int before;
         const char *saved;
         int after;
+        const char *caption = "Yes";
     };
     const Case cases[] = {
         {"VB.CheckBox", "VB.CheckBox", 0, "Yes", 1},
@@ -74,15 +75,21 @@ TEST_F(HistoryLoadTest, ChoicesAreSetByCaptionAndClearedOtherwise)
         {"VB.OptionButton", "VB.OptionButton", -1, "", 0},
         {"VB.RadioButton", "VB.OptionButton", 0, "Yes", -1},
         {"VB.RadioButton", "VB.OptionButton", -1, "", 0},
+        // An empty value never chooses, not even a choice without a caption.
+        {"VB.CheckBox", "VB.CheckBox", 0, "", 0, ""},
+        {"VB.CheckBox", "VB.CheckBox", 1, "", 0, ""},
+        {"VB.OptionButton", "VB.OptionButton", 0, "", 0, ""},
+        {"VB.RadioButton", "VB.OptionButton", -1, "", 0, ""},
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.binding) + " " + std::to_string(c.before) + " \"" + c.saved + "\"");
+        SCOPED_TRACE(std::string(c.binding) + " " + std::to_string(c.before) + " \"" + c.saved + "\" caption \""
+                     + c.caption + "\"");
         const QString name = u"Choice%1"_s.arg(n++);
         // Each in a container of its own, as option buttons of one group exclude each other.
         auto *container = new QWidget(window.get());
-        ControlSite *site
-            = addChoice(QString::fromLatin1(c.binding), QString::fromLatin1(c.progId), name, u"Yes"_s, c.before);
+        ControlSite *site = addChoice(QString::fromLatin1(c.binding), QString::fromLatin1(c.progId), name,
+                                      QString::fromLatin1(c.caption), c.before);
         site->setContainer(container);
         fieldData().restore(name + u"||"_s + QString::fromUtf8(c.saved) + u"}{"_s);
         EXPECT_EQ(site->get(u"Value"_s).toInt(), c.after);
