@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "FileNames.h"
 #include "ReaderSettings.h"
+#include "XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,12 +101,12 @@ pugi::xml_node formsOf(const pugi::xml_document &document)
     return {};
 }
 
-// Element text as UTF-8 with the markup characters escaped. A carriage return and the other
-// control characters go as character references, so that reading gives them back as they were
-// (a raw carriage return would be read as a line feed); a NUL cannot be kept and is left out.
+// Element text as UTF-8 with the markup characters escaped. A carriage return goes as a
+// character reference, so that reading gives it back as it was (a raw one would be read as a
+// line feed); the control characters XML cannot hold are left out.
 void appendEscaped(QByteArray &out, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = xmlWritableText(text).toUtf8();
     const char *run = utf8.constData();
     const char *const end = run + utf8.size();
     for (const char *c = run; c != end; ++c) {
@@ -124,9 +125,7 @@ void appendEscaped(QByteArray &out, const QString &text)
         case '>':
             out += "&gt;";
             break;
-        case 0:
-            break;
-        default:
+        default: // a carriage return
             out += "&#" + QByteArray::number(byte) + ';';
             break;
         }

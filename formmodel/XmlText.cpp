@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kDatatypesNamespace = "urn:schemas-microsoft-com:datatypes";
@@ -100,4 +102,14 @@ std::optional<QByteArray> elementBytes(pugi::xml_node element)
         return std::nullopt;
     std::string scratch;
     return decodeBinaryText(binaryTextOf(element, scratch), encoding);
+}
+
+QString xmlWritableText(const QString &text)
+{
+    const auto unwritable = [](QChar c) { return c < u' ' && c != u'\t' && c != u'\n' && c != u'\r'; };
+    if (std::none_of(text.cbegin(), text.cend(), unwritable))
+        return text;
+    QString kept = text;
+    kept.removeIf(unwritable);
+    return kept;
 }

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-// How the readers of form and collection files take text and typed bytes out of an element.
+// How the readers of form and collection files take text and typed bytes out of an element,
+// and what text the writers of XML files may put in one.
 
 // All the text below an element, in document order, as UTF-8. Most elements hold one text node,
 // which is handed back without a copy; otherwise the pieces are joined in `scratch`. Walked
@@ -26,3 +27,8 @@ BinaryEncoding declaredEncoding(pugi::xml_node element);
 // The bytes of a binary element; nothing when it declares no binary type or its text does not
 // decode.
 std::optional<QByteArray> elementBytes(pugi::xml_node element);
+
+// Text as an XML document can hold it: the C0 control characters other than TAB, LF and CR (NUL
+// among them) are left out, since XML 1.0 allows them nowhere, not even as character references,
+// and a file with one is refused by every other program that reads it.
+QString xmlWritableText(const QString &text);

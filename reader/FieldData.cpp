@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -72,6 +73,31 @@ QString withCrLf(const QString &text)
     return lines;
 }
 
+// The text of an office control's own run in an entry: the first run of records at or after
+// `from` whose names are those of the control's KTPTag now, in order; `from` moves past it.
+// Nothing when the control's names cannot be read or the entry holds no such run.
+std::optional<QString> ownRun(const platform::ControlSite &site, const QList<FieldRecord> &records, qsizetype &from)
+{
+    QStringList names;
+    for (const FieldRecord &record : FieldData::parseRecords(site.get(QStringLiteral("Object.KTPTag")).toString()))
+        names << record.name;
+    if (names.isEmpty())
+        return std::nullopt;
+    for (qsizetype at = from; at + names.size() <= records.size(); ++at) {
+        qsizetype n = 0;
+        while (n < names.size() && records[at + n].name == names[n])
+            ++n;
+        if (n < names.size())
+            continue;
+        QString run;
+        for (n = 0; n < names.size(); ++n)
+            run += records[at + n].name + kNameEnd + records[at + n].value + kRecordEnd;
+        from = at + names.size();
+        return run;
+    }
+    return std::nullopt;
+}
+
 void appendRecord(CollectedFields &out, const QString &name, const QString &value)
 {
     out.text += name + kNameEnd + value + kRecordEnd;
@@ -126,17 +152,26 @@ void FieldData::restore(const QString &text) const
     const QString data = withCrLf(text);
     // Only whole records: what follows the last "}{" is not one.
     const qsizetype lastEnd = data.lastIndexOf(kRecordEnd);
+    const QList<FieldRecord> records = parseRecords(lastEnd < 0 ? QString() : data.left(lastEnd + kRecordEnd.size()));
     QHash<QString, QString> values;
-    for (const FieldRecord &record : parseRecords(lastEnd < 0 ? QString() : data.left(lastEnd + kRecordEnd.size())))
+    for (const FieldRecord &record : records)
         if (!values.contains(record.name))
             values.insert(record.name, record.value);
 
+    // One office control takes the whole entry; several take each the run of records it gave,
+    // in the order of the controls, so that two of one kind do not both take the first's.
+    int tagged = 0;
+    for (const KTControl &control : m_controls)
+        tagged += isTagged(siteOf(control)) ? 1 : 0;
+    const bool ownRuns = tagged > 1;
+    qsizetype nextRun = 0;
     for (const KTControl &control : m_controls) {
         platform::ControlSite *site = siteOf(control);
         if (!site)
             continue;
         if (isTagged(site)) {
-            site->set(QStringLiteral("Object.KTPTag"), data);
+            const std::optional<QString> run = ownRuns ? ownRun(*site, records, nextRun) : std::nullopt;
+            site->set(QStringLiteral("Object.KTPTag"), run.value_or(data));
             continue;
         }
         const auto value = values.constFind(control.KT_OutputMark);
@@ -151,7 +186,8 @@ void FieldData::restore(const QString &text) const
         const QVariant caption = site->get(QStringLiteral("Caption"));
         if (!caption.isValid())
             continue;
-        const bool chosen = caption.toString() == *value;
+        // An empty value was saved for a choice not made: it matches no caption, even an empty one.
+        const bool chosen = !value->isEmpty() && caption.toString() == *value;
         site->set(QStringLiteral("Value"), chosen ? (choice == Choice::CheckBox ? 1 : -1) : 0);
     }
 }

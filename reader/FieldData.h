@@ -50,9 +50,11 @@ public:
 
     // Puts a field-data string back into the controls, each found by its whole record name (the
     // first record of a name counts; a control without a record keeps what it holds). A tagged
-    // control takes the whole string as its KTPTag; a check box or option button is set when its
-    // caption is the record's value and cleared otherwise; any other control takes the value as
-    // its Text. Line breaks come back as CR LF.
+    // control takes the whole string as its KTPTag, or, when the form has several, the run of
+    // records it gave (the first one at or after the previous control's run whose names are its
+    // own; the whole string when there is none); a check box or option button is set when its
+    // caption is the record's value, which is not empty, and cleared otherwise; any other control
+    // takes the value as its Text. Line breaks come back as CR LF.
     void restore(const QString &text) const;
 
     // The value of the first record named exactly name: one that begins the text or follows a

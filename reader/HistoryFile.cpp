@@ -4,6 +4,7 @@
 #include "FieldData.h"
 #include "FileLock.h"
 #include "Text.h"
+#include "XmlText.h"
 
 #include <QDate>
 #include <QFile>
@@ -61,10 +62,7 @@ QByteArray toLatin1(const QByteArray &utf8)
 
 void setText(pugi::xml_node element, const QString &text)
 {
-    // A NUL cannot be kept in XML; everything else can.
-    QString kept = text;
-    kept.remove(QChar(0));
-    element.text().set(kept.toUtf8().constData());
+    element.text().set(xmlWritableText(text).toUtf8().constData());
 }
 
 QString textOf(pugi::xml_node element)
@@ -105,7 +103,10 @@ void declareLatin1(pugi::xml_document &document)
 QByteArray serialise(const pugi::xml_document &document)
 {
     ByteWriter writer;
-    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    // Another writer's document may hold control characters as references, which its parse here
+    // accepts and no other reader does: they are left out, as they are from new entries.
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration | pugi::format_skip_control_chars,
+                  pugi::encoding_utf8);
     return toLatin1(writer.bytes);
 }
 

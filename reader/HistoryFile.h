@@ -44,7 +44,7 @@ struct HistorySave {
 //   <History><Entries><Entry><DateTime>March-05-2024</DateTime><Data>...</Data></Entry>...</Entries></History>
 // without whitespace between elements. Characters outside ISO-8859-1 are written as numeric
 // character references, and line breaks are kept exactly as entered, so every text comes back
-// as it was saved.
+// as it was saved, but for the control characters XML cannot hold (xmlWritableText).
 
 // The day of a save as entries carry it: the full month name in the locale, "-", the two-digit
 // day, "-", the four-digit year ("March-05-2024").

@@ -65,10 +65,13 @@ void fillWhite(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
-// A caption or picture lying on a button, which takes no mouse of its own.
+// A caption or picture lying on a button, which takes no mouse of its own. A caption from the
+// form file is text, never markup.
 QLabel *captionOn(QWidget *button, const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text, button);
+    auto *label = new QLabel(button);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

@@ -27,6 +27,8 @@ namespace {
 struct Intrinsic {
     QLatin1String progId;
     std::function<QWidget *(QWidget *)> make;
+    // Shows a caption beside it, which starts as the control's name when it is made by name.
+    bool namedCaption = false;
 };
 
 const Intrinsic *findIntrinsic(const QString &progId)
@@ -34,11 +36,13 @@ const Intrinsic *findIntrinsic(const QString &progId)
     static const Intrinsic intrinsics[] = {
         {QLatin1String("VB.Label"), [](QWidget *p) { return new VBLabel(p); }},
         {QLatin1String("VB.TextBox"), [](QWidget *p) { return new VBTextBox(p); }},
-        {QLatin1String("VB.CheckBox"), [](QWidget *p) { return new VBCheckBox(p); }},
+        {QLatin1String("VB.CheckBox"), [](QWidget *p) { return new VBCheckBox(p); }, true},
         {QLatin1String("VB.ComboBox"), [](QWidget *p) { return new VBComboBox(p); }},
-        {QLatin1String("VB.OptionButton"), [](QWidget *p) { return new VBOptionButton(p); }},
-        {QLatin1String("VB.Frame"), [](QWidget *p) { return new VBFrame(p); }},
-        {QLatin1String("VB.CommandButton"), [](QWidget *p) { return new VBCommandButton(p); }},
+        {QLatin1String("VB.OptionButton"), [](QWidget *p) { return new VBOptionButton(p); }, true},
+        // The other name form files give the option button.
+        {QLatin1String("VB.RadioButton"), [](QWidget *p) { return new VBOptionButton(p); }, true},
+        {QLatin1String("VB.Frame"), [](QWidget *p) { return new VBFrame(p); }, true},
+        {QLatin1String("VB.CommandButton"), [](QWidget *p) { return new VBCommandButton(p); }, true},
         {QLatin1String("VB.ListBox"), [](QWidget *p) { return new VBListBox(p); }},
         {QLatin1String("VB.PictureBox"), [](QWidget *p) { return new VBPictureBox(p); }},
         {QLatin1String("VB.Image"), [](QWidget *p) { return new VBImage(p); }},
@@ -105,6 +109,17 @@ QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString 
             control->setParent(parent);
     }
     control->hide();
+    return control;
+}
+
+QWidget *ControlFactory::create(const QString &progId, const QString &name, QWidget *parent, QString *error) const
+{
+    QWidget *control = create(progId, parent, error);
+    if (!control)
+        return nullptr;
+    control->setObjectName(name);
+    if (const Intrinsic *intrinsic = findIntrinsic(progId); intrinsic && intrinsic->namedCaption)
+        control->setProperty("Caption", name);
     return control;
 }
 

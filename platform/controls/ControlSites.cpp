@@ -15,10 +15,9 @@ ControlSite *ControlSites::add(const QString &progId, const QString &name, QWidg
                                     : QStringLiteral("There is already a control named \"%1\".").arg(name);
         return nullptr;
     }
-    QWidget *control = m_factory.create(progId, container, error);
+    QWidget *control = m_factory.create(progId, name, container, error);
     if (!control)
         return nullptr;
-    control->setObjectName(name);
     auto *site = new ControlSite(control, progId);
     m_sites.append(site);
     m_byName.insert(name.toCaseFolded(), site);

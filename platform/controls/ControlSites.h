@@ -21,9 +21,9 @@ class ControlSites {
 public:
     explicit ControlSites(const ControlFactory &factory) : m_factory(factory) { }
 
-    // Creates a hidden control of the ProgID named name inside container and returns its site;
-    // nullptr (and the reason in error) for an empty or already used name or a ProgID that
-    // cannot be created.
+    // Creates a hidden control of the ProgID named name inside container (made by name, so a check
+    // box or option button shows its name beside it) and returns its site; nullptr (and the
+    // reason in error) for an empty or already used name or a ProgID that cannot be created.
     ControlSite *add(const QString &progId, const QString &name, QWidget *container, QString *error = nullptr);
     ControlSite *find(const QString &name) const;
     QList<ControlSite *> sites() const;

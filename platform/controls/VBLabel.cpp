@@ -2,6 +2,8 @@
 
 VBLabel::VBLabel(QWidget *parent) : VBControl(parent)
 {
+    // A caption from a form file is text; markup in it must not style it or load pictures.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
 }
 

@@ -7,11 +7,14 @@
 
 EventLabel::EventLabel(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     setMouseTracking(true);
 }
 
-EventLabel::EventLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+EventLabel::EventLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     setMouseTracking(true);
 }
 

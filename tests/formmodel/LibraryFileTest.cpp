@@ -5,6 +5,7 @@
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
+#include "XmlTextCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,7 +292,6 @@ TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
         QStringLiteral("Terms && Conditions <draft> \"quoted\" 'single'"),
         QStringLiteral("two\r\nlines\rand\ta tab"),
         QStringLiteral("  blanks around  "),
-        QStringLiteral("control \x01\x1f characters"),
         QStringLiteral("Caf\u00e9 \u20ac \U0001F4C4 ]]> &amp;"),
     };
     LibraryFile file(libraryPath());
@@ -308,6 +308,31 @@ TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
         EXPECT_EQ(read.entries[i].name, texts[i]);
         EXPECT_EQ(read.entries[i].description, texts[i]);
         EXPECT_EQ(read.entries[i].version, texts[i]);
+    }
+}
+
+TEST_F(LibraryFileTest, ControlCharactersXmlCannotHoldAreLeftOutSoOtherProgramsCanReadTheFile)
+{
+    // An entry that another tool wrote with a reference to a control character is rewritten too.
+    writeBytes(libraryPath(), "<LocalLibrary><Forms><Form><Name>Old&#1;One</Name></Form></Forms></LocalLibrary>");
+    LibraryFile file(libraryPath());
+    for (const XmlTextCase &c : xmlTextCases())
+        ASSERT_TRUE(file.AddToLocalLibrary(c.entered, c.entered, c.entered, c.entered, c.entered, c.entered).saved())
+            << c.what;
+
+    QString why;
+    EXPECT_TRUE(wellFormedXml(bytesOf(libraryPath()), &why)) << why.toStdString();
+    LibraryRead read = file.read();
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+    EXPECT_EQ(read.entries.takeFirst().name, QStringLiteral("OldOne"));
+    ASSERT_EQ(read.entries.size(), xmlTextCases().size());
+    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+        const XmlTextCase &c = xmlTextCases()[i];
+        SCOPED_TRACE(c.what);
+        for (const QString *field :
+             {&read.entries[i].name, &read.entries[i].location, &read.entries[i].library, &read.entries[i].description,
+              &read.entries[i].publisher, &read.entries[i].version})
+            EXPECT_EQ(*field, c.written);
     }
 }
 

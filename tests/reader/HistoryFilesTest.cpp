@@ -9,6 +9,7 @@
 #include "ReaderFixture.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
+#include "XmlTextCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,33 @@ TEST_F(HistoryFilesTest, AnyEnteredTextComesBackAsItWasSaved)
     calendar.userLocale = QLocale(QLocale::German, QLocale::Germany);
     history.SaveHistory(u"A||1}{"_s, QString());
     EXPECT_EQ(entriesIn(ownFile()).last().dateTime, u"März-05-2024"_s);
+}
+
+TEST_F(HistoryFilesTest, ControlCharactersXmlCannotHoldAreLeftOutSoOtherProgramsCanReadTheFiles)
+{
+    // Our own file, made by the first save and added to by the others; and a named store that
+    // another tool wrote with a reference to a control character, which is rewritten whole.
+    const QString store = forms() + u"/Shared.xml"_s;
+    writeBytes(store,
+               "<History><Entries><Entry><DateTime>May-01-2023</DateTime><Data>Name||Old&#1;One}{</Data>"
+               "</Entry></Entries></History>");
+    for (const XmlTextCase &c : xmlTextCases()) {
+        history.SaveHistory(c.entered, QString());
+        history.SaveHistory(c.entered, u"Shared"_s);
+    }
+    for (const QString &path : {ownFile(), store}) {
+        SCOPED_TRACE(path.toStdString());
+        QString why;
+        EXPECT_TRUE(wellFormedXml(bytesOf(path), &why)) << why.toStdString();
+        QList<HistoryEntry> entries = entriesIn(path);
+        if (path == store) {
+            EXPECT_EQ(entries.takeFirst().data, u"Name||OldOne}{"_s);
+        }
+        ASSERT_EQ(entries.size(), xmlTextCases().size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(entries[i].data, xmlTextCases()[i].written) << xmlTextCases()[i].what;
+    }
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(HistoryFilesTest, AnEntryIsAppendedToAFileOfAnotherWriterWhichIsThenDeclaredLatin1)

@@ -1,5 +1,6 @@
 // Putting a history entry back into a form's controls: each control finds its value by its
-// whole record name, choices follow their captions, office controls take the whole string.
+// whole record name, choices follow their captions, office controls take the whole string or,
+// when the form has several, each the run of records it gave.
 
 #include "FieldData.h"
 #include "FormWindowFixture.h"
@@ -65,6 +66,7 @@ TEST_F(HistoryLoadTest, ChoicesAreSetByCaptionAndClearedOtherwise)
         int before;
         const char *saved;
         int after;
+        const char *caption = "Yes";
     };
     const Case cases[] = {
         {"VB.CheckBox", "VB.CheckBox", 0, "Yes", 1},
@@ -74,15 +76,21 @@ TEST_F(HistoryLoadTest, ChoicesAreSetByCaptionAndClearedOtherwise)
         {"VB.OptionButton", "VB.OptionButton", -1, "", 0},
         {"VB.RadioButton", "VB.OptionButton", 0, "Yes", -1},
         {"VB.RadioButton", "VB.OptionButton", -1, "", 0},
+        // An empty value never chooses, not even a choice without a caption.
+        {"VB.CheckBox", "VB.CheckBox", 0, "", 0, ""},
+        {"VB.CheckBox", "VB.CheckBox", 1, "", 0, ""},
+        {"VB.OptionButton", "VB.OptionButton", 0, "", 0, ""},
+        {"VB.RadioButton", "VB.OptionButton", -1, "", 0, ""},
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.binding) + " " + std::to_string(c.before) + " \"" + c.saved + "\"");
+        SCOPED_TRACE(std::string(c.binding) + " " + std::to_string(c.before) + " \"" + c.saved + "\" caption \""
+                     + c.caption + "\"");
         const QString name = u"Choice%1"_s.arg(n++);
         // Each in a container of its own, as option buttons of one group exclude each other.
         auto *container = new QWidget(window.get());
-        ControlSite *site
-            = addChoice(QString::fromLatin1(c.binding), QString::fromLatin1(c.progId), name, u"Yes"_s, c.before);
+        ControlSite *site = addChoice(QString::fromLatin1(c.binding), QString::fromLatin1(c.progId), name,
+                                      QString::fromLatin1(c.caption), c.before);
         site->setContainer(container);
         fieldData().restore(name + u"||"_s + QString::fromUtf8(c.saved) + u"}{"_s);
         EXPECT_EQ(site->get(u"Value"_s).toInt(), c.after);
@@ -114,4 +122,30 @@ TEST_F(HistoryLoadTest, AnOfficeControlTakesTheWholeStringAndAnUntaggedOneItsRec
     auto *blank = qobject_cast<FakeOfficeControl *>(officeControls.value(u"blank"_s)->object());
     EXPECT_EQ(blank->KTPTag(), u"old"_s);
     EXPECT_EQ(read(u"Name"_s, u"Text"_s).toString(), u"Ann"_s);
+}
+
+TEST_F(HistoryLoadTest, SeveralOfficeControlsTakeEachTheRunOfRecordsItGave)
+{
+    addOffice(u"Letter1"_s, u"Letter"_s, u"LetterRecipient||}{SenderName||}{"_s);
+    addText(u"Between"_s, QString());
+    addOffice(u"Letter2"_s, u"Letter"_s, u"LetterRecipient||}{SenderName||}{"_s);
+    addOffice(u"Fax1"_s, u"Fax"_s, u"FaxRecipient||}{SenderName||}{"_s);
+    const auto tagOf = [this](const QString &name) {
+        return qobject_cast<FakeOfficeControl *>(officeControls.value(name.toCaseFolded())->object())->KTPTag();
+    };
+
+    fieldData().restore(u"LetterRecipient||Alice}{SenderName||Me}{Between||x}{LetterRecipient||Second Person}{"
+                        u"SenderName||Me}{FaxRecipient||Carol\nWhite}{SenderName||Me}{"_s);
+    EXPECT_EQ(tagOf(u"Letter1"_s), u"LetterRecipient||Alice}{SenderName||Me}{"_s);
+    EXPECT_EQ(tagOf(u"Letter2"_s), u"LetterRecipient||Second Person}{SenderName||Me}{"_s);
+    EXPECT_EQ(tagOf(u"Fax1"_s), u"FaxRecipient||Carol\r\nWhite}{SenderName||Me}{"_s);
+    EXPECT_EQ(read(u"Between"_s, u"Text"_s).toString(), u"x"_s);
+
+    // An entry saved before the second Letter was on the form holds no run for it: that one takes
+    // the whole entry, as a form's only office control does, and the Fax still finds its own.
+    const QString older = u"LetterRecipient||Ann}{SenderName||Me}{Between||y}{FaxRecipient||Bob}{SenderName||Me}{"_s;
+    fieldData().restore(older);
+    EXPECT_EQ(tagOf(u"Letter1"_s), u"LetterRecipient||Ann}{SenderName||Me}{"_s);
+    EXPECT_EQ(tagOf(u"Letter2"_s), older);
+    EXPECT_EQ(tagOf(u"Fax1"_s), u"FaxRecipient||Bob}{SenderName||Me}{"_s);
 }

@@ -13,6 +13,7 @@
 #include "frmHistory.h"
 #include "frmReader.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -99,30 +100,21 @@ TEST_F(frmHistoryTest, ADoubleClickLoadsAndNoHistoryClosesWithoutLoading)
 
 // ---- from the reader window ------------------------------------------------------------------
 
-class ReaderHistoryTest : public ::testing::Test, protected ReaderFixture {
+// A reader window that keeps its history in real files, for a form each test sets up.
+class WindowHistoryFixture : public ::testing::Test, protected ReaderFixture {
 protected:
-    ReaderHistoryTest()
+    // Shows a form of these controls ({binding, name}), all on the first tab.
+    void showForm(const QString &name, const QString &history, const QList<std::pair<QString, QString>> &controls)
     {
-        form.Name = u"Invoice"_s;
-        form.History = u"Name"_s;
-        addControl(u"VB.TextBox"_s, u"CustomerName"_s);
-        addControl(u"VB.TextBox"_s, u"Name"_s);
-        addControl(u"VB.TextBox"_s, u"Notes"_s);
-        addControl(u"VB.CheckBox"_s, u"Urgent"_s);
-        addControl(u"VB.OptionButton"_s, u"Post"_s);
-        addControl(u"VB.OptionButton"_s, u"Courier"_s);
+        form.Name = name;
+        form.History = history;
+        for (const auto &[binding, mark] : controls) {
+            (void)form.FormControls.Add(
+                KTControl{
+                    binding, u"1"_s, u"Order"_s, u"120"_s, u"120"_s, u"300"_s, u"1200"_s, {}, {}, {}, {}, {}, mark},
+                mark);
+        }
         window->showForm(form);
-        site(u"Notes"_s)->set(u"MultiLine"_s, true);
-        site(u"Urgent"_s)->set(u"Caption"_s, u"Urgent"_s);
-        site(u"Post"_s)->set(u"Caption"_s, u"Post"_s);
-        site(u"Courier"_s)->set(u"Caption"_s, u"Courier"_s);
-        window->show();
-    }
-    void addControl(const QString &binding, const QString &name)
-    {
-        (void)form.FormControls.Add(
-            KTControl{binding, u"1"_s, u"Order"_s, u"120"_s, u"120"_s, u"300"_s, u"1200"_s, {}, {}, {}, {}, {}, name},
-            name);
     }
     platform::ControlSite *site(const QString &name) { return window->formControls().find(name); }
     QString text(const QString &name) { return site(name)->get(u"Text"_s).toString(); }
@@ -146,6 +138,59 @@ protected:
     HistoryFiles files{settings, form, calendar, [this](const QString &message) { told << message; }};
     ReaderServices withFiles = servicesWith(prompts, files);
     std::unique_ptr<frmReader> window = std::make_unique<frmReader>(withFiles);
+};
+
+class ReaderHistoryTest : public WindowHistoryFixture {
+protected:
+    ReaderHistoryTest()
+    {
+        showForm(u"Invoice"_s, u"Name"_s,
+                 {{u"VB.TextBox"_s, u"CustomerName"_s},
+                  {u"VB.TextBox"_s, u"Name"_s},
+                  {u"VB.TextBox"_s, u"Notes"_s},
+                  {u"VB.CheckBox"_s, u"Urgent"_s},
+                  {u"VB.OptionButton"_s, u"Post"_s},
+                  {u"VB.OptionButton"_s, u"Courier"_s}});
+        site(u"Notes"_s)->set(u"MultiLine"_s, true);
+        window->show();
+    }
+};
+
+// Two check boxes and a group of two option buttons (of both bindings), each captioned with its
+// name as the window makes it.
+class ChoiceHistoryTest : public WindowHistoryFixture {
+protected:
+    ChoiceHistoryTest()
+    {
+        showForm(u"Order"_s, u"Urgent"_s,
+                 {{u"VB.CheckBox"_s, u"Urgent"_s},
+                  {u"VB.CheckBox"_s, u"Repeat"_s},
+                  {u"VB.OptionButton"_s, u"Post"_s},
+                  {u"VB.RadioButton"_s, u"Courier"_s}});
+        window->show();
+    }
+
+    struct Chosen {
+        bool urgent = false;
+        bool repeat = false;
+        QString option; // "Post", "Courier" or none
+    };
+    void choose(const Chosen &chosen)
+    {
+        site(u"Urgent"_s)->set(u"Value"_s, chosen.urgent ? 1 : 0);
+        site(u"Repeat"_s)->set(u"Value"_s, chosen.repeat ? 1 : 0);
+        for (const QString &option : {u"Post"_s, u"Courier"_s})
+            site(option)->set(u"Value"_s, chosen.option == option ? -1 : 0);
+    }
+    Chosen chosen() { return {value(u"Urgent"_s) == 1, value(u"Repeat"_s) == 1, optionChosen()}; }
+    QString optionChosen()
+    {
+        for (const QString &option : {u"Post"_s, u"Courier"_s}) {
+            if (value(option) == -1)
+                return option;
+        }
+        return {};
+    }
 };
 
 TEST_F(ReaderHistoryTest, AnEntrySavedByProcessComesBackIntoTheControls)
@@ -189,4 +234,48 @@ TEST_F(ReaderHistoryTest, NoHistoryYetListsOneNodeWhoseLoadChangesNothing)
     site(u"Name"_s)->set(u"Text"_s, u"Ann"_s);
     ASSERT_TRUE(loadFromToolbar(0));
     EXPECT_EQ(text(u"Name"_s), u"Ann"_s);
+}
+
+TEST_F(ChoiceHistoryTest, EveryChoiceIsSavedByItsCaptionAndComesBackAsItWasMade)
+{
+    for (const QString &name : {u"Urgent"_s, u"Repeat"_s, u"Post"_s, u"Courier"_s})
+        ASSERT_NE(site(name), nullptr) << name.toStdString();
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(site(u"Repeat"_s)->object())->text(), u"Repeat"_s);
+
+    QList<Chosen> saved;
+    for (const bool urgent : {false, true}) {
+        for (const bool repeat : {false, true}) {
+            for (const QString &option : {QString(), u"Post"_s, u"Courier"_s})
+                saved.append({urgent, repeat, option});
+        }
+    }
+    for (const Chosen &c : saved) {
+        choose(c);
+        window->cmbProcess_Click();
+    }
+    const QList<HistoryEntry> entries = readHistoryFile(formsFolder() + u"/History/Order.xml"_s).entries;
+    ASSERT_EQ(entries.size(), saved.size());
+    const auto record
+        = [](const QString &name, bool chosen) { return name + u"||"_s + (chosen ? name : QString()) + u"}{"_s; };
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const Chosen &c = saved[i];
+        EXPECT_EQ(entries[i].data,
+                  record(u"Urgent"_s, c.urgent) + record(u"Repeat"_s, c.repeat)
+                      + record(u"Post"_s, c.option == u"Post"_s) + record(u"Courier"_s, c.option == u"Courier"_s))
+            << i;
+    }
+    EXPECT_EQ(entries[1].data, u"Urgent||}{Repeat||}{Post||Post}{Courier||}{"_s);
+
+    // Each entry loaded over the opposite choices, the one where nothing was chosen among them.
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const Chosen &c = saved[i];
+        SCOPED_TRACE(entries[i].data.toStdString());
+        choose({!c.urgent, !c.repeat, c.option == u"Post"_s ? u"Courier"_s : u"Post"_s});
+        ASSERT_TRUE(loadFromToolbar(int(i)));
+        const Chosen back = chosen();
+        EXPECT_EQ(back.urgent, c.urgent);
+        EXPECT_EQ(back.repeat, c.repeat);
+        EXPECT_EQ(back.option, c.option);
+    }
+    EXPECT_TRUE(told.isEmpty());
 }

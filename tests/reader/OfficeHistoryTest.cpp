@@ -1,6 +1,6 @@
 // End to end: the sample office documents form in a real reader window, its Letter and Fax from
-// the registered Penwick library; an entry saved by Process comes back into both from the
-// history browser.
+// the registered Penwick library, and a form of two Letters; an entry saved by Process comes back
+// into each office control from the history browser.
 
 #include "ControlSite.h"
 #include "ControlSites.h"
@@ -46,6 +46,24 @@ protected:
         window.show();
     }
 
+    // Opens the history from the toolbar and loads its first entry; gives the entry's text.
+    QString loadFirstEntry()
+    {
+        QString listed;
+        ModalAnswer answer([&listed](QWidget *dialog) {
+            auto *browser = qobject_cast<frmHistory *>(dialog);
+            ASSERT_NE(browser, nullptr);
+            QTreeWidgetItem *entry = browser->trvHistory()->topLevelItem(0);
+            ASSERT_NE(entry, nullptr);
+            listed = entry->text(0);
+            browser->trvHistory()->setCurrentItem(entry);
+            QTest::mouseClick(browser->findChild<QWidget *>(u"lblLoad"_s), Qt::LeftButton);
+        });
+        window.cmdToolBar_Click(0);
+        EXPECT_TRUE(answer.answered());
+        return listed;
+    }
+
     template <class Box>
     Box *box(const QString &control, const QString &name)
     {
@@ -85,21 +103,8 @@ TEST_F(OfficeHistoryTest, AnEntrySavedByProcessRestoresTheLetterAndTheFax)
     box<QLineEdit>(u"Fax"_s, u"txtRecipFax"_s)->clear();
     box<QPlainTextEdit>(u"Fax"_s, u"txtReference"_s)->clear();
 
-    QString listed;
-    ModalAnswer answer([&listed](QWidget *dialog) {
-        auto *browser = qobject_cast<frmHistory *>(dialog);
-        ASSERT_NE(browser, nullptr);
-        QTreeWidgetItem *entry = browser->trvHistory()->topLevelItem(0);
-        ASSERT_NE(entry, nullptr);
-        listed = entry->text(0);
-        browser->trvHistory()->setCurrentItem(entry);
-        QTest::mouseClick(browser->findChild<QWidget *>(u"lblLoad"_s), Qt::LeftButton);
-    });
-    window.cmdToolBar_Click(0);
-    ASSERT_TRUE(answer.answered());
-
     // Labelled by the Letter's recipient, a record of its tag.
-    EXPECT_EQ(listed, u"March-05-2024 (Bob Jones)"_s);
+    EXPECT_EQ(loadFirstEntry(), u"March-05-2024 (Bob Jones)"_s);
     EXPECT_EQ(box<QLineEdit>(u"Letter"_s, u"txtRecip"_s)->text(), u"Bob Jones"_s);
     EXPECT_EQ(box<QLineEdit>(u"Letter"_s, u"txtCompany"_s)->text(), u"Acme & Sons"_s);
     EXPECT_EQ(box<QPlainTextEdit>(u"Letter"_s, u"txtAddress"_s)->toPlainText(), u"1 Main St\nSpringfield"_s);
@@ -107,6 +112,58 @@ TEST_F(OfficeHistoryTest, AnEntrySavedByProcessRestoresTheLetterAndTheFax)
     EXPECT_EQ(box<QLineEdit>(u"Fax"_s, u"txtRecip"_s)->text(), u"Carol White"_s);
     EXPECT_EQ(box<QLineEdit>(u"Fax"_s, u"txtRecipFax"_s)->text(), u"555-0143"_s);
     EXPECT_EQ(box<QPlainTextEdit>(u"Fax"_s, u"txtReference"_s)->toPlainText(), u"Price list €"_s);
+}
+
+// A form with two Letters, made the way the window makes any form's controls.
+class TwoLettersTest : public OfficeHistoryTest {
+protected:
+    void SetUp() override
+    {
+        form.Name = u"Two Letters"_s;
+        form.History = u"LetterRecipient"_s;
+        for (const QString &name : {u"First"_s, u"Second"_s}) {
+            (void)form.FormControls.Add(KTControl{u"Penwick.Letter"_s,
+                                                  u"1"_s,
+                                                  u"Letters"_s,
+                                                  u"240"_s,
+                                                  u"240"_s,
+                                                  u"4305"_s,
+                                                  u"5595"_s,
+                                                  {},
+                                                  u"Letter"_s,
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  name},
+                                        name);
+        }
+        window.showForm(form);
+        window.show();
+    }
+};
+
+TEST_F(TwoLettersTest, EachLetterGetsBackItsOwnRecipient)
+{
+    ASSERT_NE(box<QLineEdit>(u"Second"_s, u"txtRecip"_s), nullptr);
+    box<QLineEdit>(u"First"_s, u"txtRecip"_s)->setText(u"Alice"_s);
+    box<QLineEdit>(u"First"_s, u"txtCompany"_s)->setText(u"Alice & Co"_s);
+    box<QLineEdit>(u"Second"_s, u"txtRecip"_s)->setText(u"Second Person"_s);
+    box<QPlainTextEdit>(u"Second"_s, u"txtAddress"_s)->setPlainText(u"2 Side St\nLeeds"_s);
+    window.ProcessAction(1);
+    ASSERT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+
+    for (const QString &letter : {u"First"_s, u"Second"_s}) {
+        box<QLineEdit>(letter, u"txtRecip"_s)->setText(u"Someone else"_s);
+        box<QLineEdit>(letter, u"txtCompany"_s)->setText(u"Other"_s);
+        box<QPlainTextEdit>(letter, u"txtAddress"_s)->clear();
+    }
+    EXPECT_EQ(loadFirstEntry(), u"March-05-2024 (Alice)"_s);
+    EXPECT_EQ(box<QLineEdit>(u"First"_s, u"txtRecip"_s)->text(), u"Alice"_s);
+    EXPECT_EQ(box<QLineEdit>(u"First"_s, u"txtCompany"_s)->text(), u"Alice & Co"_s);
+    EXPECT_EQ(box<QPlainTextEdit>(u"First"_s, u"txtAddress"_s)->toPlainText(), QString());
+    EXPECT_EQ(box<QLineEdit>(u"Second"_s, u"txtRecip"_s)->text(), u"Second Person"_s);
+    EXPECT_EQ(box<QLineEdit>(u"Second"_s, u"txtCompany"_s)->text(), QString());
+    EXPECT_EQ(box<QPlainTextEdit>(u"Second"_s, u"txtAddress"_s)->toPlainText(), u"2 Side St\nLeeds"_s);
 }
 
 } // namespace

@@ -375,4 +375,37 @@ TEST_F(frmReaderTest, ClosingDeletesTheLogoAndTheLogoLinkShowsAbout)
     EXPECT_TRUE(window->close());
 }
 
+TEST_F(frmReaderTest, TextsOfTheFormAreShownAsTextAndItsLinkStillOpens)
+{
+    const QString markup = u"<b>BOLD</b><img src='/some/local/file.png'>"_s;
+    (void)form.FormControls.Add(
+        KTControl{"VB.Label", "1", "<i>x</i>", "120", "120", "300", "1200", {}, {}, {}, {}, markup, "lblNote"},
+        u"lblNote"_s);
+    form.Name = u"<u>Invoice</u>"_s;
+    form.DisplayText = markup;
+    form.DisplayLink = u"https://example.org/more"_s;
+    window->showForm(form);
+    window->show();
+
+    const struct {
+        const char *what;
+        QLabel *label;
+        QString text;
+    } shown[] = {
+        {"lblMore", child<QLabel>("lblMore"), markup},
+        {"lblTab", window->lblTab(0), u"<i>x</i>"_s},
+        {"VB.Label", qobject_cast<QLabel *>(window->formControls().find(u"lblNote"_s)->object()), markup},
+        {"lblCurrentForm", child<QLabel>("lblCurrentForm"), form.Name},
+        {"lblBuild", child<QLabel>("lblBuild"), form.Name + u" - Corvane"_s},
+    };
+    for (const auto &s : shown) {
+        SCOPED_TRACE(s.what);
+        ASSERT_NE(s.label, nullptr);
+        EXPECT_EQ(s.label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(s.label->text(), s.text);
+    }
+    QTest::mouseClick(child("lblMore"), Qt::LeftButton);
+    EXPECT_EQ(shell.webAddresses, QList<QUrl>{QUrl(u"https://example.org/more"_s)});
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "Twips.h"
 #include "VBLabel.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,42 @@ TEST_F(ControlSites, NamesReachOnlyTheFormsControlsAndTheirOwnProperties)
     ControlSite *accented = add(QStringLiteral("VB.TextBox"), QStringLiteral("\u00C9t\u00E9"));
     ASSERT_NE(accented, nullptr);
     EXPECT_EQ(sites.find(QStringLiteral("\u00E9T\u00C9")), accented);
+}
+
+TEST_F(ControlSites, ControlsWithACaptionBesideThemStartWithTheirNameAsIt)
+{
+    const struct {
+        const char *progId;
+        const char *caption; // nullptr: the control has no Caption
+    } cases[] = {
+        {"VB.CheckBox", "Urgent"},
+        {"VB.OptionButton", "Urgent"},
+        {"VB.RadioButton", "Urgent"},
+        {"VB.CommandButton", "Urgent"},
+        {"VB.Frame", "Urgent"},
+        {"vb.checkbox", "Urgent"},
+        {"VB.Label", ""},
+        {"VB.TextBox", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.progId);
+        platform::ControlSites own(factory);
+        ControlSite *site = own.add(QString::fromLatin1(c.progId), QStringLiteral("Urgent"), window.get());
+        ASSERT_NE(site, nullptr);
+        const QVariant caption = getProperty(site, QStringLiteral("Caption"));
+        ASSERT_EQ(caption.isValid(), c.caption != nullptr);
+        if (c.caption) {
+            EXPECT_EQ(caption.toString(), QString::fromLatin1(c.caption));
+        }
+        // A text box takes no text from its name: it would become the field's value.
+        if (const QVariant text = getProperty(site, QStringLiteral("Text")); text.isValid()) {
+            EXPECT_EQ(text.toString(), QString());
+        }
+    }
+    // The box shows its caption beside it.
+    ControlSite *box = add(QStringLiteral("VB.CheckBox"), QStringLiteral("Repeat"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(box->object())->text(), QStringLiteral("Repeat"));
 }
 
 TEST_F(ControlSites, ArrayElementCopiesElementZeroAndStartsHidden)

@@ -58,6 +58,7 @@ const IntrinsicCase kIntrinsics[] = {
     {"VB.CheckBox", "VBCheckBox", "Caption Value BackColor ForeColor Enabled Visible Tag"},
     {"VB.ComboBox", "VBComboBox", "Text BackColor ForeColor Enabled Visible Tag"},
     {"VB.OptionButton", "VBOptionButton", "Caption Value BackColor ForeColor Enabled Visible Tag"},
+    {"VB.RadioButton", "VBOptionButton", "Caption Value BackColor ForeColor Enabled Visible Tag"},
     {"VB.Frame", "VBFrame", "Caption BackColor ForeColor Enabled Visible Tag"},
     {"VB.CommandButton", "VBCommandButton", "Caption Value BackColor Enabled Visible Tag"},
     {"VB.ListBox", "VBListBox", "Text BackColor ForeColor Enabled Visible Tag ListIndex"},

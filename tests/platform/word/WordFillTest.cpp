@@ -1,5 +1,6 @@
 #include "OoxmlWordApplication.h"
 #include "WordFixtures.h"
+#include "XmlTextCases.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -146,6 +147,26 @@ TEST_F(WordFill, LineFeedsBecomeLineBreaksAndNoCarriageReturnIsStored)
     EXPECT_EQ(xml.count("<w:br/>"), 4);
     EXPECT_FALSE(xml.contains('\r'));
     EXPECT_FALSE(xml.contains("&#13;"));
+}
+
+TEST_F(WordFill, ControlCharactersXmlCannotHoldAreLeftOutOfTheDocument)
+{
+    for (const XmlTextCase &c : xmlTextCases()) {
+        SCOPED_TRACE(c.what);
+        auto document = newDocument(paragraph(formField(QStringLiteral("Name"), QStringLiteral("old"), 0, 1))
+                                    + paragraph(bookmark(QStringLiteral("Note"), QStringLiteral("old"), 2)));
+        ASSERT_TRUE(document);
+        fillField(*document, QStringLiteral("Name"), c.entered);
+        fillField(*document, QStringLiteral("Note"), c.entered);
+
+        const QByteArray xml = *finish(*document).find("word/document.xml");
+        QString why;
+        EXPECT_TRUE(wellFormedXml(xml, &why)) << why.toStdString();
+        // The action runner stores no carriage return (above).
+        const QString expected = QString(c.written).remove(QLatin1Char('\r'));
+        EXPECT_EQ(formFieldResult(xml, QStringLiteral("Name")), expected);
+        EXPECT_EQ(bookmarkText(xml, QStringLiteral("Note")), expected);
+    }
 }
 
 TEST_F(WordFill, BookmarksAcrossParagraphsAndBetweenThemAreReplaced)
