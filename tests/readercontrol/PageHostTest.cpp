@@ -161,4 +161,25 @@ TEST_F(PageHostTest, APageWithTwoReaderControlsOpensBothOnOneThread)
     EXPECT_TRUE(host.grab().save(shot));
 }
 
+TEST_F(PageHostTest, ParameterNamesMatchInAnyLetterCase)
+{
+    const QString page = uR"(<HTML><BODY>
+<OBJECT ID=upper CLASSID="CLSID:%1"><PARAM NAME="KTF" VALUE="upper.ktf"></OBJECT>
+<object id=lower classid="clsid:%1"><param name="ktf" value="lower.ktf"></object>
+<Object Id=mixed ClassId="clsid:%1"><Param Name=Ktf Value=mixed.ktf /></Object>
+<object id=twice classid="clsid:%1"><param name="ktf" value="first.ktf"><param name="KTF" value="second.ktf"></object>
+</BODY></HTML>)"_s.arg(kCorvaneClassId);
+
+    PageHost host(registry, factory);
+    host.openPage(page);
+    const QStringList expected{u"upper.ktf"_s, u"lower.ktf"_s, u"mixed.ktf"_s, u"first.ktf"_s};
+    ASSERT_EQ(host.hosted().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const PageHost::Hosted &hosted = host.hosted()[i];
+        SCOPED_TRACE(hosted.object.id.toStdString());
+        ASSERT_NE(hosted.control, nullptr) << hosted.refusal.toStdString();
+        EXPECT_EQ(hosted.control->property("KTF").toString(), expected[i]);
+    }
+}
+
 } // namespace
