@@ -53,6 +53,7 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
     };
     const Case cases[] = {
         {"equal", feed({{"Corvane", "2.5.0", "https://x/equal"}}), {}, "2.5.0", u""_s},
+        {"equal with blanks", feed({{"Corvane", "  2.5.0 ", "https://x/padded"}}), {}, "2.5.0 ", u""_s},
         {"newer", feed({{"Corvane", "2.10", "https://x/newer"}}), {}, "2.9.1", u"https://x/newer"_s},
         {"older", feed({{"Corvane", "2.4.9", "https://x/older"}}), {}, "2.5.0", u""_s},
         {"same number", feed({{"Corvane", "2.5", "https://x/same"}}), {}, "2.5.0", u""_s},
@@ -152,6 +153,7 @@ TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
     const QString noConnection = u"Unable to connect to server, please try again later."_s;
     const Case cases[] = {
         {"same version", [this] { serve("2.5.0", "https://x/y"); }, {newest}},
+        {"same version with blanks", [this] { serve(" 2.5.0  ", "https://x/y"); }, {newest}},
         {"older version", [this] { serve("2.4.0", "https://x/y"); }, {newest}},
         {"not XML", [this] { server.addFile(u"AppUpdates.xml"_s, "not a feed"); }, {noConnection}},
         {"no answer", [this] { server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent()); }, {noConnection}},

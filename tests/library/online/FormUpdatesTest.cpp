@@ -28,7 +28,12 @@ TEST(FormUpdatesTest, OnlyANewerVersionIsAnUpdate)
         {"build-7", "build-7", false},
         {"1.2", "", true},
         {"1..2", "1.2", true},
-        {" 2.0", "2.0", true},
+        // Blanks around a version make no other version.
+        {" 2.0", "2.0", false},
+        {"2.0  ", " 2", false},
+        {" 2.1 ", "2.0", true},
+        {"  ", "", false},
+        {" build-7", "build-7 ", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.published) + " over " + c.installed);
@@ -101,6 +106,7 @@ TEST(FormUpdatesTest, TheLastNewerEntryOfTheLibraryCounts)
          "2.0",
          "two-five;"},
         {"the same version", {entry("Legal", "2.0", "two;")}, "Legal", "2.0", nullptr},
+        {"the same version with blanks", {entry("Legal", " 2.0 ", "two;")}, "Legal", "2.0 ", nullptr},
         {"another letter case", {entry("legal", "3.0", "three;")}, "Legal", "2.0", nullptr},
         {"a blank more", {entry("Legal ", "3.0", "three;")}, "Legal", "2.0", nullptr},
         {"another library", {entry("Tax", "3.0", "three;")}, "Legal", "2.0", nullptr},
