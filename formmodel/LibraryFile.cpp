@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "FileNames.h"
 #include "ReaderSettings.h"
+#include "XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -184,12 +185,13 @@ int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Mat
 LibraryRead readLibraryEntries(QByteArray document)
 {
     LibraryRead read;
+    const pugi::xml_encoding encoding = prepareXmlDocument(document);
     // Checked before the parse, which leaves stale bytes behind the texts it shortens.
     const bool utf8 = document.isValidUtf8();
     pugi::xml_document xml;
     // Parsed where it lies: a large library is read without one more copy of it.
     const pugi::xml_parse_result parsed
-        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions);
+        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions, encoding);
     if (!parsed) {
         read.message = QStringLiteral("Not well-formed XML at byte %1: %2")
                            .arg(qint64(parsed.offset))

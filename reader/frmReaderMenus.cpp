@@ -168,9 +168,11 @@ void frmReader::checkForUpdates()
 
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout);
+    QString problem;
+    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout, &problem);
     if (!offered) {
-        m_services.prompts.showMessage(this, QString::fromLatin1(ConnectErrorText));
+        // A feed that came but cannot be read is no failure to connect.
+        m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
         return QString::fromLatin1(ConnectError);
     }
     return *offered;

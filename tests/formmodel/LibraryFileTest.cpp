@@ -516,6 +516,43 @@ TEST_F(LibraryFileTest, InstalledFileNameMustBeAPlainFileName)
     }
 }
 
+// A catalogue a server writes in Windows-1252 is read through the project's table, which the XML
+// parser lacks: é and the euro sign come out as themselves, however the declaration spells it.
+TEST(LibraryDocuments, ADocumentDeclaredWindows1252IsReadInThatCodePage)
+{
+    const QByteArray body = "<LocalLibrary><Forms><Form><Name>Caf\xE9 \x80 5</Name></Form></Forms></LocalLibrary>";
+    const QString name = QStringLiteral("Caf\u00e9 \u20ac 5");
+    struct Case {
+        const char *declaration;
+        bool read; // false: refused as text that is not UTF-8
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"WINDOWS-1252\" standalone=\"yes\"?>\n", true},
+        {"<?xml version='1.0' encoding = 'Cp1252'?>", true},
+        {"<?xml\tencoding=\"windows-1252\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", false},
+        {"", false},
+        {"<?xml version=\"1.0\"?><!-- encoding=\"windows-1252\" -->", false},
+        {"<?xml-stylesheet encoding=\"windows-1252\"?>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.declaration);
+        const LibraryRead read = readLibraryEntries(QByteArray(c.declaration) + body);
+        ASSERT_EQ(read.status, c.read ? LibraryFileStatus::Ok : LibraryFileStatus::Malformed)
+            << qPrintable(read.message);
+        if (c.read) {
+            EXPECT_EQ(read.entries.value(0).name, name);
+        }
+    }
+    // Still not well-formed, whatever the code page, and said so.
+    const LibraryRead broken
+        = readLibraryEntries("<?xml version=\"1.0\" encoding=\"windows-1252\"?><LocalLibrary><Forms>"
+                             "<Form><Name>Caf\xE9</Nom></Form></Forms></LocalLibrary>");
+    EXPECT_EQ(broken.status, LibraryFileStatus::Malformed);
+    EXPECT_TRUE(broken.message.startsWith(QStringLiteral("Not well-formed XML"))) << qPrintable(broken.message);
+}
+
 TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
 {
     struct Case {

@@ -72,6 +72,18 @@ TEST(FormUpdatesTest, ReadsEveryCompleteEntryOfTheFirstList)
     }
 }
 
+TEST(FormUpdatesTest, AListDeclaredWindows1252IsReadInThatCodePage)
+{
+    const QList<FormUpdateEntry> entries = readFormUpdates(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Forms><Form><FormName>Caf\xE9 "
+        "\x80</FormName><FormVersion>2.0</FormVersion><FormDownload>caf\xE9.ktf;</FormDownload></Form>"
+        "</Forms></Updates>");
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].FormName, QStringLiteral("Caf\u00e9 \u20ac"));
+    EXPECT_EQ(entries[0].FormDownload, QStringLiteral("caf\u00e9.ktf;"));
+    EXPECT_TRUE(LookupFormUpdate(entries, QStringLiteral("Caf\u00e9 \u20ac"), QStringLiteral("1.0")));
+}
+
 TEST(FormUpdatesTest, TheLastNewerEntryOfTheLibraryCounts)
 {
     auto entry = [](const char *name, const char *version, const char *download) {
