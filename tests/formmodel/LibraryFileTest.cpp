@@ -566,7 +566,12 @@ TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
         {"[FormsPath]Acme\\invoice.ktf", "/home/u/lib/", "/home/u/forms", "/home/u/forms/Acme/invoice.ktf"},
         {"[AppPath]a [AppPath]b [FormsPath]c", "/l", "/f", "/l/a /l/b /f/c"},
         {"/srv/forms/invoice.ktf", "/l", "/f", "/srv/forms/invoice.ktf"},
-        {"[apppath]Forms\\x.ktf", "/l", "/f", "[apppath]Forms/x.ktf"},
+        // Separators are Windows ones only in text written the Windows way: after a placeholder,
+        // or in a drive path. A POSIX path, and other text, keeps its backslashes.
+        {"/data/a\\b/invoice.ktf", "/l", "/f", "/data/a\\b/invoice.ktf"},
+        {"C:\\Forms\\invoice.ktf", "/l", "/f", "C:/Forms/invoice.ktf"},
+        {"a\\b [FormsPath]c\\d", "/l", "/f", "a\\b /f/c/d"},
+        {"[apppath]Forms\\x.ktf", "/l", "/f", "[apppath]Forms\\x.ktf"},
         // A folder's own text is taken as it is.
         {"[AppPath]x.ktf", "/odd\\[FormsPath]", "/f", "/odd\\[FormsPath]/x.ktf"},
     };
