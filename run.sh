@@ -8,6 +8,7 @@ source "$(dirname "$0")/scripts/common.sh"
 tessaly_install_packages
 tessaly_build
 "$TESSALY_ROOT/scripts/seed-profile.sh" "$TESSALY_BUILD" >/dev/null
+tessaly_prepare_script_host
 
 # Stackwell lies beside Corvane, which it starts to run a form.
 exec "$TESSALY_BUILD/reader/Stackwell" "$@"

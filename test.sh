@@ -7,6 +7,8 @@ tessaly_install_packages
 # One style for the whole tree: an unformatted file fails the run before anything is built.
 "$TESSALY_ROOT/scripts/check-format.sh"
 tessaly_build
+# The tests' form scripts share one Wine prefix beside the build, unless WINEPREFIX names one.
+tessaly_prepare_script_host "${WINEPREFIX:-$TESSALY_BUILD/test-wine-prefix}"
 
 # A short fuzzing run of every target under fuzz/ (clang only), about two minutes in all.
 "$TESSALY_ROOT/fuzz/run-short.sh"

@@ -183,12 +183,13 @@ int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Mat
 LibraryRead readLibraryEntries(QByteArray document)
 {
     LibraryRead read;
+    const pugi::xml_encoding encoding = prepareXmlDocument(document);
     // Checked before the parse, which leaves stale bytes behind the texts it shortens.
     const bool utf8 = document.isValidUtf8();
     pugi::xml_document xml;
     // Parsed where it lies: a large library is read without one more copy of it.
     const pugi::xml_parse_result parsed
-        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions);
+        = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions, encoding);
     if (!parsed) {
         read.message = QStringLiteral("Not well-formed XML at byte %1: %2")
                            .arg(qint64(parsed.offset))
@@ -273,6 +274,12 @@ QString resolveLocation(const QString &location, const QString &libraryFolder, c
     static const QString formsPath = QStringLiteral("[FormsPath]");
     const QString app = folderWithSeparator(libraryFolder);
     const QString forms = folderWithSeparator(formsFolder);
+    // Only text written the Windows way has Windows separators: a drive path, or what follows a
+    // placeholder. In an absolute POSIX path a backslash is a character of a name.
+    const bool posixPath = location.startsWith(u'/');
+    const bool drivePath = location.size() >= 3 && location.at(0).isLetter() && location.at(0).unicode() < 0x80
+        && location.at(1) == u':' && (location.at(2) == u'\\' || location.at(2) == u'/');
+    bool windowsText = drivePath;
     // One pass, so a folder's own text is never taken for a placeholder or a Windows separator.
     QString path;
     path.reserve(location.size() + app.size());
@@ -280,11 +287,13 @@ QString resolveLocation(const QString &location, const QString &libraryFolder, c
         if (QStringView(location).sliced(i).startsWith(appPath)) {
             path += app;
             i += appPath.size();
+            windowsText = !posixPath;
         } else if (QStringView(location).sliced(i).startsWith(formsPath)) {
             path += forms;
             i += formsPath.size();
+            windowsText = !posixPath;
         } else {
-            path += location.at(i) == u'\\' ? QChar(u'/') : location.at(i);
+            path += location.at(i) == u'\\' && windowsText ? QChar(u'/') : location.at(i);
             ++i;
         }
     }

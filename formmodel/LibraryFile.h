@@ -73,8 +73,10 @@ QByteArray libraryDocument(const QList<LibraryEntry> &entries);
 QString folderWithSeparator(const QString &folder);
 
 // The path of an entry's form file: every "[AppPath]" becomes the library file's folder and every
-// "[FormsPath]" the forms folder, each with a trailing separator (case-sensitive); the stored
-// text's Windows separators become "/". The stored text itself is never changed.
+// "[FormsPath]" the forms folder, each with a trailing separator (case-sensitive). Windows
+// separators become "/" only in text written the Windows way: after a placeholder, or in a drive
+// path ("C:\..."); an absolute POSIX path keeps its backslashes, and so does other text. The
+// stored text itself is never changed.
 QString resolveLocation(const QString &location, const QString &libraryFolder, const QString &formsFolder);
 // The same with the folders from the user's settings (LocalLibrary and FormsPath).
 QString resolveLocation(const QString &location, const Settings &settings);

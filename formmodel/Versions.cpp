@@ -1,5 +1,7 @@
 #include "Versions.h"
 
+#include "Text.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -36,8 +38,10 @@ int compareNumbers(QStringView a, QStringView b)
 
 } // namespace
 
-bool isNewerVersion(const QString &published, const QString &installed)
+bool isNewerVersion(const QString &publishedText, const QString &installedText)
 {
+    const QString published = trimSpaces(publishedText);
+    const QString installed = trimSpaces(installedText);
     const std::optional<QList<QStringView>> newer = dottedNumbers(published);
     const std::optional<QList<QStringView>> older = dottedNumbers(installed);
     if (!newer || !older)

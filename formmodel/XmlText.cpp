@@ -1,6 +1,56 @@
 #include "XmlText.h"
 
+#include "Windows1252.h"
+
 #include <algorithm>
+
+namespace {
+
+// The encoding an XML declaration at the very start of the document names; empty when there is
+// no declaration or it names none.
+std::string_view declaredDocumentEncoding(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    if (!text.starts_with("<?xml") || text.size() < 6 || blanks.find(text[5]) == std::string_view::npos)
+        return {};
+    const size_t end = text.find("?>");
+    if (end == std::string_view::npos)
+        return {};
+    const std::string_view declaration = text.substr(0, end);
+    const size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos)
+        return {};
+    size_t at = declaration.find_first_not_of(blanks, name + 8);
+    if (at == std::string_view::npos || declaration[at] != '=')
+        return {};
+    at = declaration.find_first_not_of(blanks, at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const size_t close = declaration.find(declaration[at], at + 1);
+    if (close == std::string_view::npos)
+        return {};
+    return declaration.substr(at + 1, close - at - 1);
+}
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
+
+pugi::xml_encoding prepareXmlDocument(QByteArray &document)
+{
+    const std::string_view encoding
+        = declaredDocumentEncoding(std::string_view(document.constData(), size_t(document.size())));
+    if (!equalsAsciiNoCase(encoding, "windows-1252") && !equalsAsciiNoCase(encoding, "cp1252"))
+        return pugi::encoding_auto;
+    // The declaration still names the code page; the parser is told the text is UTF-8 now.
+    document = windows1252::toUtf8(std::move(document));
+    return pugi::encoding_utf8;
+}
 
 namespace {
 

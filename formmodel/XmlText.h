@@ -20,6 +20,12 @@
 std::string_view elementText(pugi::xml_node element, std::string &scratch);
 QString elementText(pugi::xml_node element);
 
+// A document from outside made ready for the parser, which knows no Windows-1252: one whose XML
+// declaration names that code page ("windows-1252" or "cp1252", in any letter case) is turned
+// into UTF-8 through the project's table; any other is left as it is. Gives the encoding to
+// parse the document with.
+pugi::xml_encoding prepareXmlDocument(QByteArray &document);
+
 // The binary type an element declares with the data-types attribute "dt" (prefix bound to the
 // XML-Data namespace; an unbound "dt:dt" is taken too, as older writers leave it undeclared).
 BinaryEncoding declaredEncoding(pugi::xml_node element);

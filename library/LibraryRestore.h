@@ -4,9 +4,10 @@
 
 namespace Stackwell {
 
-// Brings a missing library file back from its backup (path + ".bak"), whole or not at all. A
-// file that is there, even one that cannot be read, is left as it is; without a backup nothing
-// happens. True when the file was restored.
+// Makes sure there is a library file before the library reads or enters forms: a missing one
+// comes back from its backup (path + ".bak"), whole or not at all, and with no backup either (a
+// first start) an empty library is made, folder and all, as an installer would. A file that is
+// there, even one that cannot be read, is left as it is. True when a file was restored or made.
 bool restoreLibraryFile(const QString &path);
 
 } // namespace Stackwell

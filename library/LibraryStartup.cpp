@@ -48,6 +48,9 @@ QString LibraryStartup::installOutcome(const QString &collectionName, const Coll
 LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibrary &window)
 {
     const LibraryCommand command = parseLibraryCommandLine(commandLine);
+    // Installs and downloads enter forms in the library file: a missing one comes back from its
+    // backup, and a first start makes an empty one.
+    restoreLibraryFile(LibraryFile::pathFor(m_services.settings));
     if (command.kind == LibraryCommand::Kind::Online) {
         window.LoadOnline();
     } else {
@@ -98,8 +101,6 @@ bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary
         if (!window.bSignedOn())
             return false;
     }
-    // Forms are entered in the library file: a missing one comes back from its backup first.
-    restoreLibraryFile(LibraryFile::pathFor(m_services.settings));
     const CollectionInstallResult result
         = steps.InstallCollection(head.Name, flags.publisher(), flags.version(), head.Description, command.path);
 

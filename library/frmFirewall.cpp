@@ -14,7 +14,7 @@ NoticeDialog::Texts firewallTexts(frmFirewall::Occasion occasion)
                        "internet access.  When you are connected to our servers you can browse and download online "
                        "forms."),
         QStringLiteral("If you see security messages prompting to block or allow access to Tessaly Stackwell "
-                       "(Stackwell.exe) select \"Allow\" and try connecting again."),
+                       "(Stackwell) select \"Allow\" and try connecting again."),
         QStringLiteral("Learn more about firewalls...")};
     if (occasion == frmFirewall::Occasion::SignOn) {
         texts.info = QStringLiteral("Stackwell was unable to connect to our servers, you may be behind a firewall "

@@ -105,15 +105,18 @@ void frmLibrary::LoadNetwork()
 
 void frmLibrary::LoadOnline()
 {
+    TreeLoad load = TreeLoad::NotFetched;
     {
         const BusyPointer pointer;
         clearTree();
         // Without a forms server there is nothing to connect to: the notice says so.
         if (const std::optional<ServerAddress> server = formsServer(m_services.settings))
-            LoadLibraryTree(server->onlineLibrary());
+            load = LoadLibraryTree(server->onlineLibrary());
     }
     if (m_model->nodeCount() == 0) {
-        m_services.prompts.showFirewall(this);
+        // A catalogue that came but could not be read was no failure to connect, and was told.
+        if (load != TreeLoad::Refused)
+            m_services.prompts.showFirewall(this);
         LoadLocal();
         return;
     }
@@ -121,7 +124,7 @@ void frmLibrary::LoadOnline()
     setLibraryCaption(QString::fromLatin1(OnlineCaption));
 }
 
-void frmLibrary::LoadLibraryTree(const QString &sPath)
+frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
 {
     m_installed.clear();
     const bool address = isAddress(sPath);
@@ -129,15 +132,14 @@ void frmLibrary::LoadLibraryTree(const QString &sPath)
     if (address) {
         const WebReply reply = ktWebDownload::fetch(sPath, kCatalogueTimeout);
         if (!reply)
-            return;
+            return TreeLoad::NotFetched;
         read = readLibraryEntries(reply.body);
     } else {
         read = readLibraryFile(sPath);
     }
     if (read.status != LibraryFileStatus::Ok) {
-        if (!address)
-            showLoadFailure(read);
-        return;
+        showLoadFailure(read, address);
+        return read.status == LibraryFileStatus::Missing ? TreeLoad::Read : TreeLoad::Refused;
     }
 
     m_model->addEntries(read.entries);
@@ -145,15 +147,17 @@ void frmLibrary::LoadLibraryTree(const QString &sPath)
         m_trvLibrary->expand(m_model->indexOf(node));
     if (!address)
         m_installed = ::installedLibraries(read.entries);
+    return TreeLoad::Read;
 }
 
-void frmLibrary::showLoadFailure(const LibraryRead &read)
+void frmLibrary::showLoadFailure(const LibraryRead &read, bool online)
 {
     // A missing file is an empty library; one that is there but cannot be read is not, and the
     // user hears of it rather than seeing an empty tree.
     if (read.status == LibraryFileStatus::Missing)
         return;
-    m_services.prompts.showMessage(this, QString::fromLatin1(UnreadableLibraryText) + u'\n' + read.message,
+    const char *text = online ? UnreadableCatalogueText : UnreadableLibraryText;
+    m_services.prompts.showMessage(this, QString::fromLatin1(text) + u'\n' + read.message,
                                    QString::fromLatin1(kLibraryTitle));
 }
 

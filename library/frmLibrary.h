@@ -55,6 +55,7 @@ public:
     static constexpr auto HintText = "Expand a category and select a form.";
     static constexpr auto HelpHintText = "To learn more about Stackwell click help.";
     static constexpr auto UnreadableLibraryText = "The library file could not be read, so it was left as it is.";
+    static constexpr auto UnreadableCatalogueText = "The online library from the server could not be read.";
     static constexpr auto ShortcutFolderTitle = "Select a Folder to place shortcut";
     static constexpr auto ReaderFailedText = "Corvane could not be started, so the form was not run.";
     static constexpr auto ShortcutFailedText = "The shortcut could not be created.";
@@ -81,10 +82,16 @@ public:
     void LoadNetwork();
     void LoadOnline();
 
+    // How loading a library document into the tree went.
+    enum class TreeLoad {
+        Read, // read, or a library file that is not there (an empty library): its nodes are in the tree
+        NotFetched, // an address that could not be fetched: nothing was said
+        Refused, // the document came but could not be read: the user was told why
+    };
     // Adds the nodes of a library document to the tree: a library file, or the online catalogue
-    // at an http or https address. A library file also gives the installed libraries; an address
-    // that cannot be fetched or read adds nothing and says nothing, so that the caller can react.
-    void LoadLibraryTree(const QString &sPath);
+    // at an http or https address. A library file also gives the installed libraries. An address
+    // that cannot be fetched adds nothing and says nothing, so that the caller can react.
+    TreeLoad LoadLibraryTree(const QString &sPath);
     // The details panel back to its hint.
     void ClearFormDetails();
     // The local library with the update offers: at start-up (the file restored from its backup
@@ -137,7 +144,7 @@ private:
     void createShortcut();
     void deleteSelected();
     void openHelp();
-    void showLoadFailure(const LibraryRead &read);
+    void showLoadFailure(const LibraryRead &read, bool online);
 
     void clearToolBar(int except = -1);
     void showTip(int index);

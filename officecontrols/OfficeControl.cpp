@@ -1,6 +1,7 @@
 #include "OfficeControl.h"
 
 #include "Glintel.h"
+#include "ObjectSafety.h"
 #include "OfficeDialogs.h"
 #include "OfficePictures.h"
 #include "OfficeTag.h"
@@ -21,6 +22,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kWhite = 0xFFFFFF;
+
+constexpr ObjectSafety::Flags kSafety{.safeForScripting = false, .safeForInitialising = true};
 
 // Multi-line boxes break lines with CR LF in their text, as the field-data string carries them.
 QString crlf(QString text)
@@ -250,6 +253,17 @@ void OfficeControl::WriteProperties(PropertyBag &bag) const
 {
     if (m_design.savesState)
         bag.WriteProperty(u"KTPTag"_s, m_TagValue);
+}
+
+qint32 OfficeControl::GetInterfaceSafetyOptions(const QString &riid, quint32 &pdwSupportedOptions,
+                                                quint32 &pdwEnabledOptions)
+{
+    return ObjectSafety::GetInterfaceSafetyOptions(kSafety, riid, pdwSupportedOptions, pdwEnabledOptions);
+}
+
+qint32 OfficeControl::SetInterfaceSafetyOptions(const QString &riid, quint32 dwOptionsSetMask, quint32 dwEnabledOptions)
+{
+    return ObjectSafety::SetInterfaceSafetyOptions(kSafety, riid, dwOptionsSetMask, dwEnabledOptions);
 }
 
 void OfficeControl::cmdSender_Click()

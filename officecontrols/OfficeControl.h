@@ -41,6 +41,16 @@ public:
     // Letter, Memo and Envelope keep KTPTag in the bag; the fields are not filled from it.
     void ReadProperties(const PropertyBag &bag) override;
     void WriteProperties(PropertyBag &bag) const override;
+    // The same for a host that holds the control late-bound, such as a page's.
+    Q_INVOKABLE void ReadProperties(const QVariantMap &bag) { ReadProperties(PropertyBag(bag)); }
+
+    // The object-safety answers a page's host asks for: a page may hand the control its saved
+    // tag, which it only keeps, but may not script it, as the tag carries the user's stored
+    // sender details.
+    Q_INVOKABLE qint32 GetInterfaceSafetyOptions(const QString &riid, quint32 &pdwSupportedOptions,
+                                                 quint32 &pdwEnabledOptions);
+    Q_INVOKABLE qint32 SetInterfaceSafetyOptions(const QString &riid, quint32 dwOptionsSetMask,
+                                                 quint32 dwEnabledOptions);
 
     const OfficeDesign::Design &design() const { return m_design; }
     // A field's text by its objectName (multi-line text with CR LF line breaks).

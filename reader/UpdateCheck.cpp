@@ -4,6 +4,7 @@
 #include "Text.h"
 #include "Versions.h"
 #include "WebDownload.h"
+#include "XmlText.h"
 
 #include <QCoreApplication>
 
@@ -19,14 +20,25 @@ QString textOf(pugi::xml_node element)
 } // namespace
 
 std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
-                                      const QString &installedVersion)
+                                      const QString &installedVersion, QString *problem)
 {
-    pugi::xml_document xml;
-    if (!xml.load_buffer(document.constData(), size_t(document.size())))
+    const auto fail = [problem](const QString &what) {
+        if (problem)
+            *problem = what;
         return std::nullopt;
+    };
+    QByteArray text = document;
+    const pugi::xml_encoding encoding = prepareXmlDocument(text);
+    pugi::xml_document xml;
+    if (const pugi::xml_parse_result parsed
+        = xml.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, encoding);
+        !parsed)
+        return fail(QStringLiteral("The server's update list is not well-formed XML (at byte %1: %2).")
+                        .arg(qint64(parsed.offset))
+                        .arg(QString::fromUtf8(parsed.description())));
     const pugi::xml_node apps = xml.child("Updates").child("Apps");
     if (!apps)
-        return std::nullopt;
+        return fail(QStringLiteral("The server's update list holds no Updates/Apps element."));
     QString download;
     for (pugi::xml_node app = apps.first_child(); app; app = app.next_sibling()) {
         if (app.type() != pugi::node_element)
@@ -39,12 +51,12 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
 }
 
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout)
+                                   std::chrono::milliseconds timeout, QString *problem)
 {
     const WebReply reply = ktWebDownload::fetch(feedUrl, timeout);
     if (!reply)
         return std::nullopt;
-    return readUpdateFeed(reply.body, appName, installedVersion);
+    return readUpdateFeed(reply.body, appName, installedVersion, problem);
 }
 
 QString installedReaderVersion(const Settings &settings)

@@ -15,15 +15,17 @@ class Settings;
 
 // The download address of a newer version of appName: of the last entry, in document order,
 // whose AppName is appName exactly and whose AppVersion is newer than installedVersion.
-// Empty when the feed offers none; nothing when the document is no feed (not XML, or no
-// Updates/Apps).
+// Empty when the feed offers none; nothing when the document is no feed (not well-formed XML, or
+// no Updates/Apps), with what is wrong with it in *problem. A feed declared Windows-1252 is read
+// in that code page.
 std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
-                                      const QString &installedVersion);
+                                      const QString &installedVersion, QString *problem = nullptr);
 
 // Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
-// feed, so a failure is never taken for "no newer version".
+// feed, so a failure is never taken for "no newer version". *problem is set only for a feed
+// that came but is no feed.
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout);
+                                   std::chrono::milliseconds timeout, QString *problem = nullptr);
 
 // The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
 // or the program's own version when that is blank (nothing installs one here).

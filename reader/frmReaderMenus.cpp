@@ -22,6 +22,7 @@
 #include "frmHistory.h"
 #include "frmMenu.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
@@ -96,7 +97,10 @@ void frmReader::addToFavorites()
     if (!m_form)
         return;
     const QString today = m_services.calendar.locale().toString(m_services.calendar.today(), QLocale::ShortFormat);
-    AddToLocalLibrary(LibraryFile::pathFor(m_services.settings), m_commandLine, QString(), QStringLiteral("Favorites"),
+    // The library runs a favourite from its own folder: a path as given on the command line may
+    // be relative to the folder the reader was started in.
+    const QString location = m_commandLine.isEmpty() ? m_commandLine : QFileInfo(m_commandLine).absoluteFilePath();
+    AddToLocalLibrary(LibraryFile::pathFor(m_services.settings), location, QString(), QStringLiteral("Favorites"),
                       QStringLiteral("Added to Favorites on ") + today, m_form->Publisher, QString());
 }
 
@@ -168,9 +172,11 @@ void frmReader::checkForUpdates()
 
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout);
+    QString problem;
+    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout, &problem);
     if (!offered) {
-        m_services.prompts.showMessage(this, QString::fromLatin1(ConnectErrorText));
+        // A feed that came but cannot be read is no failure to connect.
+        m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
         return QString::fromLatin1(ConnectError);
     }
     return *offered;

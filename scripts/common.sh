@@ -44,3 +44,27 @@ tessaly_build() {
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
     cmake --build "$TESSALY_BUILD" -j "$jobs"
 }
+
+# Form scripts run through Wine's script host, in a prefix of its own: the user's ($WINEPREFIX,
+# else tessaly/wine in the data folder), or the one given. Wine makes a missing prefix at its
+# first start, behind a window saying that its configuration is being updated, so the first
+# form script would stall there; made here without a display, nothing shows.
+tessaly_prepare_script_host() {
+    local prefix="${1:-${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/tessaly/wine}}"
+    # A cscript of the machine's own is the host when there is one; without Wine there is none.
+    if command -v cscript >/dev/null 2>&1 || ! command -v wineboot >/dev/null 2>&1; then
+        return 0
+    fi
+    if [ -f "$prefix/system.reg" ]; then
+        return 0
+    fi
+    echo "Preparing Wine for form scripts (once, this takes a little while)..."
+    mkdir -p "$prefix"
+    if ! WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY= WAYLAND_DISPLAY= \
+        wineboot --init </dev/null >/dev/null 2>&1; then
+        echo "Wine could not prepare $prefix; the first form script will start slowly." >&2
+        return 0
+    fi
+    # Wait until Wine has written the prefix out.
+    WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
+}

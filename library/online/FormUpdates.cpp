@@ -1,6 +1,7 @@
 #include "FormUpdates.h"
 
 #include "Versions.h"
+#include "XmlText.h"
 
 #include <pugixml.hpp>
 
@@ -28,8 +29,10 @@ std::optional<QString> field(pugi::xml_node entry, const char *name)
 
 QList<FormUpdateEntry> readFormUpdates(const QByteArray &document)
 {
+    QByteArray text = document;
+    const pugi::xml_encoding encoding = prepareXmlDocument(text);
     pugi::xml_document xml;
-    if (!xml.load_buffer(document.constData(), size_t(document.size())))
+    if (!xml.load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, encoding))
         return {};
     QList<FormUpdateEntry> entries;
     const pugi::xml_node forms = xml.child("Updates").child("Forms");

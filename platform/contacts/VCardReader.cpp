@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace platform {
 
@@ -16,7 +15,8 @@ namespace {
 
 constexpr qsizetype kMaxValueBytes = 256 * 1024;
 
-// Physical lines, ended by LF or CR LF, as views into the input.
+// Physical lines, ended by CR LF, LF or a lone CR (as older Mac programs write them), as views
+// into the input.
 class LineScanner {
 public:
     explicit LineScanner(QByteArrayView data) : m_data(data) { }
@@ -28,12 +28,12 @@ public:
     QByteArrayView next()
     {
         const char *begin = m_data.data() + m_pos;
-        const qsizetype left = m_data.size() - m_pos;
-        const void *newline = std::memchr(begin, '\n', size_t(left));
-        QByteArrayView line(begin, newline ? static_cast<const char *>(newline) - begin : left);
-        m_pos += line.size() + (newline ? 1 : 0);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const char *end = m_data.data() + m_data.size();
+        const char *stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+        const QByteArrayView line(begin, stop - begin);
+        if (stop != end && *stop == '\r' && stop + 1 != end && stop[1] == '\n')
+            ++stop;
+        m_pos = (stop == end ? end : stop + 1) - m_data.data();
         return line;
     }
 

@@ -12,11 +12,17 @@ public:
     PropertyBag() = default;
     explicit PropertyBag(QVariantMap values) : m_values(std::move(values)) { }
 
-    // The stored value, or the default when the bag has no entry of that name.
+    // The stored value, or the default when the bag has no entry of that name. A name matches in
+    // any letter case, as a page's <param> names do, when the bag has none spelt exactly so.
     QVariant ReadProperty(const QString &name, const QVariant &defaultValue = QVariant()) const
     {
-        auto it = m_values.constFind(name);
-        return it == m_values.constEnd() ? defaultValue : it.value();
+        if (auto it = m_values.constFind(name); it != m_values.constEnd())
+            return it.value();
+        for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        }
+        return defaultValue;
     }
 
     // Stores the value when it differs from the default, and forgets the entry otherwise.

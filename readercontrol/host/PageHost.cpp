@@ -6,6 +6,7 @@
 #include "ObjectSafety.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QVariantMap>
 
 namespace {
@@ -14,13 +15,17 @@ constexpr int kMargin = 12;
 constexpr int kRowWidth = 1000; // objects wrap to a new row past this
 constexpr QSize kPlaceholderSize(300, 80);
 
-// The page's parameters as a property bag: the first of two of one name counts.
+// The page's parameters as a property bag: the first of two of one name counts, whatever the
+// letter case of either, as in a browser.
 QVariantMap propertyBag(const PageObject &object)
 {
     QVariantMap bag;
+    QSet<QString> names;
     for (const auto &[name, value] : object.params) {
-        if (!bag.contains(name))
+        if (!names.contains(name.toCaseFolded())) {
+            names.insert(name.toCaseFolded());
             bag.insert(name, value);
+        }
     }
     return bag;
 }

@@ -541,6 +541,43 @@ TEST_F(LibraryFileTest, InstalledFileNameMustBeAPlainFileName)
     }
 }
 
+// A catalogue a server writes in Windows-1252 is read through the project's table, which the XML
+// parser lacks: é and the euro sign come out as themselves, however the declaration spells it.
+TEST(LibraryDocuments, ADocumentDeclaredWindows1252IsReadInThatCodePage)
+{
+    const QByteArray body = "<LocalLibrary><Forms><Form><Name>Caf\xE9 \x80 5</Name></Form></Forms></LocalLibrary>";
+    const QString name = QStringLiteral("Caf\u00e9 \u20ac 5");
+    struct Case {
+        const char *declaration;
+        bool read; // false: refused as text that is not UTF-8
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"WINDOWS-1252\" standalone=\"yes\"?>\n", true},
+        {"<?xml version='1.0' encoding = 'Cp1252'?>", true},
+        {"<?xml\tencoding=\"windows-1252\"?>", true},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", false},
+        {"", false},
+        {"<?xml version=\"1.0\"?><!-- encoding=\"windows-1252\" -->", false},
+        {"<?xml-stylesheet encoding=\"windows-1252\"?>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.declaration);
+        const LibraryRead read = readLibraryEntries(QByteArray(c.declaration) + body);
+        ASSERT_EQ(read.status, c.read ? LibraryFileStatus::Ok : LibraryFileStatus::Malformed)
+            << qPrintable(read.message);
+        if (c.read) {
+            EXPECT_EQ(read.entries.value(0).name, name);
+        }
+    }
+    // Still not well-formed, whatever the code page, and said so.
+    const LibraryRead broken
+        = readLibraryEntries("<?xml version=\"1.0\" encoding=\"windows-1252\"?><LocalLibrary><Forms>"
+                             "<Form><Name>Caf\xE9</Nom></Form></Forms></LocalLibrary>");
+    EXPECT_EQ(broken.status, LibraryFileStatus::Malformed);
+    EXPECT_TRUE(broken.message.startsWith(QStringLiteral("Not well-formed XML"))) << qPrintable(broken.message);
+}
+
 TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
 {
     struct Case {
@@ -554,7 +591,12 @@ TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
         {"[FormsPath]Acme\\invoice.ktf", "/home/u/lib/", "/home/u/forms", "/home/u/forms/Acme/invoice.ktf"},
         {"[AppPath]a [AppPath]b [FormsPath]c", "/l", "/f", "/l/a /l/b /f/c"},
         {"/srv/forms/invoice.ktf", "/l", "/f", "/srv/forms/invoice.ktf"},
-        {"[apppath]Forms\\x.ktf", "/l", "/f", "[apppath]Forms/x.ktf"},
+        // Separators are Windows ones only in text written the Windows way: after a placeholder,
+        // or in a drive path. A POSIX path, and other text, keeps its backslashes.
+        {"/data/a\\b/invoice.ktf", "/l", "/f", "/data/a\\b/invoice.ktf"},
+        {"C:\\Forms\\invoice.ktf", "/l", "/f", "C:/Forms/invoice.ktf"},
+        {"a\\b [FormsPath]c\\d", "/l", "/f", "a\\b /f/c/d"},
+        {"[apppath]Forms\\x.ktf", "/l", "/f", "[apppath]Forms\\x.ktf"},
         // A folder's own text is taken as it is.
         {"[AppPath]x.ktf", "/odd\\[FormsPath]", "/f", "/odd\\[FormsPath]/x.ktf"},
     };

@@ -88,6 +88,10 @@ TEST_F(LibraryDialogsTest, NoticesLinkToTheirPageOnTheFormsServer)
     EXPECT_TRUE(lit(firewall, "cmdCancel"));
     EXPECT_EQ(firewall.findChild<QLabel *>(QStringLiteral("lblBuild"))->text(),
               QStringLiteral("Unable to connect - Stackwell"));
+    // The program is named as it is called here, for the firewall's question about it.
+    const QString info2 = firewall.findChild<QLabel *>(QStringLiteral("lblInfo2"))->text();
+    EXPECT_TRUE(info2.contains(QStringLiteral("Tessaly Stackwell (Stackwell) select"))) << info2.toStdString();
+    EXPECT_FALSE(info2.contains(QStringLiteral(".exe")));
 
     networking.show();
     firewall.show();

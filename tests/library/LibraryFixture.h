@@ -95,6 +95,7 @@ public:
     CollectionInstallResult result{CollectionFileStatus::Ok, {}, {}};
     QStringList calls; // in order; a password given appears only as "password given"
     QString lastPassword;
+    std::function<void()> onInstall; // runs when the install is called
 
     CollectionRead ReadCollectionFile(const QString &path) override
     {
@@ -119,6 +120,8 @@ public:
                                               const QString &Description, const QString &Path) override
     {
         calls << QStringLiteral("install %1|%2|%3|%4|%5").arg(Name, Publisher, Version, Description, Path);
+        if (onInstall)
+            onInstall();
         return result;
     }
 };

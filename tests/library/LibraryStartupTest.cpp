@@ -119,7 +119,7 @@ TEST_F(LibraryStartupTest, PlainStartShowsTheLocalLibraryWithItsHint)
 }
 
 // The backup comes back only for a missing library file: one that is there, even damaged, is
-// never replaced.
+// never replaced. With neither, a first start makes an empty library.
 TEST_F(LibraryStartupTest, MissingLibraryFileComesBackFromItsBackupAndNoOtherDoes)
 {
     struct Case {
@@ -132,7 +132,7 @@ TEST_F(LibraryStartupTest, MissingLibraryFileComesBackFromItsBackupAndNoOtherDoe
     const QByteArray damaged = "<LocalLibrary><Forms><Form><Name>Lease";
     const Case cases[] = {
         {"missing, with a backup", std::nullopt, kBackup, kBackup, "Property [1+] \n  Deed [3] Land\n", false},
-        {"missing, no backup", std::nullopt, std::nullopt, "<missing>", "", false},
+        {"missing, no backup", std::nullopt, std::nullopt, libraryDocument({}), "", false},
         {"damaged, with a backup", damaged, kBackup, damaged, "", true},
         {"whole, with another backup", kLibrary, kBackup, kLibrary, "Legal [1+] \n  Lease [3] Rent a flat\n", false},
     };
@@ -556,6 +556,52 @@ TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
               QStringLiteral("Stackwell: Sample Office Forms: 1 form installed, 1 control library "
                              "registered, 0 files skipped, 1 failed."));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LeaveRequest.ktf: "))) << lines[1].toStdString();
+}
+
+// A first start, on a profile with no library file, no backup and not even the data folder: the
+// library makes an empty one, as an installer would, whatever it was started for, so that what is
+// installed or downloaded is entered in it.
+TEST(StackwellProgram, FirstStartMakesAnEmptyLibraryThatAnInstallFills)
+{
+    TempProfile profile;
+    const QString library = profile.dataHome() + QStringLiteral("/tessaly/LocalLibrary.xml");
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(library).path()));
+
+    QProcess stackwell;
+    stackwell.start(QStringLiteral(TESSALY_STACKWELL),
+                    {QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)});
+    ASSERT_TRUE(stackwell.waitForFinished(60000)) << "the silent install did not end";
+    EXPECT_EQ(stackwell.exitCode(), 0) << stackwell.readAllStandardError().toStdString();
+
+    const LibraryRead read = readLibraryFile(library);
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    QStringList names;
+    for (const LibraryEntry &entry : read.entries)
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Leave Request"), QStringLiteral("Meeting Notes & Actions")}));
+}
+
+TEST_F(LibraryStartupTest, FirstStartMakesAnEmptyLibraryWhateverTheCommandLine)
+{
+    const QString folder = dir.filePath(QStringLiteral("new profile/tessaly"));
+    registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary, folder);
+    const QString library = folder + QStringLiteral("/LocalLibrary.xml");
+    collectionHead(QString(), QStringLiteral("False"));
+    for (const char *commandLine : {"", "Online", "/S{1;;} /srv/forms/Legal.kpx"}) {
+        SCOPED_TRACE(commandLine);
+        ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("new profile"))).removeRecursively());
+        bool thereAtInstall = false;
+        collections.onInstall = [&] { thereAtInstall = readLibraryFile(library).status == LibraryFileStatus::Ok; };
+        frmLibrary fresh(services);
+
+        LibraryStartup(services).run(QString::fromLatin1(commandLine), fresh);
+
+        EXPECT_EQ(bytesOf(library), libraryDocument({}));
+        EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral(".bak")));
+        if (QByteArray(commandLine).endsWith(".kpx")) {
+            EXPECT_TRUE(thereAtInstall);
+        }
+    }
 }
 
 TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)

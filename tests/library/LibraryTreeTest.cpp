@@ -87,6 +87,44 @@ TEST_F(LibraryTreeTest, CatalogueFromTheFormsServerBecomesTheOnlineTree)
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /forms/OnlineLibrary.xml")});
 }
 
+// A server that writes its catalogue in Windows-1252 gets it shown; one whose catalogue is not
+// well-formed is told so, as no failure to connect, and the local library comes back.
+TEST_F(LibraryTreeTest, CatalogueInWindows1252IsShownAndOneNotWellFormedIsToldAsSuch)
+{
+    ASSERT_TRUE(writeFile(libraryPath(),
+                          "<LocalLibrary><Forms><Form><Name>Mine</Name><Library>Local</Library>"
+                          "<Description>d</Description></Form></Forms></LocalLibrary>"));
+    LocalFormsServer server;
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"),
+                   declaration
+                       + "<LocalLibrary><Forms><Form><Name>Caf\xE9 menu</Name><Library>Caf\xE9s</Library>"
+                         "<Description>Prices in \x80</Description><Cost>FREE</Cost></Form></Forms></LocalLibrary>");
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    setServer(server.baseAddress());
+
+    window.LoadOnline();
+
+    EXPECT_EQ(outline(window), QStringLiteral("Caf\u00e9s [1] \n  Caf\u00e9 menu [3] Prices in \u20ac\n"));
+    EXPECT_TRUE(window.showsOnlineLibrary());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'\n').toStdString();
+
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"),
+                   declaration + "<LocalLibrary><Forms><Form><Name>Caf\xE9</Nom></Form></Forms></LocalLibrary>");
+    window.LoadOnline();
+
+    EXPECT_EQ(prompts.firewallNotices, 0);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const QString message = prompts.messages[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Tessaly Stackwell: ")
+                                   + QString::fromLatin1(frmLibrary::UnreadableCatalogueText)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Not well-formed XML"))) << message.toStdString();
+    EXPECT_FALSE(window.showsOnlineLibrary());
+    EXPECT_EQ(outline(window), QStringLiteral("Local [1] \n  Mine [3] d\n"));
+}
+
 TEST_F(LibraryTreeTest, CatalogueReadAsAFileGivesTheSameTreeAndTheInstalledLibraries)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kCatalogue));

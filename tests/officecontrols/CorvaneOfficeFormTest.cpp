@@ -77,10 +77,10 @@ TEST_F(CorvaneOfficeForm, ControlsComeFromThePenwickLibraryByProgId)
     const QString library = platform::registeredControlLibrary(registry, u"Penwick.Letter"_s);
     EXPECT_TRUE(library.endsWith(u"/libPenwick.so"_s)) << library.toStdString();
     for (const auto &[progId, classId] :
-         {std::pair{u"Penwick.Letter"_s, u"{6C1E7A52-3B9D-4F08-9E51-2A7D4C8B0F13}"_s},
-          std::pair{u"Penwick.Fax"_s, u"{A4D2E9C7-51F3-4B6A-8C20-97E1B3F5D846}"_s},
-          std::pair{u"Penwick.Memo"_s, u"{3E8B5F10-C7A2-4D94-B1E6-0F52A9C73D28}"_s},
-          std::pair{u"Penwick.Envelope"_s, u"{D9057C3A-8E14-42BF-A6D1-5C3E7B2F9049}"_s}}) {
+         {std::pair{u"Penwick.Letter"_s, u"{3FA6A689-FDDA-4899-A33A-4B27B1765B2F}"_s},
+          std::pair{u"Penwick.Fax"_s, u"{D6EE64C5-2EE5-460D-B9A9-5CF9B363B67D}"_s},
+          std::pair{u"Penwick.Memo"_s, u"{4C3268DE-6202-4659-B526-6900D1928195}"_s},
+          std::pair{u"Penwick.Envelope"_s, u"{895010EE-AF96-4A95-971B-BBB03A6988CD}"_s}}) {
         SCOPED_TRACE(progId.toStdString());
         EXPECT_EQ(platform::registeredControlLibrary(registry, progId), library);
         EXPECT_EQ(platform::registeredProgIdForClassId(registry, classId), progId);

@@ -16,10 +16,13 @@
 #include "frmReader.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -252,6 +255,31 @@ TEST_F(ReaderMenusTest, AddToFavoritesEntersTheFormDatedTodayOnce)
     EXPECT_EQ(favourite.publisher, u"Tessaly Tests"_s);
     EXPECT_EQ(favourite.cost, u"FREE"_s);
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// The favourite names the form by its absolute path, so the library runs it from any folder, even
+// when the reader was given a relative one; a backslash in a folder's name stays part of it.
+TEST_F(ReaderMenusTest, AFavouriteKeepsTheFormsAbsolutePathThatTheLibraryRuns)
+{
+    seedLibrary();
+    const QString folder = dir.filePath(u"data/a\\b"_s);
+    ASSERT_TRUE(QDir().mkpath(folder + u"/Corvane forms"_s));
+    const QString formFile = folder + u"/Corvane forms/Invoice.ktf"_s;
+    ASSERT_TRUE(QFile(formFile).open(QIODevice::WriteOnly));
+    const QString started = QDir::currentPath();
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    window->setCommandLine(u"Corvane forms/Invoice.ktf"_s);
+
+    chooseFormMenuItem("mnuAddToFavs");
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    const LibraryRead read = readLibraryFile(library());
+    ASSERT_EQ(read.entries.size(), 2);
+    const LibraryEntry &favourite = read.entries[1];
+    EXPECT_EQ(favourite.location, formFile);
+    EXPECT_EQ(resolveLocation(favourite.location, settings), formFile);
+    EXPECT_TRUE(QFileInfo(resolveLocation(favourite.location, settings)).isFile());
 }
 
 TEST_F(ReaderMenusTest, AMissingLibraryIsLeftAloneAndALockedOneIsReported)

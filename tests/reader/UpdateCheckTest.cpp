@@ -53,6 +53,13 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
     };
     const Case cases[] = {
         {"equal", feed({{"Corvane", "2.5.0", "https://x/equal"}}), {}, "2.5.0", u""_s},
+        {"equal with blanks", feed({{"Corvane", "  2.5.0 ", "https://x/padded"}}), {}, "2.5.0 ", u""_s},
+        {"windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Apps><App><AppName>Corvane</AppName>"
+         "<AppVersion>3.0</AppVersion><AppDownload>https://x/caf\xE9</AppDownload></App></Apps></Updates>",
+         {},
+         "2.5.0",
+         u"https://x/caf\u00e9"_s},
         {"newer", feed({{"Corvane", "2.10", "https://x/newer"}}), {}, "2.9.1", u"https://x/newer"_s},
         {"older", feed({{"Corvane", "2.4.9", "https://x/older"}}), {}, "2.5.0", u""_s},
         {"same number", feed({{"Corvane", "2.5", "https://x/same"}}), {}, "2.5.0", u""_s},
@@ -152,8 +159,15 @@ TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
     const QString noConnection = u"Unable to connect to server, please try again later."_s;
     const Case cases[] = {
         {"same version", [this] { serve("2.5.0", "https://x/y"); }, {newest}},
+        {"same version with blanks", [this] { serve(" 2.5.0  ", "https://x/y"); }, {newest}},
         {"older version", [this] { serve("2.4.0", "https://x/y"); }, {newest}},
-        {"not XML", [this] { server.addFile(u"AppUpdates.xml"_s, "not a feed"); }, {noConnection}},
+        // A feed that came but is not one was no failure to connect.
+        {"not XML",
+         [this] { server.addFile(u"AppUpdates.xml"_s, "not a feed"); },
+         {u"The server's update list is not well-formed XML (at byte 10: No document element found)."_s}},
+        {"no Apps",
+         [this] { server.addFile(u"AppUpdates.xml"_s, "<Updates><Forms/></Updates>"); },
+         {u"The server's update list holds no Updates/Apps element."_s}},
         {"no answer", [this] { server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent()); }, {noConnection}},
         {"no server set",
          [this] { registry.remove(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server); },

@@ -1,4 +1,6 @@
 #include "ActionRunner.h"
+#include "DesktopShell.h"
+#include "FixtureProgram.h"
 #include "FormWindowFixture.h"
 #include "OoxmlPackage.h"
 #include "OoxmlWordApplication.h"
@@ -12,6 +14,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -107,10 +111,12 @@ class WordActionTest : public FormWindowFixture {
 protected:
     QTemporaryDir dir;
     QList<QUrl> opened;
+    // How the desktop answers the opening of a new document.
+    std::function<bool(const QUrl &)> desktopOpens = [](const QUrl &) { return true; };
     platform::OoxmlWordApplication word{dir.filePath(u"Documents"_s),
                                         [this](const QUrl &url) {
                                             opened << url;
-                                            return true;
+                                            return desktopOpens(url);
                                         },
                                         {}};
     QStringList messages;
@@ -188,6 +194,30 @@ TEST_F(WordActionTest, TemplateThatCannotBeUsedIsShownAndNothingIsSaved)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QDir(dir.filePath(u"Documents"_s)).exists()
                  && !QDir(dir.filePath(u"Documents"_s)).isEmpty(QDir::Files));
+}
+
+// The real desktop shell, with an opener that cannot open the document: the user hears that it
+// was saved, and where.
+TEST_F(WordActionTest, ADocumentTheDesktopCannotOpenIsReportedWithWhereItWasSaved)
+{
+    QTemporaryDir bin;
+    writeExecutable(bin.filePath(u"xdg-open"_s), "#!/bin/sh\nexit 3\n");
+    const PathGuard path(bin.path());
+    platform::DesktopShell desktop(dir.path());
+    desktopOpens = [&desktop](const QUrl &url) { return desktop.openFile(url.toLocalFile()); };
+    addText(u"Name"_s, u"Ann"_s);
+    ASSERT_TRUE(writeTemplate(templatePath(), paragraph(formField(u"Name"_s, 1))));
+    (void)form.FormActions.Add(u"Letter"_s, u"Word"_s, u"False"_s, templatePath(), {}, u"b"_s, u"a"_s, u"Letter"_s);
+
+    runner().ProcessAction(1);
+
+    ASSERT_EQ(opened.size(), 1);
+    const QString saved = opened[0].toLocalFile();
+    EXPECT_EQ(paragraphs(documentXml(saved)), QStringList{u"Ann"_s});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"\"%1\" was saved but could not be opened"_s.arg(saved)))
+        << messages[0].toStdString();
+    EXPECT_EQ(events, (QStringList{u"BeforeAction"_s, u"AfterAction"_s}));
 }
 
 } // namespace

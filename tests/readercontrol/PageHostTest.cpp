@@ -26,6 +26,7 @@ namespace {
 
 const QString kCorvaneClassId = u"E4BCF66F-B184-497B-A7E6-EDFBD0F1C5EF"_s;
 const QString kGlintelClassId = u"68F516F7-7D40-479C-B884-83FE507FCF6A"_s;
+const QString kLetterClassId = u"3FA6A689-FDDA-4899-A33A-4B27B1765B2F"_s;
 
 KTControl onTab(const char *tab, const char *mark)
 {
@@ -159,6 +160,48 @@ TEST_F(PageHostTest, APageWithTwoReaderControlsOpensBothOnOneThread)
     // One look at the page, kept beside the build and out of the sources.
     const QString shot = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR", QDir::tempPath()) + u"/pagehost.png"_s;
     EXPECT_TRUE(host.grab().save(shot));
+}
+
+TEST_F(PageHostTest, ParameterNamesMatchInAnyLetterCase)
+{
+    const QString page = uR"(<HTML><BODY>
+<OBJECT ID=upper CLASSID="CLSID:%1"><PARAM NAME="KTF" VALUE="upper.ktf"></OBJECT>
+<object id=lower classid="clsid:%1"><param name="ktf" value="lower.ktf"></object>
+<Object Id=mixed ClassId="clsid:%1"><Param Name=Ktf Value=mixed.ktf /></Object>
+<object id=twice classid="clsid:%1"><param name="ktf" value="first.ktf"><param name="KTF" value="second.ktf"></object>
+</BODY></HTML>)"_s.arg(kCorvaneClassId);
+
+    PageHost host(registry, factory);
+    host.openPage(page);
+    const QStringList expected{u"upper.ktf"_s, u"lower.ktf"_s, u"mixed.ktf"_s, u"first.ktf"_s};
+    ASSERT_EQ(host.hosted().size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const PageHost::Hosted &hosted = host.hosted()[i];
+        SCOPED_TRACE(hosted.object.id.toStdString());
+        ASSERT_NE(hosted.control, nullptr) << hosted.refusal.toStdString();
+        EXPECT_EQ(hosted.control->property("KTF").toString(), expected[i]);
+    }
+}
+
+// The office controls go by their published class ids, so a page that names the Letter gets one,
+// with the tag the page gives it.
+TEST_F(PageHostTest, APageNamingTheLetterByItsClassIdShowsALetter)
+{
+    const QString tag = u"SenderName||Ann}{"_s;
+    const QString page = uR"(<object id="letter" classid="clsid:{%1}" width="380" height="290">
+<param name="ktptag" value="%2"></object>)"_s.arg(kLetterClassId.toLower(), tag);
+
+    PageHost host(registry, factory);
+    host.openPage(page);
+    ASSERT_EQ(host.hosted().size(), 1);
+    const PageHost::Hosted &hosted = host.hosted()[0];
+    EXPECT_EQ(hosted.progId, u"Penwick.Letter"_s);
+    ASSERT_NE(hosted.control, nullptr) << hosted.refusal.toStdString();
+    EXPECT_STREQ(hosted.control->metaObject()->className(), "Letter");
+    EXPECT_EQ(hosted.control->size(), QSize(380, 290));
+    EXPECT_TRUE(hosted.control->isVisibleTo(&host));
+    EXPECT_NE(hosted.control->findChild<QWidget *>(u"txtRecip"_s), nullptr);
+    EXPECT_EQ(hosted.control->property("KTPTag").toString(), tag);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 // A small program that the tests build as a fixture (tests/fixtures/NAME/NAME), such as the
 // writers that crash tests run as child processes and kill.
@@ -25,4 +28,27 @@ inline QStringList outputLines(const QByteArray &output)
             lines << QString::fromUtf8(line);
     }
     return lines;
+}
+
+// Points PATH at the given folders while it lives, so that a program of the test's own stands in
+// for the one the code looks up by name.
+class PathGuard {
+public:
+    explicit PathGuard(const QString &path) : m_old(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
+    ~PathGuard() { qputenv("PATH", m_old); }
+    PathGuard(const PathGuard &) = delete;
+    PathGuard &operator=(const PathGuard &) = delete;
+
+private:
+    QByteArray m_old;
+};
+
+// A script the owner may run, such as a stand-in program.
+inline void writeExecutable(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

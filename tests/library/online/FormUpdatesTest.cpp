@@ -28,7 +28,12 @@ TEST(FormUpdatesTest, OnlyANewerVersionIsAnUpdate)
         {"build-7", "build-7", false},
         {"1.2", "", true},
         {"1..2", "1.2", true},
-        {" 2.0", "2.0", true},
+        // Blanks around a version make no other version.
+        {" 2.0", "2.0", false},
+        {"2.0  ", " 2", false},
+        {" 2.1 ", "2.0", true},
+        {"  ", "", false},
+        {" build-7", "build-7 ", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.published) + " over " + c.installed);
@@ -67,6 +72,18 @@ TEST(FormUpdatesTest, ReadsEveryCompleteEntryOfTheFirstList)
     }
 }
 
+TEST(FormUpdatesTest, AListDeclaredWindows1252IsReadInThatCodePage)
+{
+    const QList<FormUpdateEntry> entries = readFormUpdates(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Forms><Form><FormName>Caf\xE9 "
+        "\x80</FormName><FormVersion>2.0</FormVersion><FormDownload>caf\xE9.ktf;</FormDownload></Form>"
+        "</Forms></Updates>");
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].FormName, QStringLiteral("Caf\u00e9 \u20ac"));
+    EXPECT_EQ(entries[0].FormDownload, QStringLiteral("caf\u00e9.ktf;"));
+    EXPECT_TRUE(LookupFormUpdate(entries, QStringLiteral("Caf\u00e9 \u20ac"), QStringLiteral("1.0")));
+}
+
 TEST(FormUpdatesTest, TheLastNewerEntryOfTheLibraryCounts)
 {
     auto entry = [](const char *name, const char *version, const char *download) {
@@ -101,6 +118,7 @@ TEST(FormUpdatesTest, TheLastNewerEntryOfTheLibraryCounts)
          "2.0",
          "two-five;"},
         {"the same version", {entry("Legal", "2.0", "two;")}, "Legal", "2.0", nullptr},
+        {"the same version with blanks", {entry("Legal", " 2.0 ", "two;")}, "Legal", "2.0 ", nullptr},
         {"another letter case", {entry("legal", "3.0", "three;")}, "Legal", "2.0", nullptr},
         {"a blank more", {entry("Legal ", "3.0", "three;")}, "Legal", "2.0", nullptr},
         {"another library", {entry("Tax", "3.0", "three;")}, "Legal", "2.0", nullptr},

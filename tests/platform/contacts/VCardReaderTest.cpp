@@ -76,6 +76,43 @@ TEST(VCardReader, ReadsUtf16FilesByTheirByteOrderMark)
     }
 }
 
+// The same two cards, with folded and quoted-printable continued lines, read alike whatever ends
+// their lines: CR LF, LF, the lone CR of older Mac programs, or a mix of them.
+TEST(VCardReader, ReadsLinesEndedByCrLfLfOrALoneCr)
+{
+    const QByteArray card
+        = "BEGIN:VCARD\nVERSION:3.0\nFN:Mary\n  Ann\nTITLE:Chief\nADR;TYPE=work:;;1 Main St;Town;;;\n"
+          "TEL;TYPE=work:+1 555 0100\nEND:VCARD\n\n"
+          "BEGIN:VCARD\nVERSION:2.1\nFN;ENCODING=QUOTED-PRINTABLE:J=F6rg M=FC=\nller\nORG:Acme\nEND:VCARD\n";
+    const QList<Contact> expected{{u"Mary Ann"_s, u"Chief"_s, {}, u"1 Main St\r\nTown"_s, u"+1 555 0100"_s, {}},
+                                  {u"J\u00f6rg M\u00fcller"_s, {}, u"Acme"_s, {}, {}, {}}};
+    QByteArray mixed;
+    const char *ends[] = {"\r\n", "\r", "\n"};
+    int next = 0;
+    for (const char c : card) {
+        if (c == '\n')
+            mixed += ends[next++ % 3];
+        else
+            mixed += c;
+    }
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR LF", QByteArray(card).replace("\n", "\r\n")},
+        {"LF", card},
+        {"CR", QByteArray(card).replace('\n', '\r')},
+        {"mixed", mixed},
+        {"CR, without a last line end", QByteArray(card).replace('\n', '\r').chopped(1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = readVCards(c.bytes);
+        EXPECT_EQ(result.unreadable, 0);
+        EXPECT_EQ(result.contacts, expected);
+    }
+}
+
 TEST(VCardReader, ReadsEveryCardOfAFileInOrderAndCountsDistributionLists)
 {
     const QByteArray file

@@ -1,4 +1,5 @@
 #include "CscriptHost.h"
+#include "FixtureProgram.h"
 #include "TempProfile.h"
 
 #include <QDir>
@@ -17,25 +18,6 @@ using platform::ScriptRunOutcome;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Points PATH at the given folder while it lives.
-class PathGuard {
-public:
-    explicit PathGuard(const QString &path) : m_old(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
-    ~PathGuard() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
-void writeExecutable(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
 
 QByteArray readAll(const QString &path)
 {

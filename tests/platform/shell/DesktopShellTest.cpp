@@ -1,7 +1,9 @@
-// The real shell: processes really start; the desktop's openers are replaced by URL handlers of
-// the test, so nothing leaves the machine and each address that reaches the desktop is seen.
+// The real shell: processes really start; the desktop's openers are replaced by URL handlers and
+// an opener program of the test, so nothing leaves the machine and each address and file that
+// reaches the desktop is seen.
 
 #include "DesktopShell.h"
+#include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 
 #include <QDesktopServices>
@@ -108,7 +110,36 @@ TEST_F(DesktopShellTest, OnlyWebAddressesReachTheBrowser)
     }
 }
 
-TEST_F(DesktopShellTest, FilesAndHelpPagesOpenOnlyWhenThere)
+// Files go to the desktop's opener, a stand-in of the test's own here: it records the file it is
+// given and ends as the test tells it.
+class DesktopOpenerTest : public DesktopShellTest {
+protected:
+    void SetUp() override
+    {
+        DesktopShellTest::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(u"bin"_s));
+        writeExecutable(dir.filePath(u"bin/xdg-open"_s),
+                        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(opened) + "'\n"
+                            + "case \"$(/bin/cat '" + QFile::encodeName(answer) + "')\" in\n"
+                            + "stay) /bin/sleep 2; echo ended > '" + QFile::encodeName(ended) + "' ;;\n"
+                            + "fail) exit 4 ;;\nesac\nexit 0\n");
+        answerWith("open");
+    }
+    void answerWith(const char *what)
+    {
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(what);
+    }
+    QStringList openedFiles() const { return QString::fromUtf8(bytesOf(opened)).split(u'\n', Qt::SkipEmptyParts); }
+
+    const QString opened = dir.filePath(u"opened.txt"_s);
+    const QString answer = dir.filePath(u"answer.txt"_s);
+    const QString ended = dir.filePath(u"ended.txt"_s);
+    PathGuard path{dir.filePath(u"bin"_s)};
+};
+
+TEST_F(DesktopOpenerTest, FilesAndHelpPagesOpenOnlyWhenThere)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"help"_s));
     const QString page = dir.filePath(u"help/Corvane.html"_s);
@@ -124,7 +155,34 @@ TEST_F(DesktopShellTest, FilesAndHelpPagesOpenOnlyWhenThere)
         SCOPED_TRACE(missing.toStdString());
         EXPECT_EQ(shell.openHelpPage(missing), platform::HelpOutcome::Missing);
     }
-    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl::fromLocalFile(document), QUrl::fromLocalFile(page)}));
+    EXPECT_EQ(openedFiles(), (QStringList{document, page}));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+// The opener's exit status is the answer: the desktop services start it and never hear of a
+// failure. One that is still running has handed the file to an application in its place.
+TEST_F(DesktopOpenerTest, TheOpenersExitStatusTellsWhetherTheFileOpened)
+{
+    const QString document = dir.filePath(u"Letter 1.docx"_s);
+    QFile(document).open(QIODevice::WriteOnly);
+
+    answerWith("fail");
+    EXPECT_FALSE(shell.openFile(document));
+    EXPECT_EQ(shell.openHelpPage(u"../Letter 1.docx"_s), platform::HelpOutcome::Missing);
+
+    answerWith("stay");
+    platform::DesktopShell patient(dir.path(), std::chrono::milliseconds(300));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(patient.openFile(document));
+    EXPECT_LT(waited.elapsed(), 1900) << "the wait ends before the opener does";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ended); }, 10000)) << "the opener was left to run";
+
+    {
+        const PathGuard nowhere(dir.filePath(u"empty"_s));
+        EXPECT_FALSE(shell.openFile(document)) << "no opener at all";
+    }
+    EXPECT_EQ(openedFiles(), (QStringList{document, document}));
 }
 
 } // namespace
