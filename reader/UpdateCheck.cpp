@@ -39,9 +39,9 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
 }
 
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout)
+                                   WebRequests *requests)
 {
-    const WebReply reply = ktWebDownload::fetch(feedUrl, timeout);
+    const WebReply reply = ktWebDownload::fetch(feedUrl, {.requests = requests});
     if (!reply)
         return std::nullopt;
     return readUpdateFeed(reply.body, appName, installedVersion);

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 
 class Settings;
+class WebRequests;
 
 // The reader's update feed, AppUpdates.xml on the forms server:
 //   <Updates><Apps><App><AppName>Corvane</AppName><AppVersion>2.1</AppVersion>
@@ -20,10 +20,10 @@ class Settings;
 std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
                                       const QString &installedVersion);
 
-// Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
-// feed, so a failure is never taken for "no newer version".
+// Fetches the feed and reads it as above; nothing when it could not be fetched in time, was
+// cancelled through requests or is no feed, so a failure is never taken for "no newer version".
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout);
+                                   WebRequests *requests = nullptr);
 
 // The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
 // or the program's own version when that is blank (nothing installs one here).

@@ -24,6 +24,7 @@
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace {
@@ -140,17 +141,19 @@ void frmReader::showFormDetails()
 
 void frmReader::checkForUpdates()
 {
-    if (m_busy)
+    if (m_busy || m_checkingUpdates)
         return;
+    m_requests.reset();
     QString result;
     {
+        const QScopedValueRollback<bool> checking(m_checkingUpdates, true);
         const BusyPointer hourglass;
         const std::optional<ServerAddress> server = formsServer(m_services.settings);
         // Without a server there is nothing to connect to: the check says so.
         result = trimSpaces(CheckForUpdate(server ? server->appUpdates() : QString(), QStringLiteral("Corvane"),
                                            installedReaderVersion(m_services.settings)));
     }
-    if (result == QLatin1String(ConnectError))
+    if (result == QLatin1String(ConnectError) || m_requests.isCancelled())
         return;
     if (result.isEmpty()) {
         m_services.prompts.showMessage(this, QString::fromLatin1(NewestVersionText));
@@ -168,9 +171,11 @@ void frmReader::checkForUpdates()
 
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout);
+    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, &m_requests);
     if (!offered) {
-        m_services.prompts.showMessage(this, QString::fromLatin1(ConnectErrorText));
+        // A window closed meanwhile says nothing more.
+        if (!m_requests.isCancelled())
+            m_services.prompts.showMessage(this, QString::fromLatin1(ConnectErrorText));
         return QString::fromLatin1(ConnectError);
     }
     return *offered;

@@ -6,6 +6,7 @@
 #include "LocalFormsServer.h"
 #include "ReaderFixture.h"
 #include "ServerAddress.h"
+#include "WebDownload.h"
 #include "frmReader.h"
 
 #include <QCoreApplication>
@@ -80,8 +81,7 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
             server.addFile(path.mid(1), c.document);
         if (!c.fault.isEmpty())
             server.setFault(path, c.fault);
-        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed), milliseconds(10000)),
-                  c.expected);
+        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed)), c.expected);
     }
 }
 
@@ -89,9 +89,10 @@ TEST_F(UpdateServerTest, AServerThatNeverAnswersTimesOut)
 {
     server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", "3.0", "https://x/y"}}));
     server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent());
+    const ScopedWebTimeLimits limits({.silence = milliseconds(300)});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s, milliseconds(300)), std::nullopt);
+    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s), std::nullopt);
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
@@ -119,7 +120,6 @@ protected:
         registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
                          server.baseAddress());
         registry.setText(platform::Hive::Machine, ReaderRegistry::Key, QString(), u"2.5.0"_s);
-        window->setUpdateTimeout(milliseconds(2000));
         window->show();
     }
     void serve(const char *version, const char *download)
@@ -127,6 +127,7 @@ protected:
         server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", version, download}}));
     }
 
+    const ScopedWebTimeLimits limits{{.silence = milliseconds(500)}};
     std::unique_ptr<frmReader> window = std::make_unique<frmReader>(services);
 };
 

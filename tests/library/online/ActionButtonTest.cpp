@@ -80,7 +80,8 @@ TEST_F(ActionButtonTest, EachDownloadAsksForTheLicenceFetchedAfresh)
          {},
          0,
          {QStringLiteral("Tessaly Stackwell: The publisher's license could not be downloaded, so the download was "
-                         "not started. Please try again later.")}},
+                         "not started. Please try again later.\nThe server answered 404 Not Found for %1.")
+              .arg(server->url(QStringLiteral("/forms/gone.txt")))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);

@@ -214,7 +214,9 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
         {"normal, nothing came",
          0,
          "Nowhere.ktf;",
-         {"Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf"},
+         {QStringLiteral("Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf\n"
+                         "Nowhere.ktf: The server answered 404 Not Found for %1.")
+              .arg(server->url(QStringLiteral("/forms/Nowhere.ktf")))},
          false},
         {"update", UpdateDownload::UpdateMode, "Order.KTF;", {"Tessaly Stackwell: 1 file was downloaded."}, false},
     };
@@ -310,7 +312,7 @@ TEST_F(FormDownloadTest, AnAcceptedUpdateEntersTheNewVersionAndAFailingOneIsNotO
                                    .folders = fixture.folders,
                                    .collections = fixture.collections};
     frmLibrary window(services);
-    window.loadLocalWithOffers(true, UpdateLookupWait::StartUp);
+    window.loadLocalWithOffers(true);
 
     const QString sales
         = QStringLiteral("There are updates available for Sales||Invoices, do you want to download them?");
