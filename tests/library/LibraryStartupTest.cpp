@@ -209,6 +209,38 @@ TEST_F(LibraryStartupTest, EmptyCatalogueCountsAsNoConnection)
     EXPECT_FALSE(window.showsOnlineLibrary());
 }
 
+// The online catalogue from a server that never answers: a second request for it does nothing
+// while the first waits, and closing the window ends the wait at once, without the notice.
+TEST_F(LibraryStartupTest, ClosingTheWindowWhileTheCatalogueComesEndsTheWaitSilently)
+{
+    LocalFormsServer server;
+    server.setFault(QStringLiteral("/forms/OnlineLibrary.xml"), ServerFault::silent());
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    const QString request = QStringLiteral("GET /forms/OnlineLibrary.xml");
+    window.show();
+
+    QElapsedTimer sinceClose;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sinceClose.isValid() || !server.requests().contains(request))
+            return;
+        window.LoadOnline();
+        sinceClose.start();
+        window.close();
+    });
+    probe.start(10);
+    window.LoadOnline();
+
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_FALSE(window.isWaiting());
+    EXPECT_EQ(server.requests().count(request), 1);
+    EXPECT_EQ(prompts.firewallNotices, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
