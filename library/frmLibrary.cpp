@@ -105,8 +105,6 @@ void frmLibrary::LoadNetwork()
 
 void frmLibrary::LoadOnline()
 {
-    if (m_waiting)
-        return;
     {
         const QScopedValueRollback<bool> waiting(m_waiting, true);
         const BusyPointer pointer;

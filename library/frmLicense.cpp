@@ -104,6 +104,8 @@ void frmLicense::showEvent(QShowEvent *event)
 
 void frmLicense::runFetch()
 {
+    if (!m_fetch)
+        return; // fetched at an earlier showing
     const LicenseFetcher fetch = std::exchange(m_fetch, nullptr);
     const LicenseFetch fetched = fetch(m_requests);
     m_prbActivity->setActivity(false);

@@ -20,8 +20,8 @@ class WebRequests;
 std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
                                       const QString &installedVersion);
 
-// Fetches the feed and reads it as above; nothing when it could not be fetched in time, was
-// cancelled through requests or is no feed, so a failure is never taken for "no newer version".
+// Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
+// feed, so a failure is never taken for "no newer version".
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
                                    WebRequests *requests = nullptr);
 

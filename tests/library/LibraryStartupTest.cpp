@@ -209,10 +209,11 @@ TEST_F(LibraryStartupTest, EmptyCatalogueCountsAsNoConnection)
     EXPECT_FALSE(window.showsOnlineLibrary());
 }
 
-// The online catalogue from a server that never answers: a second request for it does nothing
-// while the first waits, and closing the window ends the wait at once, without the notice.
+// The online catalogue from a server that never answers: the logo starts no lookup while it
+// waits, and closing the window ends the wait at once, without the notice.
 TEST_F(LibraryStartupTest, ClosingTheWindowWhileTheCatalogueComesEndsTheWaitSilently)
 {
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
     LocalFormsServer server;
     server.setFault(QStringLiteral("/forms/OnlineLibrary.xml"), ServerFault::silent());
     server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
@@ -226,7 +227,7 @@ TEST_F(LibraryStartupTest, ClosingTheWindowWhileTheCatalogueComesEndsTheWaitSile
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (sinceClose.isValid() || !server.requests().contains(request))
             return;
-        window.LoadOnline();
+        window.Image7_Click();
         sinceClose.start();
         window.close();
     });
@@ -236,7 +237,7 @@ TEST_F(LibraryStartupTest, ClosingTheWindowWhileTheCatalogueComesEndsTheWaitSile
     ASSERT_TRUE(sinceClose.isValid());
     EXPECT_LT(sinceClose.elapsed(), 1000);
     EXPECT_FALSE(window.isWaiting());
-    EXPECT_EQ(server.requests().count(request), 1);
+    EXPECT_EQ(server.requests(), QStringList{request});
     EXPECT_EQ(prompts.firewallNotices, 0);
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
