@@ -4,9 +4,13 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
+
+class QUrl;
+class WebRequests;
 
 // What one request to a web server came to.
 struct WebReply {
@@ -17,28 +21,59 @@ struct WebReply {
     // The answer's body for fetch and post. A post keeps the body of a non-2xx answer too, since a
     // SOAP fault comes with status 500. Always empty for DownloadFile.
     QByteArray body;
-    // What went wrong, for a message; empty when ok. Addresses in it never carry a user or
-    // password part.
+    // What went wrong, for a message; empty when ok. It names the server, and a time limit's
+    // says whether the server did not answer, stalled or was too slow. Addresses in it never
+    // carry a user or password part.
     QString error;
+    // The request was cancelled (WebRequests, or the program ending): the caller stops quietly.
+    bool cancelled = false;
     explicit operator bool() const { return ok; }
 };
 
+// How long a request may take; one set for every request of the program. A request fails when
+// it cannot reach its server and send itself within `connect`, when no byte of the answer comes
+// for `silence`, when less than `crawlBytes` come in any span of `crawlSpan`, and, for a small
+// document (fetch and post), when the whole answer has not come within `document`.
+struct WebTimeLimits {
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds silence{15000};
+    std::chrono::milliseconds crawlSpan{30000};
+    qint64 crawlBytes = 1024;
+    std::chrono::milliseconds document{60000};
+};
+
+// Which redirects a GET follows.
+enum class WebRedirects {
+    None, // a redirect is a failure
+    // Only to the same scheme, host and port as the address asked for, or from http to https on
+    // the same host (at the same port or https's own); any other is a failure naming both.
+    SameServer,
+};
+
+struct WebFetchOptions {
+    // Documents are small; a larger one is refused while it comes.
+    static constexpr qint64 DefaultMaxBytes = qint64(16) << 20;
+
+    WebRequests *requests = nullptr; // cancels the request; none when null
+    qint64 maxBytes = DefaultMaxBytes;
+    WebRedirects redirects = WebRedirects::SameServer;
+};
+
 // Synchronous transfers over http and https (other schemes are refused). Each call waits in a
-// local event loop that keeps windows painted but takes no user input, so nothing else starts
-// a transfer meanwhile. A non-2xx answer, a time-out, a cut connection, a body shorter than its
-// Content-Length and a body larger than the size cap are failures with a message; nothing
-// throws. Needs a QCoreApplication.
+// local event loop that keeps windows painted and lets the user work on, so every caller guards
+// its own commands against starting a second request meanwhile and hands in the WebRequests of
+// its window, which ends the request when the window closes. A non-2xx answer, a time limit
+// passed, a cut connection, a body shorter than its Content-Length and a body larger than the
+// size cap are failures with a message; nothing throws. The reply reads only a small buffer
+// ahead, so an endless body costs no more memory than what is kept of it. Needs a
+// QCoreApplication.
 class ktWebDownload : public QObject {
     Q_OBJECT
 
 public:
-    // Downloads end when no byte has come for this long; documents must come whole within their
-    // time-out.
-    static constexpr std::chrono::milliseconds DefaultStallTimeout{30000};
-    static constexpr std::chrono::milliseconds DefaultDocumentTimeout{30000};
     // Caps that a lying Content-Length or an endless body cannot pass.
     static constexpr qint64 DefaultMaxFileBytes = qint64(512) << 20;
-    static constexpr qint64 DefaultMaxDocumentBytes = qint64(16) << 20;
+    static constexpr qint64 DefaultMaxDocumentBytes = WebFetchOptions::DefaultMaxBytes;
 
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
@@ -46,25 +81,30 @@ public:
     ~ktWebDownload() override;
     Q_DISABLE_COPY_MOVE(ktWebDownload)
 
-    void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
-    std::chrono::milliseconds stallTimeout() const { return m_stallTimeout; }
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     qint64 maxBytes() const { return m_maxBytes; }
+    // What cancels the downloads; none when null.
+    void setRequests(WebRequests *requests);
 
-    // Downloads url into the file at path. The bytes go to a new owner-only temporary file
-    // beside it (path + ".XXXXXX") that is renamed over path only when the whole body has come,
-    // so a failure never leaves a partial file under that name and an older file stays whole.
-    // DownloadProgress is raised on the calling thread as the bytes come.
+    // Downloads url into the file at path, following redirects only on url's own server
+    // (WebRedirects::SameServer). The bytes go to a new owner-only temporary file beside it
+    // (path + ".XXXXXX") that is renamed over path only when the whole body has come, so a
+    // failure or a cancel never leaves a partial file under that name and an older file stays
+    // whole. DownloadProgress is raised on the calling thread as the bytes come.
     WebReply DownloadFile(const QString &url, const QString &path);
 
     // The body of a small document (a catalogue, an update list, a feed, a service description).
-    static WebReply fetch(const QString &url, std::chrono::milliseconds timeout = DefaultDocumentTimeout,
-                          qint64 maxBytes = DefaultMaxDocumentBytes);
+    static WebReply fetch(const QString &url, const WebFetchOptions &options = {});
     // Posts body with its content type and extra headers (such as SOAPAction). Redirects are not
     // followed, so the body goes only to the address given.
     static WebReply post(const QString &url, const QByteArray &contentType, const Headers &headers,
-                         const QByteArray &body, std::chrono::milliseconds timeout = DefaultDocumentTimeout,
-                         qint64 maxBytes = DefaultMaxDocumentBytes);
+                         const QByteArray &body, const WebFetchOptions &options = {});
+
+    // True when b is on a's server: the same scheme, host and port (a port left out being the
+    // scheme's own).
+    static bool sameServer(const QUrl &a, const QUrl &b);
+
+    static const WebTimeLimits &timeLimits();
 
 signals:
     // TotalBytes is the declared Content-Length, or 0 when the server did not declare one (a
@@ -72,6 +112,18 @@ signals:
     void DownloadProgress(qint64 ReceivedBytes, qint64 TotalBytes);
 
 private:
-    std::chrono::milliseconds m_stallTimeout = DefaultStallTimeout;
     qint64 m_maxBytes = DefaultMaxFileBytes;
+    QPointer<WebRequests> m_requests;
+};
+
+// For tests, which cannot wait a minute for a limit: the limits in force while it lives.
+class ScopedWebTimeLimits {
+public:
+    explicit ScopedWebTimeLimits(const WebTimeLimits &limits);
+    ~ScopedWebTimeLimits();
+    ScopedWebTimeLimits(const ScopedWebTimeLimits &) = delete;
+    ScopedWebTimeLimits &operator=(const ScopedWebTimeLimits &) = delete;
+
+private:
+    WebTimeLimits m_previous;
 };

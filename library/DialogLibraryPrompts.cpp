@@ -61,6 +61,21 @@ void DialogLibraryPrompts::showUpdateDownload(const UpdateDownload &download)
     runDownload(nullptr, download);
 }
 
+LicenseAnswer DialogLibraryPrompts::acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error)
+{
+    frmLicense dialog(owner);
+    dialog.setFetch(fetch);
+    Skin::centre(&dialog, owner);
+    runModal(dialog, m_hook);
+    if (dialog.gbLicenseAccepted())
+        return LicenseAnswer::Agreed;
+    if (dialog.fetchError().isEmpty())
+        return LicenseAnswer::Declined;
+    if (error)
+        *error = dialog.fetchError();
+    return LicenseAnswer::NotFetched;
+}
+
 bool DialogLibraryPrompts::showDownload(QWidget *owner, const UpdateDownload &download)
 {
     return runDownload(owner, download);
@@ -72,12 +87,13 @@ bool DialogLibraryPrompts::runDownload(QWidget *owner, const UpdateDownload &dow
     frmDownload window(
         owner,
         {.download =
-             [this, &registry](const UpdateDownload &files, CollectionProgress &progress) {
+             [this, &registry](const UpdateDownload &files, CollectionProgress &progress, WebRequests &requests) {
                  FormDownloader downloader(
                      m_settings, formsServer(m_settings),
                      [&registry](const QString &path) { return platform::registerControlLibrary(registry, path); },
                      [&registry](const QString &path) { return platform::unregisterControlLibrary(registry, path); });
                  downloader.setProgress(&progress);
+                 downloader.setRequests(&requests);
                  return downloader.run(files);
              },
          .ask = [this](QWidget *dialog, const QString &question) { return ask(dialog, question); },
@@ -94,14 +110,14 @@ bool DialogLibraryPrompts::runDownload(QWidget *owner, const UpdateDownload &dow
 std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const SignOnRequest &request)
 {
     const std::optional<ServerAddress> server = formsServer(m_settings);
-    frmSignOn dialog(owner, m_shell, server,
-                     {.signOn = [server](const QString &email,
-                                         const QString &password) { return SignOnToLibrary(server, email, password); },
-                      .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
-                      .message =
-                          [this](QWidget *window, const QString &text) {
-                              showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle));
-                          }});
+    frmSignOn dialog(
+        owner, m_shell, server,
+        {.signOn = [server](const QString &email, const QString &password,
+                            WebRequests &requests) { return SignOnToLibrary(server, email, password, &requests); },
+         .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
+         .message
+         = [this](QWidget *window,
+                  const QString &text) { showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle)); }});
     dialog.setPause(m_signOnPause);
     if (!request.info.isEmpty())
         dialog.setSignOnInfo(request.info);

@@ -32,6 +32,7 @@ public:
     void showUpdateDownload(const UpdateDownload &download) override;
     std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) override;
     bool acceptLicense(QWidget *owner, const QString &license, const QString &info) override;
+    LicenseAnswer acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error) override;
     bool showDownload(QWidget *owner, const UpdateDownload &download) override;
 
 private:

@@ -78,9 +78,12 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             // The file comes beside the forms, under a hidden name of its own.
             QTemporaryFile temporary(forms + QStringLiteral(".download-XXXXXX"));
             ktWebDownload web;
+            web.setRequests(m_requests);
             QObject::connect(&web, &ktWebDownload::DownloadProgress, &web, [&](qint64 received, qint64 total) {
                 if (total > 0)
                     progressed(double(i) + double(received) / double(total));
+                else if (m_progress)
+                    m_progress->sizeUnknown();
             });
             QByteArray bytes;
             QString message;
@@ -90,6 +93,12 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             } else {
                 temporary.close();
                 reply = web.DownloadFile(m_server->formFile(entry.name), temporary.fileName());
+            }
+            if (reply.cancelled) {
+                report.outcome = CollectionEntryOutcome::Failed;
+                report.reason = reply.error;
+                result.entries.append(report);
+                break;
             }
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
@@ -113,11 +122,14 @@ QString FormDownloader::report(const CollectionInstallResult &result)
     QString text
         = came == 1 ? QStringLiteral("1 file was downloaded.") : QStringLiteral("%1 files were downloaded.").arg(came);
     QStringList failed;
+    QString reasons;
     for (const CollectionEntryReport &entry : result.entries) {
         if (entry.outcome == CollectionEntryOutcome::Failed || entry.outcome == CollectionEntryOutcome::Skipped)
             failed << entry.fileName;
+        if (entry.outcome == CollectionEntryOutcome::Failed && !entry.reason.isEmpty())
+            reasons += u'\n' + entry.fileName + QStringLiteral(": ") + entry.reason;
     }
     if (!failed.isEmpty())
-        text += QStringLiteral("\nThese could not be downloaded: ") + failed.join(QStringLiteral(", "));
+        text += QStringLiteral("\nThese could not be downloaded: ") + failed.join(QStringLiteral(", ")) + reasons;
     return text;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Settings;
+class WebRequests;
 
 // One entry of a download list: the text as listed and the file it names.
 struct DownloadListEntry {
@@ -26,21 +27,25 @@ QList<DownloadListEntry> readDownloadList(const QString &list);
 // (a form only when it loads, a control library only when it is one, the old one unregistered
 // only then), entering the forms in the library file under the download's library path.
 //
-// Each file comes to a temporary file first, so a download that fails or is cut leaves the older
-// file and its registration as they were. Names must be plain file names; others are skipped.
-// Progress: installing() with the entry as listed, progressed() from 0 to 100 over the run.
+// Each file comes to a temporary file first, so a download that fails, is cut or is cancelled
+// leaves the older file and its registration as they were. Names must be plain file names;
+// others are skipped. Progress: installing() with the entry as listed, progressed() from 0 to 100
+// over the run, sizeUnknown() while a file of no declared size comes. A cancel through the
+// WebRequests ends the run after the entry it cut short.
 class FormDownloader {
 public:
     FormDownloader(const Settings &settings, std::optional<ServerAddress> server, ControlLibraryRegistrar registrar,
                    ControlLibraryRegistrar unregistrar);
 
     void setProgress(CollectionProgress *progress) { m_progress = progress; }
+    void setRequests(WebRequests *requests) { m_requests = requests; }
 
     // The run for the download window's fields (the file list in psUpdates); the result's
     // entries follow the list.
     CollectionInstallResult run(const UpdateDownload &download);
 
-    // What the window says at the end: how many files came, and which did not.
+    // What the window says at the end: how many files came, which did not, and why a download
+    // failed.
     static QString report(const CollectionInstallResult &result);
 
 private:
@@ -49,4 +54,5 @@ private:
     ControlLibraryRegistrar m_registrar;
     ControlLibraryRegistrar m_unregistrar;
     CollectionProgress *m_progress = nullptr;
+    WebRequests *m_requests = nullptr;
 };

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "PublisherLicense.h"
 #include "SignOnAttempts.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
+class WebRequests;
 struct UpdateDownload;
 
 namespace Stackwell {
@@ -18,6 +21,15 @@ struct SignOnRequest {
     QString email;
     QString password;
 };
+
+// What the licence window came to for a licence fetched while it is open.
+enum class LicenseAnswer {
+    Agreed,
+    Declined, // also when the user cancelled while the licence came
+    NotFetched, // the licence could not be fetched
+};
+// Fetches the licence with the licence window's requests, which its Cancel cancels.
+using LicenseFetcher = std::function<LicenseFetch(WebRequests &requests)>;
 
 // The library's modal windows and messages. The library window and its start-up call these
 // instead of showing dialogs themselves, so tests answer in place of a user.
@@ -41,6 +53,10 @@ public:
     // The licence window frmLicense with the licence as plain text and its info line (empty for
     // the design text): true when the user agreed.
     virtual bool acceptLicense(QWidget *owner, const QString &license, const QString &info) = 0;
+    // The licence window frmLicense, owned by owner, opened at once while fetch brings the
+    // licence: it says that the licence is coming, shows activity and lets the user cancel, then
+    // shows the licence. For NotFetched, *error says why.
+    virtual LicenseAnswer acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error) = 0;
     // The download window in its normal mode (download.pnUpdates 0), owned by owner: true when
     // the user answered Yes to going to the local library afterwards.
     virtual bool showDownload(QWidget *owner, const UpdateDownload &download) = 0;

@@ -61,7 +61,8 @@ LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibra
             m_services.exit.now(installed ? 0 : 1);
             return Outcome::Ended;
         }
-        window.loadLocalWithOffers(true, UpdateLookupWait::StartUp);
+        window.LoadLocal();
+        window.offerUpdatesWhenShown();
     }
     window.cmbAction()->EventRaiseMouseMove(0, 0, 0, 0);
     window.ClearFormDetails();

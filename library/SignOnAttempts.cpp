@@ -8,6 +8,10 @@ SignOnAttempts::Outcome SignOnAttempts::run(const Seams &seams)
     for (int i = 0; i < MaxAttempts; ++i) {
         outcome.result = seams.attempt();
         ++outcome.attempts;
+        if (outcome.result.outcome == SignOnOutcome::Cancelled) {
+            outcome.cancelled = true;
+            return outcome;
+        }
         if (outcome.result.outcome == SignOnOutcome::ConnectFailed && seams.connectionNotice)
             seams.connectionNotice();
         for (int j = 0; j < 2; ++j) {

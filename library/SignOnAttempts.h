@@ -16,8 +16,8 @@ struct SignedOnUser {
 // The sign-on window's attempts, without the window: up to three calls of the service, each
 // followed by two pauses that show the next frames of the status picture, so the frames run
 // 1, 2, 3, 0, 1, 2 over three attempts. A call whose client could not be set up shows the
-// connection notice before its pauses. The user may cancel during a pause, which ends the
-// attempts there.
+// connection notice before its pauses. The user may cancel during a call or a pause, which ends
+// the attempts there.
 class SignOnAttempts {
 public:
     static constexpr int MaxAttempts = 3;

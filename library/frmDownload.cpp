@@ -105,7 +105,9 @@ void frmDownload::backgroundMoved()
 
 void frmDownload::reject()
 {
-    if (!m_busy)
+    if (m_busy)
+        m_requests.cancel();
+    else
         SkinnedDialog::reject();
 }
 
@@ -117,8 +119,14 @@ void frmDownload::installing(const QString &fileName)
 
 void frmDownload::progressed(double percent)
 {
+    m_prbStatus->setActivity(false);
     m_prbStatus->setValue(percent);
     m_prbStatus->repaint();
+}
+
+void frmDownload::sizeUnknown()
+{
+    m_prbStatus->setActivity(true);
 }
 
 void frmDownload::cmbValidate_Click()
@@ -126,16 +134,25 @@ void frmDownload::cmbValidate_Click()
     if (m_busy)
         return;
     m_busy = true;
+    m_requests.reset();
     BusyPointer hourglass;
     m_lblProgress->show();
-    for (const char *name : {"cmbValidate", "lblValidate", "cmdCancel", "lblCancel"})
+    for (const char *name : {"cmbValidate", "lblValidate"})
         findChild<QWidget *>(QString::fromLatin1(name))->hide();
     m_prbStatus->show();
     repaint();
 
-    const CollectionInstallResult result = m_seams.download(m_download, *this);
+    const CollectionInstallResult result = m_seams.download(m_download, *this, m_requests);
+    m_prbStatus->setActivity(false);
     m_prbStatus->setValue(100);
     hourglass.done();
+    if (m_requests.isCancelled()) {
+        if (m_download.pnUpdates == UpdateDownload::UpdateMode)
+            m_download.pnUpdates = 0;
+        m_busy = false;
+        SkinnedDialog::reject();
+        return;
+    }
 
     m_seams.message(this, FormDownloader::report(result));
     if (m_download.pnUpdates == UpdateDownload::UpdateMode)

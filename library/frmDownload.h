@@ -3,6 +3,7 @@
 #include "CollectionInstaller.h"
 #include "SkinnedDialog.h"
 #include "UpdateOffers.h"
+#include "WebRequests.h"
 
 #include <functional>
 
@@ -15,17 +16,22 @@ class GlintCtl;
 namespace Stackwell {
 
 // The form download window: what is to be downloaded, Begin and Cancel. Begin runs the download
-// with the status line and the progress bar shown, then says how many files came and which did
-// not; in its normal mode it then asks whether to go to the local library, when at least one
-// form was entered. The update mode (pnUpdates 256) asks nothing and ends with pnUpdates 0.
+// with the status line and the progress bar shown (activity while a file of unknown size comes),
+// then says how many files came and which did not; in its normal mode it then asks whether to go
+// to the local library, when at least one form was entered. The update mode (pnUpdates 256) asks
+// nothing and ends with pnUpdates 0. Cancel stays offered while the download runs: it, the close
+// picture or Escape cancels the file that comes, leaving its older copy whole, and closes the
+// window at once without a word.
 class frmDownload : public SkinnedDialog, private CollectionProgress {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmDownload)
 
 public:
     struct Seams {
-        // The download itself, reporting to progress.
-        std::function<CollectionInstallResult(const UpdateDownload &download, CollectionProgress &progress)> download;
+        // The download itself, reporting to progress; Cancel cancels the requests.
+        std::function<CollectionInstallResult(const UpdateDownload &download, CollectionProgress &progress,
+                                              WebRequests &requests)>
+            download;
         // The question box, owned by the window: true for Yes.
         std::function<bool(QWidget *window, const QString &question)> ask;
         // An information message, owned by the window.
@@ -46,7 +52,7 @@ public:
     bool gbAnswerYes() const { return m_answerYes; }
 
 public slots:
-    // Closing is refused while the download runs.
+    // While the download runs: cancels it, and the window closes once it has stopped.
     void reject() override;
 
 protected:
@@ -55,10 +61,12 @@ protected:
 private:
     void installing(const QString &fileName) override;
     void progressed(double percent) override;
+    void sizeUnknown() override;
     void lightButtons();
 
     Seams m_seams;
     UpdateDownload m_download;
+    WebRequests m_requests;
     bool m_busy = false;
     bool m_answerYes = false;
 

@@ -15,16 +15,16 @@
 #include "WebDownload.h"
 #include "frmMenu.h"
 
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QTreeView>
 
 namespace Stackwell {
 
 namespace {
-
-// How long the online catalogue may take to come.
-constexpr std::chrono::milliseconds kCatalogueTimeout{30000};
 
 // The design tops of the details panel's first label, in twips.
 constexpr double kDescLabelTopForm = 5250;
@@ -107,12 +107,16 @@ void frmLibrary::LoadOnline()
 {
     TreeLoad load = TreeLoad::NotFetched;
     {
+        const QScopedValueRollback<bool> waiting(m_waiting, true);
         const BusyPointer pointer;
         clearTree();
         // Without a forms server there is nothing to connect to: the notice says so.
         if (const std::optional<ServerAddress> server = formsServer(m_services.settings))
             load = LoadLibraryTree(server->onlineLibrary());
     }
+    // Closed while the catalogue came: nothing more to show.
+    if (m_requests.isCancelled())
+        return;
     if (m_model->nodeCount() == 0) {
         // A catalogue that came but could not be read was no failure to connect, and was told.
         if (load != TreeLoad::Refused)
@@ -130,7 +134,7 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
     const bool address = isAddress(sPath);
     LibraryRead read;
     if (address) {
-        const WebReply reply = ktWebDownload::fetch(sPath, kCatalogueTimeout);
+        const WebReply reply = ktWebDownload::fetch(sPath, {.requests = &m_requests});
         if (!reply)
             return TreeLoad::NotFetched;
         read = readLibraryEntries(reply.body);
@@ -161,16 +165,20 @@ void frmLibrary::showLoadFailure(const LibraryRead &read, bool online)
                                    QString::fromLatin1(kLibraryTitle));
 }
 
-void frmLibrary::loadLocalWithOffers(bool restore, UpdateLookupWait wait)
+void frmLibrary::loadLocalWithOffers(bool restore)
 {
+    if (m_waiting)
+        return;
+    const QScopedValueRollback<bool> waiting(m_waiting, true);
     UpdateOffers offers(
-        formsServer(m_services.settings), wait,
+        formsServer(m_services.settings),
         {.ask = [this](const QString &question) { return m_services.prompts.ask(this, question); },
          .showExpired =
              [this](const QString &message) {
                  m_services.prompts.showMessage(this, message, QString::fromLatin1(kUpdateExpiredTitle));
              },
-         .download = [this](const UpdateDownload &download) { m_services.prompts.showUpdateDownload(download); }});
+         .download = [this](const UpdateDownload &download) { m_services.prompts.showUpdateDownload(download); }},
+        &m_requests);
     offers.run([this, restore] {
         const QString path = LibraryFile::pathFor(m_services.settings);
         if (restore)
@@ -254,6 +262,8 @@ void frmLibrary::trvLibrary_NodeClick(const QModelIndex &index)
 void frmLibrary::obtLibrary_Click()
 {
     m_obtLibrary->ClearButton();
+    if (m_waiting)
+        return;
     frmMenu menu;
     connect(menu.item(QStringLiteral("mnuLocal")), &QAction::triggered, this, &frmLibrary::LoadLocal);
     connect(menu.item(QStringLiteral("mnuNetwork")), &QAction::triggered, this, &frmLibrary::LoadNetwork);
@@ -265,7 +275,12 @@ void frmLibrary::obtLibrary_Click()
 void frmLibrary::Image7_Click()
 {
     if (!showsOnlineLibrary())
-        loadLocalWithOffers(false, UpdateLookupWait::LogoClick);
+        loadLocalWithOffers(false);
+}
+
+void frmLibrary::offerUpdatesWhenShown()
+{
+    m_offersPending = true;
 }
 
 // ---- looks and the tip line ------------------------------------------------------------------
@@ -340,6 +355,27 @@ void frmLibrary::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_imgBackground)
         m_imgBackground->setGeometry(rect());
+}
+
+void frmLibrary::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_requests.reset();
+    if (!m_offersPending)
+        return;
+    m_offersPending = false;
+    // From the event loop, so that the window is painted before anything waits for the server.
+    QTimer::singleShot(0, this, [this] {
+        if (!showsOnlineLibrary())
+            loadLocalWithOffers(true);
+    });
+}
+
+void frmLibrary::closeEvent(QCloseEvent *event)
+{
+    // What the window waits for is cancelled, and the wait's caller stops without a word.
+    m_requests.cancel();
+    QWidget::closeEvent(event);
 }
 
 } // namespace Stackwell

@@ -4,6 +4,7 @@
 #include "LibraryFile.h"
 #include "LibraryServices.h"
 #include "UpdateOffers.h"
+#include "WebRequests.h"
 #include "WindowChrome.h"
 
 #include <QList>
@@ -40,7 +41,9 @@ struct SelectedForm {
 // trvLibrary, the local library file or the forms server's online catalogue, with the selected
 // form's details below and the action button that fits it; it switches libraries from its menu,
 // offers updates of installed libraries, and keeps the hover looks and the tip line of its image
-// buttons. It takes what it needs of the library's services by reference. Chrome is placed in
+// buttons. Its network waits let the user work on: while one runs, the commands that would start
+// another (the library menu, the logo, the action button, Delete) do nothing, and closing the
+// window cancels it. It takes what it needs of the library's services by reference. Chrome is placed in
 // twips; the toolbar's buttons share the objectName "cmdToolBar" and are told apart by the
 // dynamic property "Index".
 class frmLibrary : public QWidget {
@@ -96,7 +99,12 @@ public:
     void ClearFormDetails();
     // The local library with the update offers: at start-up (the file restored from its backup
     // when it is missing) and after a click on the logo.
-    void loadLocalWithOffers(bool restore, UpdateLookupWait wait);
+    void loadLocalWithOffers(bool restore);
+    // The start-up's offers, made once the window is on screen, so that a slow server delays
+    // only them.
+    void offerUpdatesWhenShown();
+    // A network wait of the window runs.
+    bool isWaiting() const { return m_waiting; }
 
     bool showsOnlineLibrary() const;
     // The installed libraries of the last local load; none after the online catalogue.
@@ -123,6 +131,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -155,6 +165,9 @@ private:
     void dragMove(short button);
 
     LibraryServices m_services;
+    WebRequests m_requests;
+    bool m_waiting = false;
+    bool m_offersPending = false;
     LibraryTreeModel *m_model;
     QList<InstalledLibrary> m_installed;
     std::optional<SelectedForm> m_selected;

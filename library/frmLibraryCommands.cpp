@@ -24,7 +24,9 @@ void frmLibrary::cmdToolBar_Click(int index)
         createShortcut();
         break;
     case DeleteCommand:
-        deleteSelected();
+        // The update offers may be waiting on what is installed.
+        if (!m_waiting)
+            deleteSelected();
         break;
     case HelpCommand:
         openHelp();

@@ -11,6 +11,8 @@
 #include "ServerAddress.h"
 #include "Text.h"
 
+#include <QScopedValueRollback>
+
 namespace Stackwell {
 
 namespace {
@@ -22,6 +24,9 @@ constexpr auto kLicenseFailedText
 
 void frmLibrary::cmbAction_Click()
 {
+    if (m_waiting)
+        return;
+    const QScopedValueRollback<bool> waiting(m_waiting, true);
     const QString action = m_lblSignIn->text();
     if (action == formActionCaption(FormAction::RunForm))
         RunSelectedForm();
@@ -51,13 +56,15 @@ void frmLibrary::downloadSelectedForm()
     // Every download asks afresh: a licence accepted for another form, or a licence file left
     // from an earlier download, does not count for this one.
     if (!isBlank(entry.license)) {
-        const LicenseFetch license = fetchPublisherLicense(formsServer(m_services.settings), trimSpaces(entry.license));
-        if (!license.ok) {
-            m_services.prompts.showMessage(this, QString::fromLatin1(kLicenseFailedText),
+        const std::optional<ServerAddress> server = formsServer(m_services.settings);
+        const QString fileName = trimSpaces(entry.license);
+        QString error;
+        const LicenseAnswer answer = m_services.prompts.acceptFetchedLicense(
+            this, [&](WebRequests &requests) { return fetchPublisherLicense(server, fileName, &requests); }, &error);
+        if (answer == LicenseAnswer::NotFetched)
+            m_services.prompts.showMessage(this, QString::fromLatin1(kLicenseFailedText) + u'\n' + error,
                                            QString::fromLatin1(kLibraryTitle));
-            return;
-        }
-        if (!m_services.prompts.acceptLicense(this, license.text, QString()))
+        if (answer != LicenseAnswer::Agreed)
             return;
     }
 

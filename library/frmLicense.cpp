@@ -2,10 +2,14 @@
 
 #include "DialogButton.h"
 #include "Glintel.h"
+#include "KTProgressBar.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
+
+#include <utility>
 
 namespace Stackwell {
 
@@ -17,6 +21,7 @@ constexpr double Width = 5340;
 constexpr double Height = 5970;
 constexpr platform::TwipsRect lblMsgInfo{240, 480, 4860, 600};
 constexpr platform::TwipsRect txtLicense{240, 1140, 4860, 4080};
+constexpr platform::TwipsRect prbActivity{480, 4860, 4380, 180};
 constexpr platform::TwipsRect cmbValidate{2250, 5430, 1290, 345};
 constexpr platform::TwipsRect cmdCancel{3810, 5430, 1290, 345};
 } // namespace Layout
@@ -51,7 +56,13 @@ frmLicense::frmLicense(QWidget *owner) : SkinnedDialog(owner, Layout::Width, Lay
     });
     m_cmdCancel = addDialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("lblCancel"),
                                   QStringLiteral("Cancel"), Layout::cmdCancel);
-    connect(m_cmdCancel, &Glintel::GlintCtl::Click, this, &QDialog::reject);
+    connect(m_cmdCancel, &Glintel::GlintCtl::Click, this, &frmLicense::reject);
+
+    // Over the text box, while a licence is fetched.
+    m_prbActivity = new KTProgressBar(this);
+    m_prbActivity->setObjectName(QStringLiteral("prbActivity"));
+    place(m_prbActivity, Layout::prbActivity);
+    m_prbActivity->hide();
 
     // Load: both buttons lit.
     lightButtons();
@@ -65,6 +76,56 @@ void frmLicense::setMessageInfo(const QString &text)
 void frmLicense::setLicense(const QString &text)
 {
     m_txtLicense->setPlainText(text);
+}
+
+void frmLicense::setFetch(LicenseFetcher fetch)
+{
+    m_fetch = std::move(fetch);
+    m_txtLicense->setPlainText(QString::fromLatin1(FetchingText));
+    showAgree(false);
+    m_prbActivity->show();
+    m_prbActivity->raise();
+    m_prbActivity->setActivity(true);
+}
+
+void frmLicense::showAgree(bool shown)
+{
+    m_cmbValidate->setVisible(shown);
+    findChild<QWidget *>(QStringLiteral("lblValidate"))->setVisible(shown);
+}
+
+void frmLicense::showEvent(QShowEvent *event)
+{
+    SkinnedDialog::showEvent(event);
+    // From the window's own loop, so that it is on screen and Cancel works while the licence comes.
+    if (m_fetch)
+        QTimer::singleShot(0, this, &frmLicense::runFetch);
+}
+
+void frmLicense::runFetch()
+{
+    if (!m_fetch)
+        return; // fetched at an earlier showing
+    const LicenseFetcher fetch = std::exchange(m_fetch, nullptr);
+    const LicenseFetch fetched = fetch(m_requests);
+    m_prbActivity->setActivity(false);
+    m_prbActivity->hide();
+    if (fetched.cancelled)
+        return; // the window is closing
+    if (!fetched.ok) {
+        m_fetchError = fetched.error;
+        reject();
+        return;
+    }
+    setLicense(fetched.text);
+    showAgree(true);
+    lightButtons();
+}
+
+void frmLicense::reject()
+{
+    m_requests.cancel();
+    SkinnedDialog::reject();
 }
 
 void frmLicense::lightButtons()

@@ -116,6 +116,12 @@ frmSignOn::frmSignOn(QWidget *owner, platform::Shell &shell, std::optional<Serve
     connect(m_cmbValidate, &Glintel::GlintCtl::Click, this, &frmSignOn::cmbValidate_Click);
     connect(m_txtEmail, &QLineEdit::returnPressed, this, &frmSignOn::cmbValidate_Click);
     connect(m_txtPassword, &QLineEdit::returnPressed, this, &frmSignOn::cmbValidate_Click);
+    // In Sign In's place while signing on.
+    m_cmdCancel = addDialogButton(this, QStringLiteral("cmdCancel"), QStringLiteral("lblCancel"),
+                                  QStringLiteral("Cancel"), Layout::cmbValidate);
+    connect(m_cmdCancel, &Glintel::GlintCtl::Click, this, &frmSignOn::reject);
+    m_cmdCancel->hide();
+    findChild<QWidget *>(QStringLiteral("lblCancel"))->hide();
 
     // Load: the button lit.
     lightButton();
@@ -162,6 +168,8 @@ void frmSignOn::showStatus(bool signingOn)
         m_cmbValidate->hide();
         findChild<QWidget *>(QStringLiteral("lblValidate"))->hide();
     }
+    m_cmdCancel->setVisible(signingOn);
+    findChild<QWidget *>(QStringLiteral("lblCancel"))->setVisible(signingOn);
 }
 
 bool frmSignOn::pause(int frame)
@@ -184,6 +192,7 @@ void frmSignOn::reject()
 {
     if (m_busy) {
         m_cancelRequested = true;
+        m_requests.cancel();
         if (m_pauseLoop)
             m_pauseLoop->quit();
         return;
@@ -205,12 +214,13 @@ void frmSignOn::cmbValidate_Click()
 
     m_busy = true;
     m_cancelRequested = false;
+    m_requests.reset();
     BusyPointer hourglass;
     showStatus(true);
     repaint();
 
     const SignOnAttempts::Outcome outcome
-        = SignOnAttempts::run({.attempt = [&] { return m_seams.signOn(email, password); },
+        = SignOnAttempts::run({.attempt = [&] { return m_seams.signOn(email, password, m_requests); },
                                .connectionNotice = m_seams.connectionNotice,
                                .pause = [this](int frame) { return pause(frame); }});
 

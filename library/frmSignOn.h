@@ -3,6 +3,7 @@
 #include "ServerAddress.h"
 #include "SignOnAttempts.h"
 #include "SkinnedDialog.h"
+#include "WebRequests.h"
 
 #include <QPixmap>
 #include <QString>
@@ -26,8 +27,9 @@ class Shell;
 namespace Stackwell {
 
 // The account sign-on dialog. Sign In (or Enter in either box) makes up to three attempts with
-// one-second pauses that keep the window painted and show the status picture turning; the
-// close picture or Escape during the pauses ends the attempts. A success closes the dialog with
+// one-second pauses that keep the window painted and show the status picture turning; Cancel
+// (in Sign In's place meanwhile), the close picture or Escape ends the attempts at once, a call
+// to the service under way included. A success closes the dialog with
 // the user in signedOnUser(); a failure says so and leaves the typed values for another try.
 // The password is passed to the sign-on call and nowhere else.
 class frmSignOn : public SkinnedDialog {
@@ -36,8 +38,8 @@ class frmSignOn : public SkinnedDialog {
 
 public:
     struct Seams {
-        // One sign-on call.
-        std::function<SignOnResult(const QString &email, const QString &password)> signOn;
+        // One sign-on call, with the window's requests, which Cancel cancels.
+        std::function<SignOnResult(const QString &email, const QString &password, WebRequests &requests)> signOn;
         // The connection notice, shown when the client could not be set up.
         std::function<void()> connectionNotice;
         // An information message titled "Library SignOn", owned by the window.
@@ -74,7 +76,7 @@ public:
     static QString collectionInfo(const QString &collectionName);
 
 public slots:
-    // The close picture and Escape: during the attempts they end them, otherwise they close.
+    // Cancel, the close picture and Escape: during the attempts they end them, otherwise they close.
     void reject() override;
 
 protected:
@@ -95,6 +97,7 @@ private:
     bool m_cancelRequested = false;
     int m_frame = 0;
     QEventLoop *m_pauseLoop = nullptr;
+    WebRequests m_requests;
 
     QLabel *m_lblSignOnInfo;
     QLabel *m_lblEmail;
@@ -102,6 +105,7 @@ private:
     QLineEdit *m_txtEmail;
     QLineEdit *m_txtPassword;
     Glintel::GlintCtl *m_cmbValidate;
+    Glintel::GlintCtl *m_cmdCancel;
     QWidget *m_picStatus;
     QLabel *m_imgRotate;
 };

@@ -51,9 +51,9 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
 }
 
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout, QString *problem)
+                                   WebRequests *requests, QString *problem)
 {
-    const WebReply reply = ktWebDownload::fetch(feedUrl, timeout);
+    const WebReply reply = ktWebDownload::fetch(feedUrl, {.requests = requests});
     if (!reply)
         return std::nullopt;
     return readUpdateFeed(reply.body, appName, installedVersion, problem);

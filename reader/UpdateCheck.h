@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 
 class Settings;
+class WebRequests;
 
 // The reader's update feed, AppUpdates.xml on the forms server:
 //   <Updates><Apps><App><AppName>Corvane</AppName><AppVersion>2.1</AppVersion>
@@ -25,7 +25,7 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
 // feed, so a failure is never taken for "no newer version". *problem is set only for a feed
 // that came but is no feed.
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   std::chrono::milliseconds timeout, QString *problem = nullptr);
+                                   WebRequests *requests = nullptr, QString *problem = nullptr);
 
 // The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
 // or the program's own version when that is blank (nothing installs one here).

@@ -402,6 +402,8 @@ void frmReader::resizeEvent(QResizeEvent *event)
 
 void frmReader::closeEvent(QCloseEvent *event)
 {
+    // An update check that waits for the server ends with the window.
+    m_requests.cancel();
     if (m_busy) {
         m_closePending = true;
         event->ignore();

@@ -2,6 +2,7 @@
 
 #include "ReaderServices.h"
 #include "ScriptRunner.h"
+#include "WebRequests.h"
 #include "WindowChrome.h"
 
 #include <QPixmap>
@@ -10,7 +11,6 @@
 #include <QWidget>
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -105,11 +105,10 @@ public:
                            const QString &sVersion = QString());
 
     // The download address of a newer sAppName than sVersion on the update feed sURL, empty
-    // when there is none, or "ConnectError" (after telling the user) when the feed could not be
-    // fetched or read.
+    // when there is none, or "ConnectError" when the feed could not be fetched or read (after
+    // telling the user, unless the window was closed meanwhile). The window stays usable while
+    // the feed comes; closing it cancels the check.
     QString CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion);
-    // How long the update check waits for the feed.
-    void setUpdateTimeout(std::chrono::milliseconds timeout) { m_updateTimeout = timeout; }
 
     // Opens an http or https address in the user's browser; false for any other address and when
     // the browser could not be opened.
@@ -191,7 +190,8 @@ private:
     int m_currentTab = 0;
     int m_nextButtonIndex = 1;
     QString m_commandLine;
-    std::chrono::milliseconds m_updateTimeout{30000};
+    WebRequests m_requests;
+    bool m_checkingUpdates = false;
     bool m_busy = false;
     bool m_closePending = false;
     WindowDrag m_drag;

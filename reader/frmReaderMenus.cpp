@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace {
@@ -144,17 +145,19 @@ void frmReader::showFormDetails()
 
 void frmReader::checkForUpdates()
 {
-    if (m_busy)
+    if (m_busy || m_checkingUpdates)
         return;
+    m_requests.reset();
     QString result;
     {
+        const QScopedValueRollback<bool> checking(m_checkingUpdates, true);
         const BusyPointer hourglass;
         const std::optional<ServerAddress> server = formsServer(m_services.settings);
         // Without a server there is nothing to connect to: the check says so.
         result = trimSpaces(CheckForUpdate(server ? server->appUpdates() : QString(), QStringLiteral("Corvane"),
                                            installedReaderVersion(m_services.settings)));
     }
-    if (result == QLatin1String(ConnectError))
+    if (result == QLatin1String(ConnectError) || m_requests.isCancelled())
         return;
     if (result.isEmpty()) {
         m_services.prompts.showMessage(this, QString::fromLatin1(NewestVersionText));
@@ -173,10 +176,12 @@ void frmReader::checkForUpdates()
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
     QString problem;
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, m_updateTimeout, &problem);
+    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem);
     if (!offered) {
-        // A feed that came but cannot be read is no failure to connect.
-        m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
+        // A window closed meanwhile says nothing more; a feed that came but cannot be read is no
+        // failure to connect.
+        if (!m_requests.isCancelled())
+            m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
         return QString::fromLatin1(ConnectError);
     }
     return *offered;

@@ -16,6 +16,7 @@
 #include "Text.h"
 #include "ThreadModules.h"
 #include "Twips.h"
+#include "WebRequests.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -39,7 +40,7 @@ constexpr int kShowRetryMs = 100;
 Corvane::Corvane(const CorvaneServices &services, QWidget *parent)
     : QWidget(parent), m_services(services),
       m_scripts(services.scriptHost, services.folder, scriptTimeout(services.settings)),
-      m_formControls(std::make_unique<platform::ControlSites>(services.controls))
+      m_formControls(std::make_unique<platform::ControlSites>(services.controls)), m_requests(new WebRequests(this))
 {
     setObjectName(QStringLiteral("Corvane"));
     // The library's start-up for this thread runs before its first control.
@@ -47,7 +48,11 @@ Corvane::Corvane(const CorvaneServices &services, QWidget *parent)
     createSurface();
 }
 
-Corvane::~Corvane() = default;
+Corvane::~Corvane()
+{
+    // A download still under way ends here, while the control is whole.
+    m_requests->cancel();
+}
 
 ModuleData &Corvane::module() const
 {
@@ -151,7 +156,8 @@ QVariant Corvane::OpenKTF(QString &KTF_Path)
         m_services,
         {.owner = this,
          .showStatus = [this](const QString &text) { setStatus(text); },
-         .downloadProgress = [this](qint64 received, qint64 total) { DownloadProgress(received, total); }});
+         .downloadProgress = [this](qint64 received, qint64 total) { DownloadProgress(received, total); },
+         .requests = m_requests});
     m_Cancel = false;
     bool cancel = false;
     const FormOpening::Result result = opening.run(KTF_Path, data.form, cancel);
@@ -177,6 +183,8 @@ void Corvane::DownloadProgress(qint64 ReceivedBytes, qint64 TotalBytes)
 {
     if (const auto share = FormOpening::downloadShare(ReceivedBytes, TotalBytes))
         m_ktProgress1->setValue(*share);
+    else
+        m_ktProgress1->setActivity(true);
 }
 
 void Corvane::buildFormControls(const LoadedForm &form)
@@ -242,6 +250,7 @@ void Corvane::finishOpen(const LoadedForm &form)
 void Corvane::exitStep()
 {
     m_tmrLogoAnimation->stop();
+    m_ktProgress1->setActivity(false);
     m_imgLoadingLogo->setPixmap(m_frames.value(0));
 }
 

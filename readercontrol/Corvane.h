@@ -19,6 +19,7 @@ class EventLabel;
 class KTProgressBar;
 class QLabel;
 class QTimer;
+class WebRequests;
 struct LoadedForm;
 struct ModuleData;
 
@@ -130,6 +131,7 @@ private:
     QString m_KTF;
     bool m_Cancel = false;
     bool m_showQueued = false;
+    WebRequests *m_requests; // a child: the control's download ends with it
     LogoAnimation m_animation;
     QList<QPixmap> m_frames;
 

@@ -10,7 +10,6 @@
 #include "ReaderPrompts.h"
 #include "ReaderSettings.h"
 #include "TrustRecords.h"
-#include "WebDownload.h"
 
 #include <QFile>
 
@@ -46,15 +45,19 @@ void FormOpening::status(const char *text) const
         m_hooks.showStatus(QString::fromLatin1(text));
 }
 
-std::optional<QString> FormOpening::download(QString &path)
+std::optional<WebReply> FormOpening::download(QString &path)
 {
     status(DownloadingText);
     // A new file of our own each time, never one that someone else could have put in its place.
     const QString temporary = readercontrol::GetTempFile(QStringLiteral("ktf"), m_services.folder);
-    if (temporary.isEmpty())
-        return QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder);
+    if (temporary.isEmpty()) {
+        WebReply failed;
+        failed.error = QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder);
+        return failed;
+    }
 
     ktWebDownload downloader;
+    downloader.setRequests(m_hooks.requests);
     QObject::connect(&downloader, &ktWebDownload::DownloadProgress, &downloader, [this](qint64 received, qint64 total) {
         if (m_hooks.downloadProgress)
             m_hooks.downloadProgress(received, total);
@@ -63,7 +66,7 @@ std::optional<QString> FormOpening::download(QString &path)
     const WebReply reply = downloader.DownloadFile(path, temporary);
     if (!reply) {
         QFile::remove(temporary);
-        return reply.error;
+        return reply;
     }
     path = temporary;
     return std::nullopt;
@@ -74,8 +77,13 @@ FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &canc
     cancel = false;
     Result result;
     if (isWebAddress(path)) {
-        if (const auto error = download(path)) {
-            result.downloadError = *error;
+        if (const std::optional<WebReply> failed = download(path)) {
+            result.downloadError = failed->error;
+            // Nothing of the control may be touched: it may be gone.
+            if (failed->cancelled) {
+                result.outcome = Outcome::Cancelled;
+                return result;
+            }
             status(CorruptedText);
             return result;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneServices.h"
+#include "WebDownload.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include <optional>
 
 class QWidget;
+class WebRequests;
 struct LoadedForm;
 
 // The steps of a reader control's open that come before its controls are built: fetch a web
@@ -28,6 +30,7 @@ public:
         Corrupted, // no form could be read (a failed download too)
         NotTrusted, // the trust question was refused
         Locked, // the password question was cancelled or closed
+        Cancelled, // the download was cancelled (the control is going away): nothing was shown
     };
     struct Result {
         Outcome outcome = Outcome::Corrupted;
@@ -39,6 +42,7 @@ public:
         QWidget *owner = nullptr; // owns the password question
         std::function<void(const QString &status)> showStatus;
         std::function<void(qint64 received, qint64 total)> downloadProgress;
+        WebRequests *requests = nullptr; // cancels the download
     };
 
     FormOpening(const CorvaneServices &services, Hooks hooks);
@@ -54,7 +58,8 @@ public:
     static std::optional<double> downloadShare(qint64 received, qint64 total);
 
 private:
-    std::optional<QString> download(QString &path);
+    // Why the download failed, if it did.
+    std::optional<WebReply> download(QString &path);
     void status(const char *text) const;
 
     CorvaneServices m_services;

@@ -2,11 +2,25 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-KTProgressBar::KTProgressBar(QWidget *parent) : QWidget(parent) { }
+namespace {
+
+// The running block: a fifth of the bar, crossing it in this many steps of this many ms.
+constexpr int kActivitySteps = 40;
+constexpr int kActivityStepMs = 30;
+constexpr double kActivityBlock = 0.2;
+
+} // namespace
+
+KTProgressBar::KTProgressBar(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(kActivityStepMs);
+    connect(m_timer, &QTimer::timeout, this, &KTProgressBar::step);
+}
 
 KTProgressBar::~KTProgressBar() = default;
 
@@ -20,6 +34,25 @@ void KTProgressBar::setValue(const QVariant &value)
         m_value = number;
         update();
     }
+}
+
+void KTProgressBar::setActivity(bool on)
+{
+    if (on == m_activity)
+        return;
+    m_activity = on;
+    m_position = 0;
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
+    update();
+}
+
+void KTProgressBar::step()
+{
+    m_position = (m_position + 1) % (2 * kActivitySteps);
+    update();
 }
 
 double KTProgressBar::shownPercent() const
@@ -47,8 +80,15 @@ void KTProgressBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 3, 3);
 
     const QRectF inner = frame.adjusted(1.5, 1.5, -1.5, -1.5);
-    const qreal filled = inner.width() * shownPercent() / 100.0;
-    if (filled < 0.5)
+    QRectF drawn(inner.topLeft(), QSizeF(inner.width() * shownPercent() / 100.0, inner.height()));
+    if (m_activity) {
+        // To and fro: steps 0..kActivitySteps go right, the rest come back.
+        const int along = m_position <= kActivitySteps ? m_position : 2 * kActivitySteps - m_position;
+        const qreal block = inner.width() * kActivityBlock;
+        drawn = QRectF(inner.left() + (inner.width() - block) * along / kActivitySteps, inner.top(), block,
+                       inner.height());
+    }
+    if (drawn.width() < 0.5)
         return;
     QLinearGradient bar(inner.topLeft(), inner.bottomLeft());
     bar.setColorAt(0, QColor(140, 200, 250));
@@ -56,5 +96,5 @@ void KTProgressBar::paintEvent(QPaintEvent *)
     bar.setColorAt(1, QColor(30, 96, 170));
     painter.setPen(Qt::NoPen);
     painter.setBrush(bar);
-    painter.drawRoundedRect(QRectF(inner.topLeft(), QSizeF(filled, inner.height())), 2, 2);
+    painter.drawRoundedRect(drawn, 2, 2);
 }

@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QTimer;
+
 // The progress bar of the download and collection-install windows, the office controls'
 // progress window and the reader control. Callers read and write Value, late-bound by name or
 // directly: a number in a variant, 0 to 100 for a full bar. Whatever the callers add up is kept
@@ -26,11 +28,19 @@ public:
     // The share of the bar that is drawn, 0 to 100.
     double shownPercent() const;
 
+    void setActivity(bool on);
+    bool showsActivity() const { return m_activity; }
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void step();
+
     double m_value = 0;
+    bool m_activity = false;
+    int m_position = 0; // how far the running block has gone and come back
+    QTimer *m_timer = nullptr;
 };

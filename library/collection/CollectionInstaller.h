@@ -19,6 +19,8 @@ public:
     virtual void installing(const QString &fileName) = 0;
     // How far the installation has got: 0 to 100, never more, never NaN.
     virtual void progressed(double percent) = 0;
+    // Bytes come of a file whose size is not known, until the next progressed().
+    virtual void sizeUnknown() { }
 };
 
 enum class CollectionEntryOutcome {

@@ -21,7 +21,8 @@ QString licenseText(const QByteArray &bytes)
 
 } // namespace
 
-LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, const QString &fileName)
+LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, const QString &fileName,
+                                   WebRequests *requests)
 {
     LicenseFetch fetch;
     if (!server) {
@@ -29,9 +30,10 @@ LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, c
         return fetch;
     }
     const WebReply reply
-        = ktWebDownload::fetch(server->formFile(fileName), ktWebDownload::DefaultDocumentTimeout, kMaxLicenseBytes);
+        = ktWebDownload::fetch(server->formFile(fileName), {.requests = requests, .maxBytes = kMaxLicenseBytes});
     if (!reply) {
         fetch.error = reply.error;
+        fetch.cancelled = reply.cancelled;
         return fetch;
     }
     fetch.text = licenseText(reply.body);

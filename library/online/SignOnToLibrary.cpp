@@ -1,14 +1,20 @@
 #include "SignOnToLibrary.h"
 
 #include "TessalyProcessWS.h"
+#include "WebRequests.h"
 
 SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const QString &email, const QString &password,
-                             std::chrono::milliseconds timeout)
+                             WebRequests *requests)
 {
-    const TessalyProcessWS service(server, timeout);
+    const auto cancelled = [requests] { return requests && requests->isCancelled(); };
+    const TessalyProcessWS service(server, requests);
+    if (cancelled())
+        return {SignOnOutcome::Cancelled, 0};
     if (service.connectFailed())
         return {SignOnOutcome::ConnectFailed, 0};
     const LibraryLoginAnswer answer = service.wsm_LibraryLogin(email, password);
+    if (cancelled())
+        return {SignOnOutcome::Cancelled, 0};
     switch (answer.status) {
     case LibraryLoginAnswer::Status::Accepted:
         return {SignOnOutcome::Accepted, answer.userId};

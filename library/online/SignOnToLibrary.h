@@ -4,14 +4,16 @@
 
 #include <QString>
 
-#include <chrono>
 #include <optional>
+
+class WebRequests;
 
 enum class SignOnOutcome {
     Accepted,
     Refused, // the service did not accept the e-mail and password
     CallFailed, // the call went wrong: transport, SOAP fault, an answer that could not be read
     ConnectFailed, // the client could not be set up: the sign-on window shows the connection notice
+    Cancelled, // through the WebRequests given
 };
 
 struct SignOnResult {
@@ -24,4 +26,4 @@ struct SignOnResult {
 // One sign-on attempt with a client of its own, so the service description is fetched afresh
 // each time. The window around it shows the connection notice for ConnectFailed.
 SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const QString &email, const QString &password,
-                             std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+                             WebRequests *requests = nullptr);

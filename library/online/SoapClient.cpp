@@ -18,7 +18,9 @@ bool SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &
                       QString *error)
 {
     m_endpoint.clear();
-    const WebReply description = ktWebDownload::fetch(wsdlUrl, m_timeout, MaxMessageBytes);
+    // A description that sends us on elsewhere is not the configured server's.
+    const WebReply description = ktWebDownload::fetch(
+        wsdlUrl, {.requests = m_requests, .maxBytes = MaxMessageBytes, .redirects = WebRedirects::None});
     if (!description) {
         *error = description.error;
         return false;
@@ -53,8 +55,9 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
 
     // SOAP 1.1 sends the action as a quoted text.
     const ktWebDownload::Headers headers{{"SOAPAction", '"' + action->toUtf8() + '"'}};
-    const WebReply reply = ktWebDownload::post(m_endpoint.toString(QUrl::FullyEncoded), "text/xml; charset=utf-8",
-                                               headers, *request, m_timeout, MaxMessageBytes);
+    const WebReply reply
+        = ktWebDownload::post(m_endpoint.toString(QUrl::FullyEncoded), "text/xml; charset=utf-8", headers, *request,
+                              {.requests = m_requests, .maxBytes = MaxMessageBytes});
     // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
     // the transport's.
     if (!reply && reply.status != 500)

@@ -5,20 +5,22 @@
 #include <QString>
 #include <QUrl>
 
-#include <chrono>
+class WebRequests;
 
 // A SOAP 1.1 client of one port of a document/literal service: set up from the service's WSDL
 // 1.1 description, then called by operation name with named arguments. Synchronous, over
-// ktWebDownload (its time-outs, its size caps, its windows kept painted while waiting).
+// ktWebDownload (its time limits, its size caps, its windows kept usable while waiting); the
+// WebRequests given cancel its requests.
 class SoapClient {
 public:
     // Service descriptions and answers are small; a larger one is refused while it comes.
     static constexpr qint64 MaxMessageBytes = qint64(1) << 20;
 
-    explicit SoapClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) : m_timeout(timeout) { }
+    explicit SoapClient(WebRequests *requests = nullptr) : m_requests(requests) { }
 
-    // Fetches the description at wsdlUrl and reads the port of the service in the namespace
-    // ns (see readServiceDescription); the port's address must be an http or https address.
+    // Fetches the description at wsdlUrl, following no redirect, and reads the port of the
+    // service in the namespace ns (see readServiceDescription); the port's address must be an
+    // http or https address.
     // False with the reason when any of it fails; the client can then not be called.
     bool init(const QString &wsdlUrl, const QString &ns, const QString &serviceName, const QString &portName,
               QString *error);
@@ -33,7 +35,7 @@ public:
     SoapResult call(const QString &operation, const QList<SoapArgument> &arguments) const;
 
 private:
-    std::chrono::milliseconds m_timeout;
+    WebRequests *m_requests;
     QString m_namespace;
     SoapPort m_port;
     QUrl m_endpoint;

@@ -1,5 +1,7 @@
 #include "TessalyProcessWS.h"
 
+#include "WebDownload.h"
+
 namespace {
 
 const QString kServiceName = QStringLiteral("Process");
@@ -8,8 +10,8 @@ const QString kLibraryLogin = QStringLiteral("LibraryLogin");
 
 } // namespace
 
-TessalyProcessWS::TessalyProcessWS(const std::optional<ServerAddress> &server, std::chrono::milliseconds timeout)
-    : m_client(timeout)
+TessalyProcessWS::TessalyProcessWS(const std::optional<ServerAddress> &server, WebRequests *requests)
+    : m_client(requests)
 {
     if (!server)
         return;
@@ -34,11 +36,8 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
 
 bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &endpoint)
 {
-    if (!endpoint.isValid() || endpoint.host().isEmpty() || endpoint.host() != server.host())
-        return false;
-    if (endpoint.scheme() == QLatin1String("https"))
-        return true;
-    return endpoint.scheme() == QLatin1String("http") && !server.isHttps();
+    return endpoint.isValid() && endpoint.userInfo().isEmpty()
+        && ktWebDownload::sameServer(QUrl(server.base()), endpoint);
 }
 
 LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)

@@ -21,15 +21,14 @@ struct LibraryLoginAnswer {
 
 // The sign-on web service "Process" (port "ProcessSoap") of the forms server.
 //
-// Setting up fetches the service description from the server over the server's own scheme and
-// takes the port's address from it. The password goes only to the server the user configured:
-// an address on another host, or a plain http address under an https server, makes the set-up
-// fail, and nothing is sent. Neither the e-mail nor the password is logged, kept or put in an
-// address; the service's error text is read past and dropped.
+// Setting up fetches the service description from the server over the server's own scheme,
+// following no redirect, and takes the port's address from it. The password goes only to the
+// server the user configured: an address whose scheme, host or port differs from the server's
+// makes the set-up fail, and nothing is sent. Neither the e-mail nor the password is logged, kept
+// or put in an address; the service's error text is read past and dropped.
 class TessalyProcessWS {
 public:
-    explicit TessalyProcessWS(const std::optional<ServerAddress> &server,
-                              std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
+    explicit TessalyProcessWS(const std::optional<ServerAddress> &server, WebRequests *requests = nullptr);
 
     // True when the client could not be set up: no server configured, the description
     // unreachable or unusable, or its address refused. Calls then fail without being sent.
@@ -39,8 +38,8 @@ public:
     LibraryLoginAnswer wsm_LibraryLogin(const QString &str_Email, const QString &str_Password,
                                         qint16 int_UserID = 0) const;
 
-    // True when the calls may be posted to endpoint: an http or https address on the server's
-    // host, and https when the server's address is https.
+    // True when the calls may be posted to endpoint: an address on the server's own scheme,
+    // host and port.
     static bool endpointAllowed(const ServerAddress &server, const QUrl &endpoint);
 
     // The answer's reading: LibraryLoginResult (boolean) and int_UserID (16-bit) must both be there.

@@ -2,25 +2,20 @@
 
 #include "Text.h"
 #include "WebDownload.h"
+#include "WebRequests.h"
 
 #include <algorithm>
 
-UpdateOffers::UpdateOffers(std::optional<ServerAddress> server, UpdateLookupWait wait, UpdateOfferSeams seams)
-    : m_server(std::move(server)), m_wait(wait), m_seams(std::move(seams))
+UpdateOffers::UpdateOffers(std::optional<ServerAddress> server, UpdateOfferSeams seams, WebRequests *requests)
+    : m_server(std::move(server)), m_seams(std::move(seams)), m_requests(requests)
 {
-}
-
-std::chrono::milliseconds UpdateOffers::timeout() const
-{
-    // The logo click waits longer, as the library window is on screen and usable meanwhile.
-    return m_wait == UpdateLookupWait::StartUp ? std::chrono::milliseconds(30000) : std::chrono::milliseconds(70000);
 }
 
 QList<FormUpdateEntry> UpdateOffers::fetchUpdates() const
 {
     if (!m_server)
         return {};
-    const WebReply reply = ktWebDownload::fetch(m_server->formUpdates(), timeout());
+    const WebReply reply = ktWebDownload::fetch(m_server->formUpdates(), {.requests = m_requests});
     return reply ? readFormUpdates(reply.body) : QList<FormUpdateEntry>();
 }
 
@@ -65,5 +60,5 @@ bool UpdateOffers::runPass(const QList<InstalledLibrary> &installed)
 void UpdateOffers::run(const std::function<QList<InstalledLibrary>()> &reload)
 {
     m_accepted.clear();
-    while (runPass(reload())) { }
+    while (!(m_requests && m_requests->isCancelled()) && runPass(reload())) { }
 }

@@ -7,9 +7,10 @@
 #include <QList>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
+
+class WebRequests;
 
 // What the download window is given for an accepted update offer: its public fields and the
 // caption of lblForms (the library's name, which the library file also records as the forms'
@@ -44,9 +45,6 @@ struct UpdateOfferSeams {
     std::function<void(const UpdateDownload &download)> download;
 };
 
-// Which wait the update list gets: the start-up's, or the longer one after a click on the logo.
-enum class UpdateLookupWait { StartUp, LogoClick };
-
 // The update offers over the installed libraries against the server's update list.
 //
 // A pass fetches the list once and walks the libraries: a library with a newer published
@@ -55,18 +53,16 @@ enum class UpdateLookupWait { StartUp, LogoClick };
 // with nothing changed in between (the download failed or was cancelled) is not made again in
 // the same run, so a download that cannot succeed does not bring the question back forever.
 // With no server configured, or a list that cannot be fetched or read, nothing is offered and
-// nothing is said.
+// nothing is said; a fetch cancelled through requests ends the offers.
 class UpdateOffers {
 public:
-    UpdateOffers(std::optional<ServerAddress> server, UpdateLookupWait wait, UpdateOfferSeams seams);
+    UpdateOffers(std::optional<ServerAddress> server, UpdateOfferSeams seams, WebRequests *requests = nullptr);
 
     // One pass; true when an offer was accepted (the download window has been shown and closed).
     bool runPass(const QList<InstalledLibrary> &installed);
     // Passes over the libraries that reload gives (the window reloads its library for each),
     // until one ends without an accepted offer or there are no installed libraries.
     void run(const std::function<QList<InstalledLibrary>()> &reload);
-
-    std::chrono::milliseconds timeout() const;
 
 private:
     QList<FormUpdateEntry> fetchUpdates() const;
@@ -84,7 +80,7 @@ private:
     };
 
     std::optional<ServerAddress> m_server;
-    UpdateLookupWait m_wait;
     UpdateOfferSeams m_seams;
+    WebRequests *m_requests;
     QList<Offer> m_accepted; // every accepted offer of this run, once each time
 };

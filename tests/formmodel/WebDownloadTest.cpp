@@ -2,6 +2,7 @@
 
 #include "KTProgressBar.h"
 #include "LocalFormsServer.h"
+#include "WebRequests.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,11 +10,18 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -69,6 +77,12 @@ protected:
 
 std::unique_ptr<LocalFormsServer> WebDownloadTest::server;
 
+// The time limits, shortened so that each ends a test within a second or two.
+WebTimeLimits shortLimits()
+{
+    return {.connect = 500ms, .silence = 400ms, .crawlSpan = 600ms, .crawlBytes = 1024, .document = 1500ms};
+}
+
 struct ProgressEvent {
     qint64 received;
     qint64 total;
@@ -119,20 +133,19 @@ TEST_F(WebDownloadTest, AFailedDownloadKeepsTheOlderFileAndLeavesNoPartialFile)
         const char *name;
         QJsonObject fault; // on the case's own path, which serves `body`
         qint64 maxBytes;
-        std::chrono::milliseconds stall;
         const char *error; // a part of the message
     };
     const Case cases[] = {
-        {"missing", {}, ktWebDownload::DefaultMaxFileBytes, 10s, "404"},
-        {"server-error", ServerFault::status(500), ktWebDownload::DefaultMaxFileBytes, 10s, "500"},
-        {"cut", ServerFault::cutAfter(2000), ktWebDownload::DefaultMaxFileBytes, 10s, "2000"},
-        {"lying-length", ServerFault::lyingLength(qint64(1) << 30), ktWebDownload::DefaultMaxFileBytes, 10s,
-         "1073741824"},
-        {"lying-length-under-cap", ServerFault::lyingLength(qint64(1) << 30), qint64(2) << 30, 10s, "5000"},
-        {"endless", ServerFault::chunked(), 1000, 10s, "1000 bytes"},
-        {"stalled", ServerFault::stallAfter(2000), ktWebDownload::DefaultMaxFileBytes, 300ms, "No data"},
-        {"silent", ServerFault::silent(), ktWebDownload::DefaultMaxFileBytes, 300ms, "No data"},
+        {"missing", {}, ktWebDownload::DefaultMaxFileBytes, "404"},
+        {"server-error", ServerFault::status(500), ktWebDownload::DefaultMaxFileBytes, "500"},
+        {"cut", ServerFault::cutAfter(2000), ktWebDownload::DefaultMaxFileBytes, "2000"},
+        {"lying-length", ServerFault::lyingLength(qint64(1) << 30), ktWebDownload::DefaultMaxFileBytes, "1073741824"},
+        {"lying-length-under-cap", ServerFault::lyingLength(qint64(1) << 30), qint64(2) << 30, "5000"},
+        {"over the cap", ServerFault::chunked(), 1000, "1000 bytes"},
+        {"stalled", ServerFault::stallAfter(2000), ktWebDownload::DefaultMaxFileBytes, "stalled"},
+        {"silent", ServerFault::silent(), ktWebDownload::DefaultMaxFileBytes, "did not answer"},
     };
+    const ScopedWebTimeLimits limits(shortLimits());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = QStringLiteral("/forms/%1.ktf").arg(QLatin1String(c.name));
@@ -143,7 +156,6 @@ TEST_F(WebDownloadTest, AFailedDownloadKeepsTheOlderFileAndLeavesNoPartialFile)
 
         ktWebDownload download;
         download.setMaxBytes(c.maxBytes);
-        download.setStallTimeout(c.stall);
         QElapsedTimer clock;
         clock.start();
         const WebReply reply = download.DownloadFile(server->url(path), target);
@@ -229,23 +241,10 @@ TEST_F(WebDownloadTest, FetchGivesTheBodyOrAClearFailure)
     EXPECT_TRUE(missing.error.contains(QLatin1String("404"))) << missing.error.toStdString();
 
     server->addFile(QStringLiteral("forms/FormUpdates.xml"), randomBytes(4000));
-    const WebReply tooLarge = ktWebDownload::fetch(server->url(QStringLiteral("/forms/FormUpdates.xml")), 10s, 1000);
+    const WebReply tooLarge
+        = ktWebDownload::fetch(server->url(QStringLiteral("/forms/FormUpdates.xml")), {.maxBytes = 1000});
     EXPECT_FALSE(tooLarge.ok);
     EXPECT_TRUE(tooLarge.body.isEmpty());
-
-    // A slow trickle still ends at the time-out: it bounds the whole answer.
-    server->addFile(QStringLiteral("forms/slow.xml"), randomBytes(4000));
-    server->setFault(QStringLiteral("/forms/slow.xml"), ServerFault::slow(10, 50));
-    server->setFault(QStringLiteral("/forms/silent.xml"), ServerFault::silent());
-    for (const char *path : {"/forms/slow.xml", "/forms/silent.xml"}) {
-        SCOPED_TRACE(path);
-        QElapsedTimer clock;
-        clock.start();
-        const WebReply late = ktWebDownload::fetch(server->url(QLatin1String(path)), 400ms);
-        EXPECT_FALSE(late.ok);
-        EXPECT_TRUE(late.error.contains(QLatin1String("0.4 seconds"))) << late.error.toStdString();
-        EXPECT_LT(clock.elapsed(), 3000);
-    }
 }
 
 TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
@@ -270,4 +269,260 @@ TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
     EXPECT_EQ(fault.status, 500);
     EXPECT_TRUE(fault.body.contains("<faultcode>soap:Client</faultcode>")) << fault.body.toStdString();
     EXPECT_TRUE(fault.error.contains(QLatin1String("500")));
+}
+
+namespace {
+
+// A listening socket whose queue is full: the system drops every further connection attempt
+// unanswered, as an unreachable server does.
+class FullListener {
+public:
+    FullListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_fd, 0) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // The one connection the queue holds, never accepted.
+        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
+        if (!m_filler.waitForConnected(5000))
+            m_port = 0;
+    }
+    ~FullListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FullListener(const FullListener &) = delete;
+    FullListener &operator=(const FullListener &) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    QTcpSocket m_filler;
+};
+
+// The process's peak memory since the last reset, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts the peak anew at what the process holds now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+} // namespace
+
+// Every way a server can keep a request waiting ends it, with a message that names the server
+// and says what it did.
+TEST_F(WebDownloadTest, EveryRequestEndsAndSaysWhetherTheServerDidNotAnswerStalledOrWasTooSlow)
+{
+    const QByteArray body = randomBytes(6000);
+    LocalFormsServer hanging;
+    hanging.setHang(true);
+    ASSERT_TRUE(hanging.start());
+    FullListener unreachable;
+    ASSERT_NE(unreachable.port(), 0);
+    const QString base = server->baseAddress();
+    struct Case {
+        const char *name;
+        QString url;
+        QJsonObject fault;
+        bool download; // DownloadFile, else fetch
+        const char *error; // a part of the message, after the server's name; empty: no failure
+    };
+    const Case cases[] = {
+        {"no connection",
+         QStringLiteral("http://127.0.0.1:%1/x.xml").arg(unreachable.port()),
+         {},
+         false,
+         "did not answer: no connection within 0.5 seconds"},
+        {"connection, no answer",
+         hanging.url(QStringLiteral("/x.xml")),
+         {},
+         false,
+         "did not answer within 0.4 seconds"},
+        {"request read, no answer", base + QStringLiteral("/forms/silent.ktf"), ServerFault::silent(), true,
+         "did not answer within 0.4 seconds"},
+        {"stalled", base + QStringLiteral("/forms/stall.ktf"), ServerFault::stallAfter(2000), true,
+         "stalled: nothing came for 0.4 seconds after 2000 bytes"},
+        {"a byte a time", base + QStringLiteral("/forms/trickle.ktf"), ServerFault::trickle(100), true,
+         "was too slow: less than 1024 bytes came in 0.6 seconds"},
+        {"slow document", base + QStringLiteral("/forms/slow.xml"), ServerFault::slow(300, 100), false,
+         "was too slow: the answer did not come whole within 1.5 seconds"},
+        {"slow download", base + QStringLiteral("/forms/slow.ktf"), ServerFault::slow(300, 100), true, ""},
+    };
+    const ScopedWebTimeLimits limits(shortLimits());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url(c.url);
+        server->addFile(url.path().mid(1), body);
+        server->setFault(url.path(), c.fault);
+        const QString target = oldTarget();
+        QElapsedTimer clock;
+        clock.start();
+        ktWebDownload download;
+        const WebReply reply = c.download ? download.DownloadFile(c.url, target) : ktWebDownload::fetch(c.url);
+        EXPECT_LT(clock.elapsed(), 4000);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+            EXPECT_EQ(contents(target), body);
+            continue;
+        }
+        EXPECT_FALSE(reply.ok);
+        EXPECT_FALSE(reply.cancelled);
+        const QString expected = QStringLiteral("The server 127.0.0.1:%1 %2").arg(url.port()).arg(c.error);
+        EXPECT_TRUE(reply.error.startsWith(expected)) << reply.error.toStdString();
+        EXPECT_EQ(contents(target), "older file");
+    }
+}
+
+TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
+{
+    server->addFile(QStringLiteral("forms/new.ktf"), "the new form");
+    LocalFormsServer other;
+    other.addFile(QStringLiteral("forms/new.ktf"), "another server's form");
+    ASSERT_TRUE(other.start());
+    const ScopedWebTimeLimits limits(shortLimits());
+    const QString here = server->url(QStringLiteral("/forms/new.ktf"));
+    const QString otherHost = QStringLiteral("http://127.0.0.2:%1/forms/new.ktf").arg(server->port());
+    struct Case {
+        const char *name;
+        QString location;
+        bool followed;
+        const char *error; // a part of the message when not followed
+    };
+    const Case cases[] = {
+        {"the same server", here, true, ""},
+        {"a path on it", QStringLiteral("/forms/new.ktf"), true, ""},
+        {"another port", other.url(QStringLiteral("/forms/new.ktf")), false, "not the same server"},
+        {"another host", otherHost, false, "not the same server"},
+        {"another scheme's port", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(other.port()), false,
+         "not the same server"},
+        // Upgraded to https on the same host: followed, and then the plain server cannot speak TLS.
+        {"up to https", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(server->port()), false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(QStringLiteral("/forms/moved.ktf"), ServerFault::redirect(c.location));
+        const QString target = oldTarget();
+        ktWebDownload download;
+        const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/moved.ktf")), target);
+        EXPECT_EQ(reply.ok, c.followed) << reply.error.toStdString();
+        EXPECT_EQ(contents(target), c.followed ? QByteArray("the new form") : QByteArray("older file"));
+        if (*c.error != '\0') {
+            EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
+            EXPECT_TRUE(reply.error.contains(QUrl(c.location).toDisplayString())) << "names where it was sent";
+        } else if (!c.followed) {
+            EXPECT_FALSE(reply.error.contains(QLatin1String("not the same server"))) << reply.error.toStdString();
+        }
+    }
+    EXPECT_TRUE(other.requests().isEmpty()) << other.requests().join(u'\n').toStdString();
+
+    // Where no redirect is followed at all, even one on the same server is a failure.
+    server->setFault(QStringLiteral("/forms/moved.xml"), ServerFault::redirect(here));
+    const WebReply described
+        = ktWebDownload::fetch(server->url(QStringLiteral("/forms/moved.xml")), {.redirects = WebRedirects::None});
+    EXPECT_FALSE(described.ok);
+    EXPECT_EQ(described.status, 302);
+}
+
+TEST_F(WebDownloadTest, ACancelEndsTheDownloadAtOnceAndKeepsTheOlderFile)
+{
+    server->addFile(QStringLiteral("forms/long.ktf"), randomBytes(200 * 1024));
+    server->setFault(QStringLiteral("/forms/long.ktf"), ServerFault::slow(1024, 50));
+    const QString url = server->url(QStringLiteral("/forms/long.ktf"));
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "requests destroyed" : "cancelled");
+        const QString target = oldTarget();
+        auto requests = std::make_unique<WebRequests>();
+        ktWebDownload download;
+        download.setRequests(requests.get());
+        QElapsedTimer clock;
+        QObject::connect(&download, &ktWebDownload::DownloadProgress, [&] {
+            if (clock.isValid())
+                return;
+            clock.start();
+            if (destroy)
+                requests.reset();
+            else
+                requests->cancel();
+        });
+        const WebReply reply = download.DownloadFile(url, target);
+        ASSERT_TRUE(clock.isValid());
+        EXPECT_LT(clock.elapsed(), 500);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_TRUE(reply.cancelled);
+        EXPECT_EQ(contents(target), "older file");
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
+    }
+
+    // Cancelled requests stay so: the next one fails before it is sent.
+    WebRequests requests;
+    requests.cancel();
+    const qsizetype before = server->requests().size();
+    EXPECT_TRUE(ktWebDownload::fetch(url, {.requests = &requests}).cancelled);
+    EXPECT_EQ(server->requests().size(), before);
+    requests.reset();
+    EXPECT_FALSE(
+        ktWebDownload::fetch(server->url(QStringLiteral("/forms/none.xml")), {.requests = &requests}).cancelled);
+}
+
+// Qt would buffer an endless answer ahead of the cap check: the read buffer is bounded and the
+// transfer stops as soon as the cap is passed, so memory stays near what is kept.
+TEST_F(WebDownloadTest, AnEndlessBodyStopsAtTheCapWithinBoundedMemory)
+{
+    for (const QString &path : {QStringLiteral("/forms/endless.xml"), QStringLiteral("/forms/endless.ktf")}) {
+        server->addFile(path.mid(1), randomBytes(64 * 1024));
+        server->setFault(path, ServerFault::endless());
+    }
+    constexpr qint64 kDownloadCap = qint64(128) << 20;
+    constexpr qint64 kSlack = qint64(64) << 20;
+    struct Case {
+        const char *name;
+        qint64 cap;
+        std::function<WebReply()> transfer;
+    };
+    const QString target = oldTarget();
+    const Case cases[] = {
+        {"document", ktWebDownload::DefaultMaxDocumentBytes,
+         [&] { return ktWebDownload::fetch(server->url(QStringLiteral("/forms/endless.xml"))); }},
+        {"download", kDownloadCap,
+         [&] {
+             ktWebDownload download;
+             download.setMaxBytes(kDownloadCap);
+             return download.DownloadFile(server->url(QStringLiteral("/forms/endless.ktf")), target);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(resetPeakMemory());
+        const qint64 start = peakMemory();
+        const WebReply reply = c.transfer();
+        const qint64 peak = peakMemory();
+        EXPECT_FALSE(reply.ok);
+        EXPECT_TRUE(reply.error.contains(QStringLiteral("more than the %1 bytes allowed").arg(c.cap)))
+            << reply.error.toStdString();
+        EXPECT_LT(peak - start, c.cap + kSlack) << "peak " << peak << " from " << start;
+    }
+    EXPECT_EQ(contents(target), "older file");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
 }

@@ -11,6 +11,7 @@
 #include "ReaderSettings.h"
 #include "Settings.h"
 #include "UpdateOffers.h"
+#include "WebRequests.h"
 #include "frmLibrary.h"
 
 #include <QDir>
@@ -65,6 +66,19 @@ public:
     {
         licenses << info + QStringLiteral(": ") + license;
         return licenseAnswers.isEmpty() ? false : licenseAnswers.takeFirst();
+    }
+    // The fetch runs as the window would run it; the answer is then the user's.
+    Stackwell::LicenseAnswer acceptFetchedLicense(QWidget *owner, const Stackwell::LicenseFetcher &fetch,
+                                                  QString *error) override
+    {
+        WebRequests requests;
+        const LicenseFetch fetched = fetch(requests);
+        if (!fetched.ok) {
+            *error = fetched.error;
+            return fetched.cancelled ? Stackwell::LicenseAnswer::Declined : Stackwell::LicenseAnswer::NotFetched;
+        }
+        return acceptLicense(owner, fetched.text, QString()) ? Stackwell::LicenseAnswer::Agreed
+                                                             : Stackwell::LicenseAnswer::Declined;
     }
     bool showDownload(QWidget *, const UpdateDownload &download) override
     {

@@ -14,6 +14,7 @@
 #include "frmLicense.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -208,6 +209,39 @@ TEST_F(LibraryStartupTest, EmptyCatalogueCountsAsNoConnection)
     EXPECT_FALSE(window.showsOnlineLibrary());
 }
 
+// The online catalogue from a server that never answers: the logo starts no lookup while it
+// waits, and closing the window ends the wait at once, without the notice.
+TEST_F(LibraryStartupTest, ClosingTheWindowWhileTheCatalogueComesEndsTheWaitSilently)
+{
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+    LocalFormsServer server;
+    server.setFault(QStringLiteral("/forms/OnlineLibrary.xml"), ServerFault::silent());
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    const QString request = QStringLiteral("GET /forms/OnlineLibrary.xml");
+    window.show();
+
+    QElapsedTimer sinceClose;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sinceClose.isValid() || !server.requests().contains(request))
+            return;
+        window.Image7_Click();
+        sinceClose.start();
+        window.close();
+    });
+    probe.start(10);
+    window.LoadOnline();
+
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_FALSE(window.isWaiting());
+    EXPECT_EQ(server.requests(), QStringList{request});
+    EXPECT_EQ(prompts.firewallNotices, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
@@ -220,6 +254,9 @@ TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
     prompts.answers = {true};
 
     start(QString());
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "the offers wait for the window";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.questions.size() == 2 && !window.isWaiting(); }, 10000));
 
     const QString offer = QStringLiteral("There are updates available for Legal, do you want to download them?");
     ASSERT_GE(prompts.questions.size(), 1);
@@ -231,6 +268,49 @@ TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
     // After the download the library is loaded again and offered anew; No ends the offers.
     EXPECT_EQ(prompts.questions.size(), 2);
     EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
+}
+
+// A forms server that never answers delays only the offers: the window is on screen with its
+// library while the update list is awaited, the logo starts no second lookup, and closing the
+// window ends the wait at once and silently.
+TEST_F(LibraryStartupTest, TheWindowIsShownBeforeTheUpdateListIsAnsweredAndClosingItEndsTheWait)
+{
+    ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+    LocalFormsServer server;
+    server.setFault(QStringLiteral("/forms/FormUpdates.xml"), ServerFault::silent());
+    server.addFile(QStringLiteral("forms/FormUpdates.xml"), "<Updates><Forms/></Updates>");
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    const QString lookup = QStringLiteral("GET /forms/FormUpdates.xml");
+
+    start(QString());
+    window.show();
+    // Looked at from inside the wait: the lookup runs in a local event loop.
+    bool seen = false, shown = false, waiting = false;
+    QString tree;
+    QElapsedTimer sinceClose;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (seen || !server.requests().contains(lookup))
+            return;
+        seen = true;
+        shown = window.isVisible();
+        waiting = window.isWaiting();
+        tree = outline(window);
+        window.Image7_Click();
+        sinceClose.start();
+        window.close();
+    });
+    probe.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !window.isWaiting(); }, 10000));
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(tree, QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_EQ(server.requests().count(lookup), 1) << "the logo waits for the running lookup";
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)

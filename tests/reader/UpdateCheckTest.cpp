@@ -6,11 +6,14 @@
 #include "LocalFormsServer.h"
 #include "ReaderFixture.h"
 #include "ServerAddress.h"
+#include "WebDownload.h"
 #include "frmReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -87,8 +90,7 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
             server.addFile(path.mid(1), c.document);
         if (!c.fault.isEmpty())
             server.setFault(path, c.fault);
-        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed), milliseconds(10000)),
-                  c.expected);
+        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed)), c.expected);
     }
 }
 
@@ -96,9 +98,10 @@ TEST_F(UpdateServerTest, AServerThatNeverAnswersTimesOut)
 {
     server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", "3.0", "https://x/y"}}));
     server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent());
+    const ScopedWebTimeLimits limits({.silence = milliseconds(300)});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s, milliseconds(300)), std::nullopt);
+    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s), std::nullopt);
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
@@ -126,7 +129,6 @@ protected:
         registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
                          server.baseAddress());
         registry.setText(platform::Hive::Machine, ReaderRegistry::Key, QString(), u"2.5.0"_s);
-        window->setUpdateTimeout(milliseconds(2000));
         window->show();
     }
     void serve(const char *version, const char *download)
@@ -134,6 +136,7 @@ protected:
         server.addFile(u"AppUpdates.xml"_s, feed({{"Corvane", version, download}}));
     }
 
+    const ScopedWebTimeLimits limits{{.silence = milliseconds(500)}};
     std::unique_ptr<frmReader> window = std::make_unique<frmReader>(services);
 };
 
@@ -189,6 +192,54 @@ TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
         EXPECT_TRUE(shell.webAddresses.isEmpty());
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+// The window stays usable while the feed is awaited: input reaches it before the check ends,
+// Updates again does nothing, and closing the window ends the check at once and silently.
+TEST_F(ReaderUpdatesTest, TheWindowTakesInputWhileTheCheckWaitsAndClosingItEndsTheCheck)
+{
+    server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent());
+    struct KeyRecorder : QObject {
+        std::function<void()> onKey;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                onKey();
+            return false;
+        }
+    } recorder;
+    qsizetype messagesAtKey = -1; // when the key reached the window (it then goes on to the parents)
+    recorder.onKey = [&] {
+        if (messagesAtKey >= 0)
+            return;
+        messagesAtKey = prompts.messages.size();
+        window->cmdToolBar_Click(3); // a second check while the first waits
+    };
+    qApp->installEventFilter(&recorder);
+    // Queued as the window system queues a key the user types: a wait that shut out user input
+    // would hold it back until the check had ended.
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window->windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+    window->cmdToolBar_Click(3);
+    qApp->removeEventFilter(&recorder);
+    EXPECT_EQ(messagesAtKey, 0) << "the key came before the check's outcome";
+    EXPECT_EQ(prompts.messages, QStringList{u"Unable to connect to server, please try again later."_s});
+    EXPECT_EQ(server.requests().count(u"GET /AppUpdates.xml"_s), 1);
+
+    // Only the close can end this wait soon.
+    prompts.messages.clear();
+    const ScopedWebTimeLimits longer({});
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(200, window.get(), [&] {
+        sinceClose.start();
+        window->close();
+    });
+    window->cmdToolBar_Click(3);
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 1000);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(ReaderLinkTest, TheFormsLinkOpensInTheBrowserOrThroughOpenUrl)

@@ -6,7 +6,9 @@
 #include "FormOpening.h"
 #include "KTProgressBar.h"
 #include "LocalFormsServer.h"
+#include "WebDownload.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -109,7 +111,9 @@ TEST_F(CorvaneDownloadTest, AFailedDownloadShowsFormCorruptedStopsTheAnimationAn
     } cases[] = {
         {"missing", "/forms/Missing.ktf", {}, "404"},
         {"cut in the middle", "/forms/Cut.ktf", ServerFault::cutAfter(2000), "2000"},
+        {"a byte at a time", "/forms/Trickle.ktf", ServerFault::trickle(100), "was too slow"},
     };
+    const ScopedWebTimeLimits limits({.crawlSpan = std::chrono::milliseconds(600)});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = QString::fromLatin1(c.path);
@@ -133,14 +137,52 @@ TEST_F(CorvaneDownloadTest, AFailedDownloadShowsFormCorruptedStopsTheAnimationAn
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
-TEST_F(CorvaneDownloadTest, ADownloadOfUnknownLengthLeavesTheBarAlone)
+TEST_F(CorvaneDownloadTest, ADownloadOfUnknownLengthShowsActivityAndLeavesTheValueAlone)
 {
-    server->addFile(u"forms/Chunked.ktf"_s, formBytes());
-    server->setFault(u"/forms/Chunked.ktf"_s, ServerFault::chunked());
+    server->addFile(u"forms/Chunked.ktf"_s, formBytes(16 * 1024));
+    server->setFault(u"/forms/Chunked.ktf"_s, ServerFault::slow(2048, 20, false));
+    auto *bar = control->findChild<KTProgressBar *>(u"ktProgress1"_s);
+    bool activity = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { activity = activity || bar->showsActivity(); });
+    sampler.start(1);
     QString location = server->url(u"/forms/Chunked.ktf"_s);
     EXPECT_TRUE(openLateBound(*control, location).isNull());
+    sampler.stop();
+    EXPECT_TRUE(activity);
+    EXPECT_FALSE(bar->showsActivity()) << "the open's end stops it";
     EXPECT_DOUBLE_EQ(progress(), 0);
     EXPECT_NE(control->formControls().find(u"Customer"_s), nullptr);
+}
+
+// A page closed while its control downloads: the control goes, its download ends with it and
+// nothing touches it afterwards; the next control of the page's thread opens as usual.
+TEST_F(CorvaneDownloadTest, AControlDestroyedDuringItsDownloadEndsIt)
+{
+    server->addFile(u"forms/Never.ktf"_s, formBytes());
+    server->setFault(u"/forms/Never.ktf"_s, ServerFault::silent());
+    QElapsedTimer sinceDestroyed;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (control && server->requests().contains(u"GET /forms/Never.ktf"_s)) {
+            sinceDestroyed.start();
+            control.reset();
+        }
+    });
+    probe.start(10);
+    QString location = server->url(u"/forms/Never.ktf"_s);
+    Corvane *opening = control.get();
+    const QVariant result = opening->OpenKTF(location);
+    ASSERT_TRUE(sinceDestroyed.isValid());
+    EXPECT_LT(sinceDestroyed.elapsed(), 1000);
+    EXPECT_TRUE(result.isNull());
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+
+    server->addFile(u"forms/Invoice.ktf"_s, formBytes());
+    auto next = makeControl();
+    location = server->url(u"/forms/Invoice.ktf"_s);
+    EXPECT_TRUE(openLateBound(*next, location).isNull());
+    EXPECT_NE(next->formControls().find(u"Customer"_s), nullptr);
 }
 
 TEST(DownloadShare, IsTheReceivedShareOf75WithHalvesToEvenAndNothingForAnUnknownTotal)

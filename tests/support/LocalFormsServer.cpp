@@ -40,6 +40,12 @@ void LocalFormsServer::setServiceHost(const QString &host)
     writeConfig();
 }
 
+void LocalFormsServer::setHang(bool hang)
+{
+    m_hang = hang;
+    writeConfig();
+}
+
 void LocalFormsServer::setFault(const QString &target, const QJsonObject &fault)
 {
     if (fault.isEmpty())
@@ -63,6 +69,8 @@ void LocalFormsServer::writeConfig() const
                        {QStringLiteral("faults"), faults}};
     if (!m_serviceHost.isEmpty())
         config.insert(QStringLiteral("serviceHost"), m_serviceHost);
+    if (m_hang)
+        config.insert(QStringLiteral("hang"), true);
     // Whole or not at all: the server reads the file for every request.
     QSaveFile file(m_dir.path() + QStringLiteral("/server.json"));
     if (file.open(QIODevice::WriteOnly)) {
@@ -160,14 +168,32 @@ QJsonObject chunked()
     return kind("chunked");
 }
 
-QJsonObject slow(int chunkBytes, int delayMs)
+QJsonObject slow(int chunkBytes, int delayMs, bool declareLength)
 {
-    return kind("slow", {{QStringLiteral("chunk"), chunkBytes}, {QStringLiteral("delayMs"), delayMs}});
+    return kind("slow",
+                {{QStringLiteral("chunk"), chunkBytes},
+                 {QStringLiteral("delayMs"), delayMs},
+                 {QStringLiteral("declareLength"), declareLength}});
+}
+
+QJsonObject trickle(int intervalMs)
+{
+    return kind("trickle", {{QStringLiteral("delayMs"), intervalMs}});
+}
+
+QJsonObject endless()
+{
+    return kind("endless");
 }
 
 QJsonObject silent()
 {
     return kind("silent");
+}
+
+QJsonObject redirect(const QString &location, int status)
+{
+    return kind("redirect", {{QStringLiteral("location"), location}, {QStringLiteral("status"), status}});
 }
 
 QJsonObject notXml()

@@ -26,6 +26,9 @@ public:
     void addAccount(const QString &email, const QString &password, int userId);
     // The host name in the sign-on service's namespace (default "127.0.0.1").
     void setServiceHost(const QString &host);
+    // A server that accepts every connection and never reads from it or answers; such requests
+    // are not in requests().
+    void setHang(bool hang);
     // The failure for one request target: a decoded path, with "?" and the query when there is
     // one ("/TessalyProcess/Process.asmx?wsdl"). An empty object removes it. Takes effect for
     // the next request, also while the server runs.
@@ -48,6 +51,7 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     QString m_serviceHost;
+    bool m_hang = false;
     QList<QJsonObject> m_accounts;
     QMap<QString, QJsonObject> m_faults;
 };
@@ -65,10 +69,18 @@ QJsonObject stallAfter(qint64 bytes);
 QJsonObject lyingLength(qint64 declared);
 // A chunked answer that declares no length.
 QJsonObject chunked();
-// The body in pieces of `chunkBytes` every `delayMs` milliseconds.
-QJsonObject slow(int chunkBytes, int delayMs);
+// The body in pieces of `chunkBytes` every `delayMs` milliseconds; as chunks of an answer that
+// declares no length unless declareLength.
+QJsonObject slow(int chunkBytes, int delayMs, bool declareLength = true);
+// The true Content-Length at once, then one byte of the body every `intervalMs` milliseconds.
+QJsonObject trickle(int intervalMs);
+// A chunked answer that never ends: the body (or a block of "x") again and again, as fast as the
+// client takes it.
+QJsonObject endless();
 // The request is read and never answered.
 QJsonObject silent();
+// An answer with that status sending the client on to location.
+QJsonObject redirect(const QString &location, int status = 302);
 // Sign-on service answers: not XML, nested `depth` elements deep, a SOAP fault (status 500).
 QJsonObject notXml();
 QJsonObject deepNesting(int depth);

@@ -1,6 +1,7 @@
 #include "KTProgressBar.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,22 @@ TEST(KTProgressBar, DrawsValuesOutsideItsRangeAtTheEnds)
     EXPECT_EQ(drawn(-20), empty);
     EXPECT_EQ(drawn(180), full);
     EXPECT_EQ(drawn(std::numeric_limits<double>::quiet_NaN()), empty);
+}
+
+TEST(KTProgressBar, ActivityRunsABlockToAndFroAndLeavesTheValueAlone)
+{
+    KTProgressBar bar;
+    bar.resize(120, 17);
+    bar.setValue(30);
+    const QImage atValue = bar.grab().toImage();
+    bar.setActivity(true);
+    EXPECT_TRUE(bar.showsActivity());
+    const QImage first = bar.grab().toImage();
+    EXPECT_NE(first, atValue);
+    // The block moves with time, on the bar's own timer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.grab().toImage() != first; }, 2000));
+    EXPECT_EQ(bar.Value().toDouble(), 30);
+    bar.setActivity(false);
+    EXPECT_FALSE(bar.showsActivity());
+    EXPECT_EQ(bar.grab().toImage(), atValue);
 }

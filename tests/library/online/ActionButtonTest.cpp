@@ -1,12 +1,19 @@
 // The action button of the library window against the real local forms server: signing on,
 // and the download with its publisher's licence fetched afresh.
 #include "../LibraryFixture.h"
+#include "DialogLibraryPrompts.h"
 #include "EventLabel.h"
 #include "Glintel.h"
+#include "KTProgressBar.h"
+#include "PublisherLicense.h"
 #include "ServerSuite.h"
+#include "frmLicense.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +87,8 @@ TEST_F(ActionButtonTest, EachDownloadAsksForTheLicenceFetchedAfresh)
          {},
          0,
          {QStringLiteral("Tessaly Stackwell: The publisher's license could not be downloaded, so the download was "
-                         "not started. Please try again later.")}},
+                         "not started. Please try again later.\nThe server answered 404 Not Found for %1.")
+              .arg(server->url(QStringLiteral("/forms/gone.txt")))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
@@ -148,4 +156,52 @@ TEST_F(ActionButtonTest, SignInRecordsTheUserAndTurnsTheButtonToDownload)
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblToolTip"))->text(), QStringLiteral(" ann@example.com"));
     EXPECT_TRUE(prompts.downloads.isEmpty()) << "the download waits for the next click";
     EXPECT_TRUE(prompts.signOns[1].info.isEmpty());
+}
+
+// The licence window opens at once and fetches the licence while it is open: it says so, shows
+// activity and offers only Cancel, which ends a fetch that gets no answer at once.
+TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTheFetch)
+{
+    DialogLibraryPrompts dialogs(settings, shell);
+    const std::optional<ServerAddress> where = address();
+    auto licence = [where](const QString &name) {
+        return [where, name](WebRequests &requests) { return fetchPublisherLicense(where, name, &requests); };
+    };
+    auto child = [](QDialog &dialog, const char *name) { return dialog.findChild<QWidget *>(QLatin1String(name)); };
+    QString error;
+
+    QString textAtOpen, textShown;
+    bool activityAtOpen = false, agreeAtOpen = true;
+    dialogs.setDialogHook([&](QDialog &dialog) {
+        textAtOpen = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLicense"))->toPlainText();
+        activityAtOpen = dialog.findChild<KTProgressBar *>(QStringLiteral("prbActivity"))->showsActivity();
+        agreeAtOpen = child(dialog, "cmbValidate")->isVisible();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child(dialog, "cmbValidate")->isVisible(); }, 5000));
+        textShown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLicense"))->toPlainText();
+        QTest::mouseClick(child(dialog, "lblValidate"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("terms.txt")), &error),
+              LicenseAnswer::Agreed);
+    EXPECT_EQ(textAtOpen, QString::fromLatin1(frmLicense::FetchingText));
+    EXPECT_TRUE(activityAtOpen);
+    EXPECT_FALSE(agreeAtOpen);
+    EXPECT_EQ(textShown, QString::fromUtf8(kTerms));
+
+    server->setFault(QStringLiteral("/forms/late.txt"), ServerFault::silent());
+    QElapsedTimer sinceCancel;
+    dialogs.setDialogHook([&](QDialog &dialog) {
+        QTimer::singleShot(300, &dialog, [&] {
+            sinceCancel.start();
+            QTest::mouseClick(child(dialog, "lblCancel"), Qt::LeftButton);
+        });
+    });
+    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("late.txt")), &error),
+              LicenseAnswer::Declined);
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+
+    dialogs.setDialogHook({});
+    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("gone.txt")), &error),
+              LicenseAnswer::NotFetched);
+    EXPECT_TRUE(error.contains(QLatin1String("404"))) << error.toStdString();
 }

@@ -7,11 +7,14 @@
 #include "DialogLibraryPrompts.h"
 #include "FolderSnapshot.h"
 #include "FormDownloader.h"
+#include "KTProgressBar.h"
 #include "ServerSuite.h"
 #include "frmDownload.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +217,9 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
         {"normal, nothing came",
          0,
          "Nowhere.ktf;",
-         {"Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf"},
+         {QStringLiteral("Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf\n"
+                         "Nowhere.ktf: The server answered 404 Not Found for %1.")
+              .arg(server->url(QStringLiteral("/forms/Nowhere.ktf")))},
          false},
         {"update", UpdateDownload::UpdateMode, "Order.KTF;", {"Tessaly Stackwell: 1 file was downloaded."}, false},
     };
@@ -265,6 +270,49 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
     EXPECT_EQ(requests(), before);
 }
 
+// Cancel stays offered while a download runs: it ends the download at once, keeps the older
+// file whole and closes the window without a word; the bar shows activity meanwhile, as the
+// file declares no size.
+TEST_F(FormDownloadTest, CancelEndsTheDownloadAtOnceAndKeepsTheOlderFile)
+{
+    const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Invoice.ktf"), olderForm));
+    server->setFault(QStringLiteral("/forms/Invoice.ktf"), ServerFault::slow(16, 50, false));
+    const auto before = snapshot(fixture.dir.path());
+
+    DialogLibraryPrompts prompts(fixture.settings, fixture.shell);
+    QStringList shown;
+    bool cancelShown = false, activity = false;
+    QElapsedTimer sinceCancel;
+    prompts.setDialogHook([&](QDialog &dialog) {
+        auto *window = qobject_cast<frmDownload *>(&dialog);
+        if (!window) {
+            shown << dialog.objectName();
+            dialog.reject();
+            return;
+        }
+        QTimer::singleShot(400, window, [&, window] {
+            cancelShown = window->findChild<QWidget *>(QStringLiteral("cmdCancel"))->isVisible();
+            activity = window->findChild<KTProgressBar *>(QStringLiteral("prbStatus"))->showsActivity();
+            sinceCancel.start();
+            QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("lblCancel")), Qt::LeftButton);
+        });
+        QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("lblValidate")), Qt::LeftButton);
+    });
+    UpdateDownload job;
+    job.pnUpdates = 0;
+    job.psUpdates = QStringLiteral("Invoice.ktf;Order.KTF;");
+    EXPECT_FALSE(prompts.showDownload(nullptr, job));
+
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(activity);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    EXPECT_EQ(snapshot(fixture.dir.path()), before) << "the older form is whole and nothing else came";
+    EXPECT_FALSE(requests().contains(QStringLiteral("GET /forms/Order.KTF")));
+}
+
 // The update offers of the library window with the real windows: an accepted offer downloads in
 // update mode and enters the forms under the library's whole path with the new version, so the
 // next pass finds nothing to offer; an offer whose download changes nothing is made once more
@@ -310,7 +358,7 @@ TEST_F(FormDownloadTest, AnAcceptedUpdateEntersTheNewVersionAndAFailingOneIsNotO
                                    .folders = fixture.folders,
                                    .collections = fixture.collections};
     frmLibrary window(services);
-    window.loadLocalWithOffers(true, UpdateLookupWait::StartUp);
+    window.loadLocalWithOffers(true);
 
     const QString sales
         = QStringLiteral("There are updates available for Sales||Invoices, do you want to download them?");

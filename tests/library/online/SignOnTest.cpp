@@ -7,6 +7,7 @@
 #include "ReaderSettings.h"
 #include "ServerSuite.h"
 #include "TempProfile.h"
+#include "WebDownload.h"
 
 #include <gtest/gtest.h>
 
@@ -155,13 +156,36 @@ TEST_F(SignOnTest, AnHttpsServerIsNeverTalkedToInPlainHttp)
     const std::optional<ServerAddress> secure
         = ServerAddress::parse(QStringLiteral("https://127.0.0.1:%1").arg(server->port()));
     ASSERT_TRUE(secure);
-    // The server waits for a request head that never comes, so the client's time-out ends it.
-    EXPECT_EQ(SignOnToLibrary(secure, kEmail, kPassword, std::chrono::milliseconds(2000)).outcome,
-              SignOnOutcome::ConnectFailed);
+    // The server waits for a request head that never comes, so the client's time limit ends it.
+    const ScopedWebTimeLimits limits({.connect = std::chrono::seconds(1), .silence = std::chrono::seconds(1)});
+    EXPECT_EQ(SignOnToLibrary(secure, kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
     EXPECT_TRUE(requests().isEmpty()) << requests().join(u'\n').toStdString();
 }
 
-TEST(SignOnEndpointTest, CallsGoOnlyToTheServersHostAndNeverDownFromHttps)
+// A hostile server may send the description request on, or name an endpoint on another port of
+// its host: the password goes to neither.
+TEST_F(SignOnTest, TheDescriptionIsFetchedOnlyFromTheServerAndCallsGoNowhereElse)
+{
+    LocalFormsServer other;
+    other.addAccount(kEmail, kPassword, 1);
+    ASSERT_TRUE(other.start());
+    const struct {
+        const char *name;
+        QJsonObject fault;
+    } cases[] = {
+        {"a description that redirects", ServerFault::redirect(other.url(kDescriptionTarget))},
+        {"an address on another port", ServerFault::foreignEndpoint(QStringLiteral("127.0.0.1:%1").arg(other.port()))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(kDescriptionTarget, c.fault);
+        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
+    }
+    EXPECT_TRUE(other.requests().isEmpty()) << other.requests().join(u'\n').toStdString();
+    EXPECT_EQ(requests().count(kLoginPost), 0);
+}
+
+TEST(SignOnEndpointTest, CallsGoOnlyToTheServersOwnSchemeHostAndPort)
 {
     const std::optional<ServerAddress> plain = ServerAddress::parse(QStringLiteral("http://forms.example.com:8080"));
     const std::optional<ServerAddress> secure = ServerAddress::parse(QStringLiteral("https://forms.example.com"));
@@ -173,9 +197,13 @@ TEST(SignOnEndpointTest, CallsGoOnlyToTheServersHostAndNeverDownFromHttps)
     };
     const Case cases[] = {
         {"http://forms.example.com:8080/TessalyProcess/Process.asmx", true, false},
-        {"http://FORMS.example.com/TessalyProcess/Process.asmx", true, false},
-        {"https://forms.example.com/TessalyProcess/Process.asmx", true, true},
-        {"https://forms.example.com:8443/TessalyProcess/Process.asmx", true, true},
+        {"http://FORMS.example.com:8080/TessalyProcess/Process.asmx", true, false},
+        {"http://forms.example.com/TessalyProcess/Process.asmx", false, false},
+        {"http://forms.example.com:8081/TessalyProcess/Process.asmx", false, false},
+        {"https://forms.example.com/TessalyProcess/Process.asmx", false, true},
+        {"https://forms.example.com:443/TessalyProcess/Process.asmx", false, true},
+        {"https://forms.example.com:8080/TessalyProcess/Process.asmx", false, false},
+        {"https://forms.example.com:8443/TessalyProcess/Process.asmx", false, false},
         {"https://elsewhere.example.com/TessalyProcess/Process.asmx", false, false},
         {"https://forms.example.com.elsewhere.example/TessalyProcess/Process.asmx", false, false},
         {"https://forms.example.com@elsewhere.example/TessalyProcess/Process.asmx", false, false},

@@ -9,6 +9,7 @@
 #include "SignOnAttempts.h"
 #include "frmSignOn.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -182,25 +183,51 @@ TEST_F(SignOnWindowTest, AServerThatCannotBeReachedShowsTheFirewallNoticeEachAtt
     EXPECT_EQ(logins(), 0) << "the password never leaves without a service";
 }
 
-TEST_F(SignOnWindowTest, TheClosePictureDuringTheAttemptsEndsThem)
+// The attempts end at once when the user cancels: during a pause, or during a call to a server
+// that never answers; Cancel is offered in Sign In's place meanwhile. No connection notice and no
+// failure message follow.
+TEST_F(SignOnWindowTest, CancellingEndsTheAttemptsAtOnce)
 {
     prompts.setSignOnPause(std::chrono::milliseconds(300));
-    prompts.setDialogHook([&](QDialog &dialog) {
-        auto *window = qobject_cast<frmSignOn *>(&dialog);
-        if (!window) {
-            shown << dialog.objectName();
-            dialog.reject();
-            return;
-        }
-        window->fill(kEmail, QStringLiteral("wrong"));
-        QTimer::singleShot(100, window, [window] {
-            QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    const struct {
+        const char *name;
+        QJsonObject descriptionFault;
+        QString password;
+        const char *control; // what the user clicks
+        int logins;
+    } cases[] = {
+        {"the close picture during a pause", {}, QStringLiteral("wrong"), "btnClose", 1},
+        {"Cancel during a call", ServerFault::silent(), kPassword, "lblCancel", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(kDescriptionTarget, c.descriptionFault);
+        const int before = logins();
+        shown.clear();
+        QElapsedTimer sinceCancel;
+        bool cancelShown = false;
+        prompts.setDialogHook([&](QDialog &dialog) {
+            auto *window = qobject_cast<frmSignOn *>(&dialog);
+            if (!window) {
+                shown << dialog.objectName();
+                dialog.reject();
+                return;
+            }
+            window->fill(kEmail, c.password);
+            QTimer::singleShot(150, window, [&, window] {
+                cancelShown = window->findChild<QWidget *>(QStringLiteral("cmdCancel"))->isVisible();
+                sinceCancel.start();
+                QTest::mouseClick(window->findChild<QWidget *>(QLatin1String(c.control)), Qt::LeftButton);
+            });
+            window->cmbValidate_Click();
         });
-        window->cmbValidate_Click();
-    });
-    EXPECT_FALSE(prompts.signOn(nullptr, {}));
-    EXPECT_EQ(logins(), 1);
-    EXPECT_TRUE(shown.isEmpty()) << "no failure message after a cancel";
+        EXPECT_FALSE(prompts.signOn(nullptr, {}));
+        ASSERT_TRUE(sinceCancel.isValid());
+        EXPECT_LT(sinceCancel.elapsed(), 1000);
+        EXPECT_TRUE(cancelShown);
+        EXPECT_EQ(logins() - before, c.logins);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u' ').toStdString();
+    }
 }
 
 // The collection's sign-on: with both texts given it runs without the user; a refusal records

@@ -67,7 +67,7 @@ protected:
 TEST_F(UpdateOffersTest, OffersOnlyNewerVersionsAndFetchesTheListOncePerPass)
 {
     Window window;
-    UpdateOffers offers(address(), UpdateLookupWait::StartUp, window.seams());
+    UpdateOffers offers(address(), window.seams());
     const QList<InstalledLibrary> installed = {
         library("Legal||Contracts", "2.9"), // 2.10 is newer than 2.9
         library("Tax", "3.0"), // the list's 2.0 is older
@@ -93,7 +93,7 @@ TEST_F(UpdateOffersTest, AnAcceptedOfferDownloadsIntoTheWholeLibraryPathAndEndsT
 {
     Window window;
     window.answers = {true};
-    UpdateOffers offers(address(), UpdateLookupWait::LogoClick, window.seams());
+    UpdateOffers offers(address(), window.seams());
     EXPECT_TRUE(offers.runPass({library("Legal||Contracts", "2.9"), library("Vendor", "build-7")}));
 
     ASSERT_EQ(window.downloads.size(), 1);
@@ -121,7 +121,7 @@ TEST_F(UpdateOffersTest, PassesRunUntilNothingIsAccepted)
         }
     };
     int loads = 0;
-    UpdateOffers offers(address(), UpdateLookupWait::StartUp, window.seams());
+    UpdateOffers offers(address(), window.seams());
     offers.run([&] {
         ++loads;
         return installed;
@@ -140,7 +140,7 @@ TEST_F(UpdateOffersTest, AnOfferWhoseDownloadChangesNothingIsRepeatedOnce)
     Window window;
     window.answers = QList<bool>(10, true);
     int loads = 0;
-    UpdateOffers offers(address(), UpdateLookupWait::StartUp, window.seams());
+    UpdateOffers offers(address(), window.seams());
     offers.run([&] {
         ++loads;
         return installed;
@@ -168,7 +168,7 @@ TEST_F(UpdateOffersTest, WithoutAListNothingIsOfferedOrSaid)
     for (const std::optional<ServerAddress> &where : {std::optional<ServerAddress>(), down}) {
         Window window;
         window.answers = {true};
-        UpdateOffers offers(where, UpdateLookupWait::StartUp, window.seams());
+        UpdateOffers offers(where, window.seams());
         EXPECT_FALSE(offers.runPass(installed));
         EXPECT_TRUE(window.questions.isEmpty());
         EXPECT_TRUE(window.expired.isEmpty());
@@ -176,7 +176,7 @@ TEST_F(UpdateOffersTest, WithoutAListNothingIsOfferedOrSaid)
 
     // No installed library: no pass, no fetch.
     Window window;
-    UpdateOffers offers(address(), UpdateLookupWait::StartUp, window.seams());
+    UpdateOffers offers(address(), window.seams());
     offers.run([] { return QList<InstalledLibrary>(); });
     EXPECT_EQ(listFetches(), 0);
 }

@@ -24,6 +24,12 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
     case 400:
         return "Bad Request";
     case 403:
@@ -64,6 +70,8 @@ void deliver(QTcpSocket *socket, const HttpAnswer &answer, const QJsonObject &fa
     auto head = [&](std::optional<qint64> length) {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status)
             + "\r\nContent-Type: " + answer.contentType + "\r\nConnection: close\r\n";
+        if (kind == QLatin1String("redirect"))
+            text += "Location: " + fault.value(QLatin1String("location")).toString().toUtf8() + "\r\n";
         text += length ? "Content-Length: " + QByteArray::number(*length) + "\r\n"
                        : QByteArray("Transfer-Encoding: chunked\r\n");
         socket->write(text + "\r\n");
@@ -87,21 +95,39 @@ void deliver(QTcpSocket *socket, const HttpAnswer &answer, const QJsonObject &fa
         }
         socket->write("0\r\n\r\n");
         socket->disconnectFromHost();
-    } else if (kind == QLatin1String("slow")) {
-        // The body in small pieces with pauses, so a client sees it come bit by bit.
-        head(answer.body.size());
-        const qsizetype piece = qMax<qsizetype>(1, fault.value(QLatin1String("chunk")).toInteger(4096));
+    } else if (kind == QLatin1String("slow") || kind == QLatin1String("trickle")) {
+        // The body in small pieces with pauses, so a client sees it come bit by bit; a trickle is
+        // one byte a time. Without a declared length the pieces go as chunks.
+        const bool chunked = !fault.value(QLatin1String("declareLength")).toBool(true);
+        head(chunked ? std::nullopt : std::optional<qint64>(answer.body.size()));
+        const qsizetype piece = kind == QLatin1String("trickle")
+            ? 1
+            : qMax<qsizetype>(1, fault.value(QLatin1String("chunk")).toInteger(4096));
         auto *timer = new QTimer(socket);
         auto at = std::make_shared<qsizetype>(0);
-        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body = answer.body, piece, at] {
-            socket->write(body.mid(*at, piece));
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body = answer.body, piece, at, chunked] {
+            const QByteArray bytes = body.mid(*at, piece);
+            socket->write(chunked ? QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n" : bytes);
             *at += piece;
             if (*at >= body.size()) {
                 timer->stop();
+                if (chunked)
+                    socket->write("0\r\n\r\n");
                 socket->disconnectFromHost();
             }
         });
         timer->start(int(fault.value(QLatin1String("delayMs")).toInteger(10)));
+    } else if (kind == QLatin1String("endless")) {
+        // Chunks of the body again and again, as fast as the client takes them, never an end.
+        head(std::nullopt);
+        const QByteArray block = answer.body.isEmpty() ? QByteArray(64 * 1024, 'x') : answer.body;
+        const QByteArray chunk = QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n";
+        auto more = [socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+                socket->write(chunk);
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
     } else {
         head(answer.body.size());
         socket->write(answer.body);
@@ -219,6 +245,13 @@ QString FormsServer::baseAddress() const
 void FormsServer::takeConnection()
 {
     while (QTcpSocket *socket = nextPendingConnection()) {
+        ServerConfig config;
+        QString error;
+        if (ServerConfig::load(m_configPath, &config, &error) && config.hang) {
+            // Taken and left alone: nothing is read, nothing answered, until the client gives up.
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
+        }
         new Connection(socket, [this](QTcpSocket *client, const HttpRequest &request) {
             ServerConfig config;
             QString error;
@@ -250,14 +283,16 @@ HttpAnswer FormsServer::answer(const HttpRequest &request, const ServerConfig &c
         return SignOnService::deeplyNested(config.serviceHost, fault->value(QLatin1String("depth")).toInt(10000));
     if (kind == QLatin1String("soapFault"))
         return SignOnService::fault(QStringLiteral("Server"), QStringLiteral("The service is not available."));
+    if (kind == QLatin1String("redirect")) // the Location header goes out with the head
+        return plain(fault->value(QLatin1String("status")).toInt(302), QStringLiteral("Moved."));
     if (kind == QLatin1String("foreignEndpoint")) {
         const QString host = fault->value(QLatin1String("host")).toString(QStringLiteral("elsewhere.example"));
         return SignOnService::description(config.serviceHost,
                                           QStringLiteral("http://") + host + QLatin1String(SignOnService::Path));
     }
     static const QStringList deliveries
-        = {QStringLiteral("cut"),     QStringLiteral("stall"), QStringLiteral("lyingLength"),
-           QStringLiteral("chunked"), QStringLiteral("slow"),  QStringLiteral("silent")};
+        = {QStringLiteral("cut"),  QStringLiteral("stall"),  QStringLiteral("lyingLength"), QStringLiteral("chunked"),
+           QStringLiteral("slow"), QStringLiteral("silent"), QStringLiteral("trickle"),     QStringLiteral("endless")};
     if (!kind.isEmpty() && !deliveries.contains(kind))
         return plain(500, QStringLiteral("Unknown fault kind \"%1\".").arg(kind));
 

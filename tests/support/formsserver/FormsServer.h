@@ -8,7 +8,8 @@
 
 // A small HTTP/1.1 server for the tests: one request per connection, answered from a folder
 // (only files inside it) and by the sign-on service, or with the failure the configuration
-// names for the request's path.
+// names for the request's path; or, told to hang, a server that takes connections and never
+// answers.
 class FormsServer : public QTcpServer {
     Q_OBJECT
 

@@ -22,6 +22,7 @@ bool ServerConfig::load(const QString &path, ServerConfig *config, QString *erro
     loaded.root = object.value(QLatin1String("root")).toString();
     loaded.log = object.value(QLatin1String("log")).toString();
     loaded.serviceHost = object.value(QLatin1String("serviceHost")).toString(loaded.serviceHost);
+    loaded.hang = object.value(QLatin1String("hang")).toBool(false);
     const QJsonArray accounts = object.value(QLatin1String("accounts")).toArray();
     for (const QJsonValue &value : accounts) {
         const QJsonObject account = value.toObject();

@@ -15,6 +15,7 @@ struct ServerAccount {
 // What the test forms server serves, read from the JSON file named on its command line:
 //   { "root": folder served, "log": file that receives one line per request (optional),
 //     "serviceHost": host name in the sign-on service's namespace (default "127.0.0.1"),
+//     "hang": true to accept every connection and never read from it or answer (optional),
 //     "accounts": [ { "email", "password", "userId" } ],
 //     "faults": { request target: { "kind": ..., options } } }
 // A fault is chosen by the request's decoded path, followed by "?" and the query when there is
@@ -24,6 +25,7 @@ struct ServerConfig {
     QString root;
     QString log;
     QString serviceHost = QStringLiteral("127.0.0.1");
+    bool hang = false;
     QList<ServerAccount> accounts;
     QMap<QString, QJsonObject> faults;
 

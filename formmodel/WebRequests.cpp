@@ -1,0 +1,9 @@
+#include "WebRequests.h"
+
+void WebRequests::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelRequested();
+}
