@@ -52,7 +52,7 @@ public:
     qint64 maxBytes() const { return m_maxBytes; }
 
     // Downloads url into the file at path. The bytes go to a new owner-only temporary file
-    // beside it (path + ".XXXXXX") that is renamed over path only when the whole body has come,
+    // beside it (a platform::PendingFile) that is renamed over path only when the whole body has come,
     // so a failure never leaves a partial file under that name and an older file stays whole.
     // DownloadProgress is raised on the calling thread as the bytes come.
     WebReply DownloadFile(const QString &url, const QString &path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingFile.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -13,9 +15,9 @@ struct AtomicWriteResult {
 };
 
 // Replaces `path` with `bytes` so that a reader (or a crash at any moment) sees either the old
-// file or the whole new one: the bytes go to a new temporary file beside it (`path` + ".XXXXXX"),
-// are flushed to disk and then renamed over `path`. A short write or any failure removes the
-// temporary file and leaves the old file as it was. The new file gets `permissions`.
+// file or the whole new one: the bytes go to a PendingFile beside it, are flushed to disk and then
+// renamed over `path`. A short write or any failure removes the temporary file and leaves the old
+// file as it was. The new file gets `permissions`.
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions
                                       = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -25,9 +27,5 @@ enum class FileRead { Ok, Missing, Unreadable };
 
 // Reads the whole file at `path` into `bytes`; on failure `message` says why, naming the file.
 FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message);
-
-// Temporary files that saves of `path` left behind when they were killed before the rename.
-// Only call it while holding the file's lock, so that no save in progress loses its file.
-void removeUnfinishedSaves(const QString &path);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "FolderSnapshot.h"
 #include "LibraryFile.h"
+#include "PendingFile.h"
 #include "ReadCollectionFile.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
@@ -459,4 +460,32 @@ TEST_F(InstallCollectionTest, SampleCollectionInstalls)
     EXPECT_EQ(names,
               (QStringList{"Leave Request@Sample Office Forms@1.0@Tessaly Samples",
                            "Meeting Notes & Actions@Sample Office Forms@1.0@Tessaly Samples"}));
+}
+
+TEST_F(InstallCollectionTest, AnInstallClearsWhatKilledWriteOutsLeftInTheFormsFolderAndNothingElse)
+{
+    // What write-outs and downloads that were killed before their rename leave behind.
+    const QStringList abandoned{QStringLiteral(".tessaly-save-KE3GDW.C0692.ktf"),
+                                QStringLiteral(".tessaly-save-a1B2c3.dial.so"),
+                                QStringLiteral(".tessaly-save-Zz9Zz9..download-AbC123")};
+    // The user's own files, whatever they look like; the temporary names of older versions
+    // cannot be told from them and stay too.
+    const QStringList users{QStringLiteral("C0692.ktf.KE3GDW"), QStringLiteral("Invoice.ktf.backup"),
+                            QStringLiteral("Invoice.ktf.2024v1"), QStringLiteral(".tessaly-save-notes.txt")};
+    for (const QString &name : abandoned + users)
+        ASSERT_TRUE(writeBytes(forms() + name, name.toUtf8()));
+    // Another program's write-out, still in progress.
+    platform::PendingFile inProgress(forms() + QStringLiteral("Other.ktf"));
+    ASSERT_TRUE(inProgress.open());
+
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), formBytes(QStringLiteral("Invoice")));
+    ASSERT_TRUE(install(spec).complete());
+
+    QStringList expected
+        = users + QStringList{QStringLiteral("Invoice.ktf"), QFileInfo(inProgress.fileName()).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    for (const QString &name : users)
+        EXPECT_EQ(bytesOf(forms() + name), name.toUtf8());
 }

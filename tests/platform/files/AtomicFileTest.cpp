@@ -24,6 +24,11 @@ void touch(const QString &path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 } // namespace
 
 TEST(AtomicFileTest, ReplacesTheWholeFileWithItsPermissions)
@@ -53,24 +58,79 @@ TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(AtomicFileTest, UnfinishedSavesAreRemovedAndNothingElse)
+TEST(AtomicFileTest, OnlyAbandonedSavesAreRemovedNeverAUsersFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("user-hive.txt"));
     ASSERT_TRUE(writeFileAtomically(path, "kept"));
-    const QStringList debris{QStringLiteral("user-hive.txt.a1B2c3"), QStringLiteral("user-hive.txt.ZZZZZZ")};
-    const QStringList others{QStringLiteral("user-hive.txt.lock"), QStringLiteral("user-hive.txt.bak"),
-                             QStringLiteral("user-hive.txt.a1-2c3"), QStringLiteral("user-hive.txt.abcdefg"),
-                             QStringLiteral("other.txt.a1B2c3")};
-    for (const QString &name : debris + others)
+    // Files of the form only saves make, that no living writer holds: what killed saves leave.
+    const QStringList abandoned{QStringLiteral(".tessaly-save-a1B2c3.user-hive.txt"),
+                                QStringLiteral(".tessaly-save-ZZZZZZ.user-hive.txt")};
+    // Those of other files.
+    const QStringList otherFiles{QStringLiteral(".tessaly-save-a1B2c3.other.txt"),
+                                 QStringLiteral(".tessaly-save-a1B2c3.user-hive.txt.mine")};
+    // A user's copies and everything else that merely looks like one.
+    const QStringList users{QStringLiteral("user-hive.txt.lock"),
+                            QStringLiteral("user-hive.txt.bak"),
+                            QStringLiteral("user-hive.txt.backup"),
+                            QStringLiteral("user-hive.txt.mycopy"),
+                            QStringLiteral("user-hive.txt.2024v1"),
+                            QStringLiteral("user-hive.txt.bak.before"),
+                            QStringLiteral("user-hive.txt.a1B2c3"),
+                            QStringLiteral(".tessaly-save-a1B2.user-hive.txt"),
+                            QStringLiteral(".tessaly-save-a1-2c3.user-hive.txt"),
+                            QStringLiteral("tessaly-save-a1B2c3.user-hive.txt")};
+    for (const QString &name : abandoned + users + otherFiles)
         touch(dir.filePath(name));
+    // A save in progress, in this process as it could be in another.
+    PendingFile inProgress(path);
+    ASSERT_TRUE(inProgress.open());
+    ASSERT_TRUE(inProgress.write("half"));
 
     removeUnfinishedSaves(path);
-    for (const QString &name : debris)
+    for (const QString &name : abandoned)
         EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
-    for (const QString &name : others)
+    for (const QString &name : users + otherFiles)
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
-    EXPECT_EQ(fileBytes(path), QByteArray("kept"));
+    EXPECT_TRUE(QFile::exists(inProgress.fileName()));
+
+    // The folder's clean-up takes every abandoned save, of any file, and still nothing else.
+    removeUnfinishedSavesIn(dir.path());
+    for (const QString &name : otherFiles)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    for (const QString &name : users)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    ASSERT_TRUE(inProgress.commit());
+    EXPECT_EQ(fileBytes(path), QByteArray("half"));
+    EXPECT_EQ(filesIn(dir.path()).size(), users.size() + 1);
+}
+
+TEST(AtomicFileTest, NamesUpToTheLongestAFolderTakesAreSavedAndCleanedUpAfter)
+{
+    // 255 bytes, and 253 bytes of which the pending name can keep only a part that does not end
+    // on a whole character.
+    const QString names[]
+        = {QString(251, u'a') + QStringLiteral(".ktf"), QString(83, QChar(0x20AC)) + QStringLiteral(".ktf")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.size());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const AtomicWriteResult written = writeFileAtomically(path, "whole");
+        ASSERT_TRUE(written) << qPrintable(written.error);
+        EXPECT_EQ(fileBytes(path), QByteArray("whole"));
+
+        PendingFile inProgress(path);
+        ASSERT_TRUE(inProgress.open());
+        const QString pending = QFileInfo(inProgress.fileName()).fileName();
+        EXPECT_TRUE(pending.endsWith(name.right(20))) << qPrintable(pending);
+        EXPECT_LE(QFile::encodeName(pending).size(), 255);
+        // The same name with other random characters, held by nobody: a killed save of this file.
+        const QString abandoned = QString(pending).replace(14, 6, QStringLiteral("Abc123"));
+        touch(dir.filePath(abandoned));
+        removeUnfinishedSaves(path);
+        const QStringList left = filesIn(dir.path());
+        EXPECT_TRUE(left.size() == 2 && left.contains(name) && left.contains(pending));
+    }
 }
 
 TEST(FileLockTest, OneHolderAtATimeAndReleasedOnUnlock)
