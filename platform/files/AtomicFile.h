@@ -16,8 +16,9 @@ struct AtomicWriteResult {
 
 // Replaces `path` with `bytes` so that a reader (or a crash at any moment) sees either the old
 // file or the whole new one: the bytes go to a PendingFile beside it, are flushed to disk and then
-// renamed over `path`. A short write or any failure removes the temporary file and leaves the old
-// file as it was. The new file gets `permissions`.
+// renamed over `path` (over the file it links to, when it is a symbolic link). A short write or any
+// failure removes the temporary file and leaves the old file as it was. The new file gets
+// `permissions`.
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions
                                       = QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -21,6 +21,8 @@ namespace {
 constexpr std::string_view kMarker = ".tessaly-save-";
 constexpr std::string_view kRandom = "XXXXXX";
 constexpr qsizetype kMaxFileNameBytes = NAME_MAX;
+// Links followed at most, as the kernel does.
+constexpr int kMaxLinks = 40;
 
 QString systemError(const QString &what, int error)
 {
@@ -49,6 +51,27 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     if (permissions & QFileDevice::ExeOther)
         mode |= S_IXOTH;
     return mode;
+}
+
+// The file that a path names once its symbolic links are followed (only the last part of the path
+// matters for a rename); empty, with errno set, for a loop of links.
+QByteArray followLinks(QByteArray path)
+{
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (size <= 0 || size >= target.size())
+            return path;
+        target.truncate(size);
+        if (!target.startsWith('/'))
+            target.prepend(path.left(path.lastIndexOf('/') + 1));
+        path = target;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 // The end of a pending file's name: the target's name, cut at the front to whole UTF-8
@@ -144,7 +167,9 @@ bool PendingFile::open(QFileDevice::Permissions permissions)
 {
     discard();
     m_error.clear();
-    m_destination = QFile::encodeName(m_target);
+    m_destination = followLinks(QFile::encodeName(m_target));
+    if (m_destination.isEmpty())
+        return fail(QStringLiteral("Could not create a file beside %1"), errno);
     const qsizetype slash = m_destination.lastIndexOf('/');
     const std::string_view tail
         = nameTail(std::string_view(m_destination.constData() + slash + 1, size_t(m_destination.size() - slash - 1)));
@@ -208,7 +233,9 @@ QString PendingFile::fileName() const
 
 void removeUnfinishedSaves(const QString &path)
 {
-    const QByteArray destination = QFile::encodeName(path);
+    const QByteArray destination = followLinks(QFile::encodeName(path));
+    if (destination.isEmpty())
+        return;
     const qsizetype slash = destination.lastIndexOf('/');
     const std::string_view name(destination.constData() + slash + 1, size_t(destination.size() - slash - 1));
     if (!name.empty())

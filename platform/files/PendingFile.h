@@ -15,6 +15,9 @@ namespace platform {
 // or removed its writer holds a kernel lock (flock) on it, which the kernel drops when the writer
 // dies: the clean-ups below take only such files that nobody holds, so they never remove a user's
 // file or a save still in progress.
+//
+// When the target is a symbolic link, the file it points to is replaced and the link stays, as
+// editors do.
 class PendingFile {
 public:
     explicit PendingFile(const QString &target);
@@ -42,7 +45,7 @@ private:
     void discard();
 
     QString m_target; // as given, for messages
-    QByteArray m_destination; // the file the rename replaces
+    QByteArray m_destination; // the file the rename replaces: the target with its links followed
     QByteArray m_name; // the pending file's path
     int m_fd = -1;
     QString m_error;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -56,6 +58,37 @@ TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(result);
     EXPECT_TRUE(result.error.contains(QStringLiteral("missing-folder"))) << qPrintable(result.error);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/LocalLibrary.xml"));
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
+    const QString absolute = dir.filePath(QStringLiteral("absolute.xml"));
+    const QString relative = dir.filePath(QStringLiteral("relative.xml"));
+    const QString chained = dir.filePath(QStringLiteral("chained.xml"));
+    ASSERT_TRUE(QFile::link(target, absolute));
+    ASSERT_EQ(::symlink("real/LocalLibrary.xml", QFile::encodeName(relative).constData()), 0);
+    ASSERT_EQ(::symlink("relative.xml", QFile::encodeName(chained).constData()), 0);
+
+    for (const QString &link : {absolute, relative, chained}) {
+        SCOPED_TRACE(link.toStdString());
+        const QByteArray bytes = "written through " + QFile::encodeName(link);
+        ASSERT_TRUE(writeFileAtomically(link, bytes));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(target), bytes);
+    }
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("LocalLibrary.xml")});
+
+    // A loop of links names no file: nothing is written and the links stay.
+    const QString loop = dir.filePath(QStringLiteral("loop.xml"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const AtomicWriteResult looped = writeFileAtomically(loop, "x");
+    EXPECT_FALSE(looped);
+    EXPECT_TRUE(looped.error.contains(loop)) << qPrintable(looped.error);
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
 }
 
 TEST(AtomicFileTest, OnlyAbandonedSavesAreRemovedNeverAUsersFile)
