@@ -1,8 +1,31 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <QLocale>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// Closes the descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
 
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions)
@@ -13,18 +36,51 @@ AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &byt
     return {true, QString()};
 }
 
-FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message)
+FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
+    auto failed = [&](FileRead outcome, const QString &why) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, why);
+        return outcome;
+    };
+    // Without blocking: opening a pipe that nobody writes would wait for ever.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        const int error = errno;
+        return failed(error == ENOENT ? FileRead::Missing : FileRead::Unreadable,
+                      QString::fromLocal8Bit(std::strerror(error)));
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return FileRead::Unreadable;
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0)
+        return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return failed(FileRead::Unreadable, QStringLiteral("it is not a regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than the %1 such a file may have")
+                                 .arg(QLocale::c().formattedDataSize(maxBytes, 0));
+    if (status.st_size > maxBytes)
+        return failed(FileRead::Unreadable, tooLarge);
+
+    // One byte past the cap tells a file that grew since it was measured.
+    QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == buffer.size()) {
+            if (size > maxBytes)
+                return failed(FileRead::Unreadable, tooLarge);
+            buffer.resize(std::min<qint64>(maxBytes + 1, std::max<qint64>(size * 2, 4096)));
+        }
+        const ssize_t got = ::read(file.fd, buffer.data() + size, size_t(buffer.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        size += got;
     }
+    if (size > maxBytes)
+        return failed(FileRead::Unreadable, tooLarge);
+    buffer.truncate(size);
+    bytes = std::move(buffer);
     return FileRead::Ok;
 }
 

@@ -26,7 +26,14 @@ AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &byt
 // How reading a whole file ended.
 enum class FileRead { Ok, Missing, Unreadable };
 
+// What readWholeFile reads at most unless told otherwise: far more than a settings, library or
+// history file holds, far less than would exhaust the memory.
+inline constexpr qint64 kMaxWholeFileBytes = qint64(64) << 20;
+
 // Reads the whole file at `path` into `bytes`; on failure `message` says why, naming the file.
-FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message);
+// Only a regular file is read (a symbolic link to one is followed): a pipe or a device in its
+// place is refused at once rather than waited on or read without end, and so is a file larger
+// than `maxBytes`.
+FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message, qint64 maxBytes = kMaxWholeFileBytes);
 
 } // namespace platform

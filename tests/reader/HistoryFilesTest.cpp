@@ -2,6 +2,7 @@
 // byte, texts that must come back as they were, files that must be left alone, and the listing.
 
 #include "HistoryFiles.h"
+#include "AtomicFile.h"
 #include "FolderSnapshot.h"
 #include "HistoryFile.h"
 #include "LoadedForm.h"
@@ -9,6 +10,7 @@
 #include "ReaderFixture.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,4 +208,37 @@ TEST_F(HistoryFilesTest, TheListingLabelsEachEntryByTheWholeFieldName)
 
     writeBytes(ownFile(), "<History/>");
     EXPECT_TRUE(historyNodes(ownFile(), u"Name"_s).isEmpty());
+}
+
+TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const HistoryEntry entry{u"March-05-2024"_s, u"Name||Bob}{"_s};
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, ownFile(), historyDocument({{u"May-01-2023"_s, u"Name||Ann}{"_s}}),
+                        platform::kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const mode_t type = fileTypeAt(ownFile());
+        HistoryRead read;
+        QList<HistoryNode> nodes;
+        HistorySave saved;
+        expectEndsPromptly(ownFile(), [&] {
+            read = readHistoryFile(ownFile());
+            nodes = historyNodes(ownFile(), u"Name"_s);
+            saved = appendHistoryEntry(ownFile(), entry);
+        });
+        EXPECT_EQ(fileTypeAt(ownFile()), type);
+        if (special.readable) {
+            EXPECT_EQ(read.entries.size(), 1);
+            EXPECT_EQ(nodes.size(), 1);
+            EXPECT_TRUE(saved.saved());
+            EXPECT_EQ(entriesIn(ownFile() + u".target"_s).size(), 2);
+            continue;
+        }
+        EXPECT_EQ(read.status, HistoryStatus::Unreadable);
+        EXPECT_TRUE(read.message.startsWith(u"Could not read "_s + ownFile())) << qPrintable(read.message);
+        EXPECT_TRUE(nodes.isEmpty());
+        EXPECT_EQ(saved.status, HistoryStatus::Unreadable);
+    }
 }

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,40 @@ TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
     EXPECT_FALSE(looped);
     EXPECT_TRUE(looped.error.contains(loop)) << qPrintable(looped.error);
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
+}
+
+TEST(AtomicFileTest, ReadWholeFileReadsOnlyARegularFileWithinTheCap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LocalLibrary.xml"));
+    QByteArray bytes;
+    QString message;
+    EXPECT_EQ(readWholeFile(path, bytes, message), FileRead::Missing);
+    EXPECT_TRUE(message.contains(path)) << qPrintable(message);
+
+    ASSERT_TRUE(writeFileAtomically(path, "12345678"));
+    EXPECT_EQ(readWholeFile(path, bytes, message, 8), FileRead::Ok);
+    EXPECT_EQ(bytes, QByteArray("12345678"));
+    EXPECT_EQ(readWholeFile(path, bytes, message, 7), FileRead::Unreadable);
+    EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("larger"))) << qPrintable(message);
+
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        bytes.clear();
+        message.clear();
+        FileRead read = FileRead::Missing;
+        expectEndsPromptly(path, [&] { read = readWholeFile(path, bytes, message); });
+        if (special.readable) {
+            EXPECT_EQ(read, FileRead::Ok);
+            EXPECT_EQ(bytes, QByteArray("<LocalLibrary/>"));
+        } else {
+            EXPECT_EQ(read, FileRead::Unreadable);
+            EXPECT_TRUE(bytes.isEmpty());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + path)) << qPrintable(message);
+        }
+    }
 }
 
 TEST(AtomicFileTest, OnlyAbandonedSavesAreRemovedNeverAUsersFile)

@@ -1,6 +1,7 @@
 #include "FileRegistry.h"
 #include "AtomicFile.h"
 #include "KilledWriter.h"
+#include "SpecialFiles.h"
 #include "TempProfile.h"
 
 #include <QCoreApplication>
@@ -383,4 +384,21 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
         ASSERT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, name), name.toUtf8() + '\0') << qPrintable(name);
     for (const QString &copy : copies)
         EXPECT_EQ(fileBytes(QFileInfo(userFile()).dir().filePath(copy)), copy.toUtf8());
+}
+
+TEST_F(FileRegistryTest, AHiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
+{
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, userFile(), "[Software\\Tessaly\\Reader]\n\"FormsPath\"=\"/forms/\"\n",
+                        platform::kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const mode_t type = fileTypeAt(userFile());
+        expectEndsPromptly(userFile(), [&] {
+            EXPECT_EQ(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")).has_value(),
+                      special.readable);
+            EXPECT_EQ(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x")), special.readable);
+        });
+        EXPECT_EQ(fileTypeAt(userFile()), type);
+    }
 }
