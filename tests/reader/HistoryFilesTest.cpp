@@ -210,6 +210,46 @@ TEST_F(HistoryFilesTest, TheListingLabelsEachEntryByTheWholeFieldName)
     EXPECT_TRUE(historyNodes(ownFile(), u"Name"_s).isEmpty());
 }
 
+TEST_F(HistoryFilesTest, AnEntryIsSplicedInOnlyWhenNothingButClosingTagsFollowsTheLastEntry)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QByteArray start = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><History><Entries>"
+                             "<Entry><DateTime>May-01-2023</DateTime><Data>Name||Ann}{</Data></Entry>";
+    const QByteArray added = "<Entry><DateTime>March-05-2024</DateTime><Data>Name||Bob}{</Data></Entry>";
+    struct Case {
+        const char *what;
+        QByteArray end; // what follows the first entry
+        QByteArray kept; // for a document rewritten whole: what of the end it keeps
+    };
+    const Case cases[] = {
+        {"the closing tags", "</Entries></History>", {}},
+        {"white space around and inside them", "\r\n  </Entries >\n</History\t>\n\n", {}},
+        {"a comment after the root like the closing tags", "</Entries></History><!--</Entries></History>-->",
+         "<!--</Entries></History>-->"},
+        {"a comment after Entries", "</Entries><!--</Entries>--></History>", "<!--</Entries>-->"},
+        {"a comment after the last entry", "<!--</Entries>--></Entries></History>", "<!--</Entries>-->"},
+        {"a processing instruction at the end", "</Entries></History><?note </Entries>?>", "<?note </Entries>?>"},
+        {"text after the last entry", "tail</Entries></History>", "tail"},
+        {"a second Entries", "</Entries><Entries></Entries></History>", "<Entries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ownFile(), start + c.end);
+        history.SaveHistory(u"Name||Bob}{"_s, QString());
+        EXPECT_EQ(entriesIn(ownFile()),
+                  (QList<HistoryEntry>{{u"May-01-2023"_s, u"Name||Ann}{"_s}, {u"March-05-2024"_s, u"Name||Bob}{"_s}}));
+        const QByteArray after = bytesOf(ownFile());
+        if (c.kept.isEmpty()) {
+            QByteArray spliced = start + c.end;
+            spliced.insert(start.size() + c.end.indexOf("</Entries"), added);
+            EXPECT_EQ(after, spliced);
+        } else {
+            EXPECT_TRUE(after.contains(c.kept)) << after.toStdString();
+        }
+    }
+    EXPECT_TRUE(told.isEmpty());
+}
+
 TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
 {
     QDir(forms()).mkpath(u"History"_s);
