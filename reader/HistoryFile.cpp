@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <pugixml.hpp>
@@ -277,13 +276,11 @@ HistoryRead readHistoryFile(const QString &path)
 HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, std::chrono::milliseconds lockTimeout)
 {
     HistorySave result;
-    const QString lockPath = platform::FileLock::lockPathFor(path);
-    platform::FileLock lock(lockPath);
+    platform::FileLock lock(platform::FileLock::lockPathFor(path));
     if (!lock.tryLock(lockTimeout)) {
-        const bool held = QFileInfo::exists(lockPath);
+        const bool held = lock.error().isEmpty();
         result.status = held ? HistoryStatus::Busy : HistoryStatus::SaveFailed;
-        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path)
-                              : QStringLiteral("Could not create %1").arg(lockPath);
+        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path) : lock.error();
         return result;
     }
     platform::removeUnfinishedSaves(path);

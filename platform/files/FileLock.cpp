@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -27,10 +28,14 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
 {
     if (m_fd >= 0)
         return true;
+    m_error.clear();
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_error = QStringLiteral("Could not open the lock file %1: %2")
+                      .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::chrono::milliseconds pause{1};
@@ -39,8 +44,10 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
             m_fd = fd;
             return true;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_error = QStringLiteral("Could not lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
             break;
+        }
         if (std::chrono::steady_clock::now() >= deadline)
             break;
         QThread::msleep(static_cast<unsigned long>(pause.count()));

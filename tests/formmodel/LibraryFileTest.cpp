@@ -503,6 +503,20 @@ TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
     EXPECT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
 }
 
+TEST_F(LibraryFileTest, ALockFileThatCannotBeUsedIsReportedAsSuchNotAsBusy)
+{
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    writeBytes(libraryPath(), before);
+    const QString lockPath = platform::FileLock::lockPathFor(libraryPath());
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    const LibraryWriteResult result
+        = LibraryFile(libraryPath()).RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
+    EXPECT_EQ(result.status, LibraryFileStatus::SaveFailed);
+    EXPECT_TRUE(result.message.contains(lockPath) && result.message.contains(QStringLiteral("directory")))
+        << qPrintable(result.message);
+    EXPECT_EQ(bytesOf(libraryPath()), before);
+}
+
 TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
 {
     const QByteArray before = libraryDocument({form("Invoice", "Sales")});

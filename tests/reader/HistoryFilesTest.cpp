@@ -282,3 +282,16 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
         EXPECT_EQ(saved.status, HistoryStatus::Unreadable);
     }
 }
+
+TEST_F(HistoryFilesTest, ALockFileThatCannotBeUsedIsNotTakenForAnotherProgramSaving)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QByteArray before = historyDocument({});
+    writeBytes(ownFile(), before);
+    ASSERT_TRUE(QDir().mkpath(ownFile() + u".lock"_s));
+    const HistorySave saved = appendHistoryEntry(ownFile(), {u"March-05-2024"_s, u"Name||Bob}{"_s});
+    EXPECT_EQ(saved.status, HistoryStatus::SaveFailed);
+    EXPECT_TRUE(saved.message.contains(ownFile() + u".lock"_s) && saved.message.contains(u"directory"_s))
+        << qPrintable(saved.message);
+    EXPECT_EQ(bytesOf(ownFile()), before);
+}

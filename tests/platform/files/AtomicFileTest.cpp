@@ -3,6 +3,7 @@
 #include "SpecialFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -209,7 +210,22 @@ TEST(FileLockTest, OneHolderAtATimeAndReleasedOnUnlock)
     FileLock second(lockPath);
     ASSERT_TRUE(first.tryLock(std::chrono::milliseconds(0)));
     EXPECT_FALSE(second.tryLock(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(second.error().isEmpty());
     first.unlock();
     EXPECT_TRUE(second.tryLock(std::chrono::milliseconds(0)));
     EXPECT_EQ(QFileInfo(lockPath).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST(FileLockTest, ALockFileThatCannotBeUsedSaysWhyAtOnce)
+{
+    QTemporaryDir dir;
+    const QString lockPath = FileLock::lockPathFor(dir.filePath(QStringLiteral("LocalLibrary.xml")));
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    FileLock lock(lockPath);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(lock.tryLock(std::chrono::seconds(5)));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(lock.error().contains(lockPath)) << qPrintable(lock.error());
+    EXPECT_TRUE(lock.error().contains(QStringLiteral("directory"))) << qPrintable(lock.error());
 }
