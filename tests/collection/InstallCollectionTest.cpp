@@ -3,6 +3,7 @@
 #include "ControlLibraries.h"
 #include "FileRegistry.h"
 #include "FileSizeLimit.h"
+#include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "LibraryFile.h"
 #include "PendingFile.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -488,4 +490,32 @@ TEST_F(InstallCollectionTest, AnInstallClearsWhatKilledWriteOutsLeftInTheFormsFo
     EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     for (const QString &name : users)
         EXPECT_EQ(bytesOf(forms() + name), name.toUtf8());
+}
+
+TEST_F(InstallCollectionTest, ALongInstallFinishesBesideABusyFavouritesWriter)
+{
+    constexpr int kForms = 150;
+    CollectionSpec spec;
+    for (int i = 0; i < kForms; ++i)
+        spec.entries += entryXml(QStringLiteral("F%1.ktf").arg(i), formBytes(QStringLiteral("Form %1").arg(i)));
+    ASSERT_TRUE(writeCollection(collectionPath(), spec));
+
+    // The reader's favourites writer rewriting the library file without a pause.
+    QProcess favourites;
+    favourites.start(fixtureProgram(QStringLiteral("librarywriter")),
+                     {libraryPath(), QStringLiteral("favorites"), QStringLiteral("fav"), QStringLiteral("1000000")});
+    ASSERT_TRUE(favourites.waitForReadyRead(30000)) << qPrintable(favourites.errorString());
+    const CollectionInstallResult result = installFile(collectionPath());
+    favourites.kill();
+    ASSERT_TRUE(favourites.waitForFinished(10000));
+    const qsizetype favouritesSaved = outputLines(favourites.readAllStandardOutput()).size();
+
+    EXPECT_EQ(result.formsInstalled(), kForms) << qPrintable(result.summary());
+    for (const CollectionEntryReport &entry : result.entries)
+        EXPECT_EQ(entry.outcome, CollectionEntryOutcome::FormInstalled) << qPrintable(entry.reason);
+    // The other writer was busy all along, and lost nothing either (its last save may have come
+    // just before it was stopped, unannounced).
+    EXPECT_GT(favouritesSaved, kForms);
+    EXPECT_GE(libraryEntries().size(), kForms + favouritesSaved);
+    EXPECT_LE(libraryEntries().size(), kForms + favouritesSaved + 1);
 }

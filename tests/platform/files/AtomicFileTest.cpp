@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace platform;
@@ -228,4 +231,32 @@ TEST(FileLockTest, ALockFileThatCannotBeUsedSaysWhyAtOnce)
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(lock.error().contains(lockPath)) << qPrintable(lock.error());
     EXPECT_TRUE(lock.error().contains(QStringLiteral("directory"))) << qPrintable(lock.error());
+}
+
+TEST(FileLockTest, AWaiterGetsItsTurnFromAHolderThatTakesTheLockAgainAtOnce)
+{
+    QTemporaryDir dir;
+    const QString lockPath = FileLock::lockPathFor(dir.filePath(QStringLiteral("LocalLibrary.xml")));
+    std::atomic<bool> stop = false;
+    std::atomic<int> turns = 0;
+    // Busy and alive: it lets go for no longer than it takes to ask again.
+    std::thread holder([&] {
+        while (!stop) {
+            FileLock lock(lockPath);
+            if (lock.tryLock(std::chrono::seconds(30))) {
+                ++turns;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    });
+    while (turns == 0)
+        std::this_thread::yield();
+    int taken = 0;
+    for (int i = 0; i < 100; ++i) {
+        FileLock lock(lockPath);
+        taken += lock.tryLock(std::chrono::seconds(2));
+    }
+    stop = true;
+    holder.join();
+    EXPECT_EQ(taken, 100);
 }
