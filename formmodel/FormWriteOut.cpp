@@ -41,6 +41,8 @@ void writeFormContent(LoadedForm &form, const RegisterDependency &registerDepend
     const QString folder = prepareFormFolder(form);
     if (folder.isEmpty())
         return;
+    // What earlier write-outs into the folder left when they were killed.
+    platform::removeUnfinishedSavesIn(folder);
 
     // A Logo element that holds no picture bytes gives no logo file.
     if (form.HasLogo && !form.LogoData.isEmpty()) {

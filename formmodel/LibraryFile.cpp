@@ -325,11 +325,10 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
     if (!QFileInfo::exists(m_path))
         return failed(LibraryFileStatus::Missing, QStringLiteral("There is no library file at %1").arg(m_path));
 
-    const QString lockPath = platform::FileLock::lockPathFor(m_path);
-    platform::FileLock lock(lockPath);
+    platform::FileLock lock(platform::FileLock::lockPathFor(m_path));
     if (!lock.tryLock(m_lockTimeout)) {
-        if (!QFileInfo::exists(lockPath))
-            return failed(LibraryFileStatus::SaveFailed, QStringLiteral("Could not create %1").arg(lockPath));
+        if (!lock.error().isEmpty())
+            return failed(LibraryFileStatus::SaveFailed, lock.error());
         return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage));
     }
     platform::removeUnfinishedSaves(m_path);

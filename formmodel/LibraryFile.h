@@ -126,7 +126,8 @@ private:
     LibraryWriteResult rewrite(Edit &&edit);
 
     QString m_path;
-    // Rewrites take well under a second, so a longer wait means something is wrong; the caller is
-    // often a window, which stays frozen while it waits.
-    std::chrono::milliseconds m_lockTimeout{2000};
+    // A waiter takes the lock as soon as a rewrite ends, and rewrites take well under a second, so
+    // only a holder that is stuck keeps it this long; the caller is often a window, which stays
+    // frozen while it waits.
+    std::chrono::milliseconds m_lockTimeout{10000};
 };

@@ -1,5 +1,6 @@
 #include "WebDownload.h"
 
+#include "PendingFile.h"
 #include "WebRequests.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -406,31 +406,20 @@ void ktWebDownload::setRequests(WebRequests *requests)
 
 WebReply ktWebDownload::DownloadFile(const QString &url, const QString &path)
 {
-    // Created owner-only, under the name pattern of the project's other atomic saves.
-    QTemporaryFile part(path + QStringLiteral(".XXXXXX"));
+    // Created owner-only, as the project's other atomic saves are.
+    platform::PendingFile part(path);
     if (!part.open())
-        return failure(QStringLiteral("Could not create a file beside %1: %2").arg(path, part.errorString()));
+        return failure(part.error());
 
     const Limits limits{m_maxBytes, false, WebRedirects::SameServer, m_requests.data()};
     WebReply reply = transfer(
-        getRequest(url), limits,
-        [&](const QByteArray &piece) {
-            return part.write(piece) == piece.size()
-                ? QString()
-                : QStringLiteral("Could not write %1: %2").arg(part.fileName(), part.errorString());
-        },
+        getRequest(url), limits, [&](const QByteArray &piece) { return part.write(piece) ? QString() : part.error(); },
         [this](qint64 received, qint64 total) { emit DownloadProgress(received, total); });
     if (!reply)
         return reply; // the temporary file goes with `part`
 
-    // On disk before the rename, so a power cut cannot leave the name on an empty file.
-    if (!part.flush() || ::fsync(part.handle()) != 0)
-        return failure(QStringLiteral("Could not write %1: %2").arg(part.fileName(), part.errorString()));
-    part.close();
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return failure(
-            QStringLiteral("Could not replace %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    part.setAutoRemove(false);
+    if (!part.commit())
+        return failure(part.error());
     return reply;
 }
 

@@ -87,8 +87,8 @@ public:
     void setRequests(WebRequests *requests);
 
     // Downloads url into the file at path, following redirects only on url's own server
-    // (WebRedirects::SameServer). The bytes go to a new owner-only temporary file beside it
-    // (path + ".XXXXXX") that is renamed over path only when the whole body has come, so a
+    // (WebRedirects::SameServer). The bytes go to a new owner-only temporary file beside it (a
+    // platform::PendingFile) that is renamed over path only when the whole body has come, so a
     // failure or a cancel never leaves a partial file under that name and an older file stays
     // whole. DownloadProgress is raised on the calling thread as the bytes come.
     WebReply DownloadFile(const QString &url, const QString &path);

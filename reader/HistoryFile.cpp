@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <pugixml.hpp>
@@ -161,13 +160,39 @@ pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, Hi
 // decoded and written out again node by node at every save.
 const QByteArray kOwnDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
-// Where the closing tag of the first History/Entries begins in a document of ours; nothing when
-// the document is no history or its Entries has no closing tag of its own ("<Entries/>").
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the end tag of `name` begins when it is the last markup before `end`, with only white
+// space after it; nothing otherwise.
+std::optional<qsizetype> endTagBefore(const QByteArray &bytes, qsizetype end, QByteArrayView name)
+{
+    qsizetype at = end;
+    while (at > 0 && isXmlSpace(bytes[at - 1]))
+        --at;
+    if (at == 0 || bytes[at - 1] != '>')
+        return std::nullopt;
+    --at;
+    while (at > 0 && isXmlSpace(bytes[at - 1]))
+        --at;
+    at -= name.size() + 2;
+    if (at < 0 || QByteArrayView(bytes).sliced(at, 2) != "</"
+        || QByteArrayView(bytes).sliced(at + 2, name.size()) != name)
+        return std::nullopt;
+    return at;
+}
+
+// Where the new entry goes in a document of ours: the start of the closing tag of the first
+// History/Entries, when nothing but that tag, History's and white space follows the last entry.
+// Nothing when the document must be rewritten whole instead (it holds anything after the last
+// entry, even a comment), or when it is no history.
 std::optional<qsizetype> entriesClosingTag(const QByteArray &bytes, const QString &path, HistoryStatus &status,
                                            QString &message)
 {
     // Only the structure matters here, and its markup is ASCII: the bytes are parsed as they lie
-    // (no conversion), so that node offsets are offsets into them.
+    // (no conversion), and comments and processing instructions count as nodes.
     pugi::xml_document document;
     const pugi::xml_parse_result parsed
         = document.load_buffer(bytes.constData(), size_t(bytes.size()),
@@ -175,16 +200,13 @@ std::optional<qsizetype> entriesClosingTag(const QByteArray &bytes, const QStrin
     const pugi::xml_node entries = entriesOf(document, parsed, path, status, message);
     if (!entries)
         return std::nullopt;
-    // The next node after Entries and all it holds; between Entries' closing tag and that node
-    // lie only closing tags and blanks.
-    pugi::xml_node node = entries;
-    while (node && !node.next_sibling())
-        node = node.parent();
-    const qsizetype boundary = node ? qsizetype(node.next_sibling().offset_debug()) : bytes.size();
-    const qsizetype closing = bytes.lastIndexOf("</Entries", boundary);
-    if (closing <= qsizetype(entries.offset_debug()) || !entries.first_child())
+    const pugi::xml_node last = entries.last_child();
+    if (!last || last.type() != pugi::node_element || entries.next_sibling() || entries.parent().next_sibling())
         return std::nullopt;
-    return closing;
+    const std::optional<qsizetype> history = endTagBefore(bytes, bytes.size(), "History");
+    if (!history)
+        return std::nullopt;
+    return endTagBefore(bytes, *history, "Entries");
 }
 
 // The bytes of one Entry element, as the whole-document writer writes it.
@@ -204,7 +226,8 @@ bool appendTo(QByteArray &bytes, const QString &path, const HistoryEntry &entry,
             return true;
         }
     }
-    // Another writer's document: rewritten whole, in our encoding.
+    // Another writer's document, or one with more after its last entry: rewritten whole, in our
+    // encoding.
     pugi::xml_document document;
     const pugi::xml_node entries = parseHistory(bytes, path, document, status, message);
     if (status != HistoryStatus::Ok)
@@ -254,13 +277,11 @@ HistoryRead readHistoryFile(const QString &path)
 HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, std::chrono::milliseconds lockTimeout)
 {
     HistorySave result;
-    const QString lockPath = platform::FileLock::lockPathFor(path);
-    platform::FileLock lock(lockPath);
+    platform::FileLock lock(platform::FileLock::lockPathFor(path));
     if (!lock.tryLock(lockTimeout)) {
-        const bool held = QFileInfo::exists(lockPath);
+        const bool held = lock.error().isEmpty();
         result.status = held ? HistoryStatus::Busy : HistoryStatus::SaveFailed;
-        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path)
-                              : QStringLiteral("Could not create %1").arg(lockPath);
+        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path) : lock.error();
         return result;
     }
     platform::removeUnfinishedSaves(path);

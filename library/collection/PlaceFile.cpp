@@ -7,12 +7,6 @@
 #include "LoadFormFile.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -62,30 +56,24 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, co
     const QString target = placement.formsFolder + name;
     // The new library is looked at under a name of its own beside the old one (its suffix kept,
     // as plugin metadata is read by it) and renamed over it only when it is one.
-    QTemporaryFile temporary(placement.formsFolder + QStringLiteral(".XXXXXX.") + name);
-    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()
-        || ::fsync(temporary.handle()) != 0) {
-        report.reason = QStringLiteral("The file could not be written: %1").arg(temporary.errorString());
+    platform::PendingFile temporary(target);
+    if (!temporary.open() || !temporary.write(bytes)) {
+        report.reason = QStringLiteral("The file could not be written: %1").arg(temporary.error());
         return;
     }
-    temporary.close();
     if (!platform::readControlLibrary(temporary.fileName())) {
         report.reason = kNoControlLibrary;
         return;
     }
     if (placement.unregistrar && QFileInfo::exists(target))
         placement.unregistrar(target);
-    std::error_code error;
-    std::filesystem::rename(temporary.fileName().toStdString(), target.toStdString(), error);
-    if (error) {
-        report.reason
-            = QStringLiteral("The file could not be put in place: %1").arg(QString::fromStdString(error.message()));
+    if (!temporary.commit()) {
+        report.reason = QStringLiteral("The file could not be put in place: %1").arg(temporary.error());
         // The old library stays; so does its registration.
         if (placement.registrar && QFileInfo::exists(target))
             placement.registrar(target);
         return;
     }
-    temporary.setAutoRemove(false);
     if (!placement.registrar || !placement.registrar(target)) {
         report.reason = kNoControlLibrary;
         return;
@@ -98,6 +86,8 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, co
 
 void placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes, CollectionEntryReport &report)
 {
+    // What earlier write-outs into the folder left when they were killed.
+    platform::removeUnfinishedSavesIn(placement.formsFolder);
     const CollectionEntryName kind{QString(), name, false, QString()};
     if (kind.isForm())
         placeForm(placement, name, std::move(bytes), report);

@@ -1,14 +1,13 @@
 #include "AtomicFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QLocale>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,117 +15,73 @@ namespace platform {
 
 namespace {
 
-QString systemError(const QString &what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
-
-mode_t modeOf(QFileDevice::Permissions permissions)
-{
-    mode_t mode = 0;
-    if (permissions & QFileDevice::ReadOwner)
-        mode |= S_IRUSR;
-    if (permissions & QFileDevice::WriteOwner)
-        mode |= S_IWUSR;
-    if (permissions & QFileDevice::ExeOwner)
-        mode |= S_IXUSR;
-    if (permissions & QFileDevice::ReadGroup)
-        mode |= S_IRGRP;
-    if (permissions & QFileDevice::WriteGroup)
-        mode |= S_IWGRP;
-    if (permissions & QFileDevice::ExeGroup)
-        mode |= S_IXGRP;
-    if (permissions & QFileDevice::ReadOther)
-        mode |= S_IROTH;
-    if (permissions & QFileDevice::WriteOther)
-        mode |= S_IWOTH;
-    if (permissions & QFileDevice::ExeOther)
-        mode |= S_IXOTH;
-    return mode;
-}
-
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= written;
+// Closes the descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    return true;
-}
+};
 
 } // namespace
 
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions)
 {
-    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {false, systemError(QStringLiteral("Could not create a file beside %1").arg(path), errno)};
-
-    auto fail = [&](const QString &what) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(name.constData());
-        return AtomicWriteResult{false, systemError(what.arg(path), error)};
-    };
-    if (::fchmod(fd, modeOf(permissions)) != 0)
-        return fail(QStringLiteral("Could not set the permissions of %1"));
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
-        return fail(QStringLiteral("Could not write %1"));
-    // On disk before the rename, so a power cut cannot leave the new name on an empty file.
-    if (::fsync(fd) != 0)
-        return fail(QStringLiteral("Could not write %1"));
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(name.constData());
-        return {false, systemError(QStringLiteral("Could not write %1").arg(path), error)};
-    }
-    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(name.constData());
-        return {false, systemError(QStringLiteral("Could not replace %1").arg(path), error)};
-    }
+    PendingFile file(path);
+    if (!file.open(permissions) || !file.write(bytes) || !file.commit())
+        return {false, file.error()};
     return {true, QString()};
 }
 
-FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message)
+FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return file.exists() ? FileRead::Unreadable : FileRead::Missing;
+    auto failed = [&](FileRead outcome, const QString &why) {
+        message = QStringLiteral("Could not read %1: %2").arg(path, why);
+        return outcome;
+    };
+    // Without blocking: opening a pipe that nobody writes would wait for ever.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        const int error = errno;
+        return failed(error == ENOENT ? FileRead::Missing : FileRead::Unreadable,
+                      QString::fromLocal8Bit(std::strerror(error)));
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return FileRead::Unreadable;
-    }
-    return FileRead::Ok;
-}
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0)
+        return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return failed(FileRead::Unreadable, QStringLiteral("it is not a regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than the %1 such a file may have")
+                                 .arg(QLocale::c().formattedDataSize(maxBytes, 0));
+    if (status.st_size > maxBytes)
+        return failed(FileRead::Unreadable, tooLarge);
 
-void removeUnfinishedSaves(const QString &path)
-{
-    const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    // mkstemp's suffix: six letters or digits.
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    const QString base = info.fileName();
-    const QStringList entries = folder.entryList({base + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString &entry : entries) {
-        if (suffix.match(QStringView(entry).mid(base.size())).hasMatch())
-            QFile::remove(folder.filePath(entry));
+    // One byte past the cap tells a file that grew since it was measured.
+    QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == buffer.size()) {
+            if (size > maxBytes)
+                return failed(FileRead::Unreadable, tooLarge);
+            buffer.resize(std::min<qint64>(maxBytes + 1, std::max<qint64>(size * 2, 4096)));
+        }
+        const ssize_t got = ::read(file.fd, buffer.data() + size, size_t(buffer.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        size += got;
     }
+    if (size > maxBytes)
+        return failed(FileRead::Unreadable, tooLarge);
+    buffer.truncate(size);
+    bytes = std::move(buffer);
+    return FileRead::Ok;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingFile.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -13,9 +15,10 @@ struct AtomicWriteResult {
 };
 
 // Replaces `path` with `bytes` so that a reader (or a crash at any moment) sees either the old
-// file or the whole new one: the bytes go to a new temporary file beside it (`path` + ".XXXXXX"),
-// are flushed to disk and then renamed over `path`. A short write or any failure removes the
-// temporary file and leaves the old file as it was. The new file gets `permissions`.
+// file or the whole new one: the bytes go to a PendingFile beside it, are flushed to disk and then
+// renamed over `path` (over the file it links to, when it is a symbolic link). A short write or any
+// failure removes the temporary file and leaves the old file as it was. The new file gets
+// `permissions`.
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions
                                       = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -23,11 +26,14 @@ AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &byt
 // How reading a whole file ended.
 enum class FileRead { Ok, Missing, Unreadable };
 
-// Reads the whole file at `path` into `bytes`; on failure `message` says why, naming the file.
-FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message);
+// What readWholeFile reads at most unless told otherwise: far more than a settings, library or
+// history file holds, far less than would exhaust the memory.
+inline constexpr qint64 kMaxWholeFileBytes = qint64(64) << 20;
 
-// Temporary files that saves of `path` left behind when they were killed before the rename.
-// Only call it while holding the file's lock, so that no save in progress loses its file.
-void removeUnfinishedSaves(const QString &path);
+// Reads the whole file at `path` into `bytes`; on failure `message` says why, naming the file.
+// Only a regular file is read (a symbolic link to one is followed): a pipe or a device in its
+// place is refused at once rather than waited on or read without end, and so is a file larger
+// than `maxBytes`.
+FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message, qint64 maxBytes = kMaxWholeFileBytes);
 
 } // namespace platform

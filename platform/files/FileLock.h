@@ -21,15 +21,19 @@ public:
     // The lock file used for `file`: its path with ".lock" added.
     static QString lockPathFor(const QString &file);
 
-    // Waits up to `timeout` for the lock; false when another holder kept it that long or the
-    // lock file cannot be opened.
+    // Waits up to `timeout` for the lock, blocked on the kernel lock itself so that it wakes the
+    // moment the holder lets go, however busy the holder is. False when another holder kept it
+    // that long, or when the lock file cannot be used: then error() says why.
     bool tryLock(std::chrono::milliseconds timeout);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
+    // Why the last tryLock failed when another holder was not the reason; empty otherwise.
+    QString error() const { return m_error; }
 
 private:
     QString m_path;
     int m_fd = -1;
+    QString m_error;
 };
 
 } // namespace platform

@@ -4,7 +4,6 @@
 #include "FileLock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -59,15 +58,16 @@ QString FileRegistry::hiveFile(Hive hive) const
 FileRegistry::LoadResult FileRegistry::loadFile(const QString &path, HiveDocument &document)
 {
     document = HiveDocument();
-    QFileInfo info(path);
-    if (!info.exists())
+    QByteArray bytes;
+    QString message;
+    switch (readWholeFile(path, bytes, message)) {
+    case FileRead::Missing:
         return LoadResult::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    case FileRead::Unreadable:
         return LoadResult::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadResult::Unreadable;
+    case FileRead::Ok:
+        break;
+    }
     document = HiveDocument::parse(bytes);
     return LoadResult::Ok;
 }

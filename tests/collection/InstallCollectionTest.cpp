@@ -3,14 +3,17 @@
 #include "ControlLibraries.h"
 #include "FileRegistry.h"
 #include "FileSizeLimit.h"
+#include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "LibraryFile.h"
+#include "PendingFile.h"
 #include "ReadCollectionFile.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -459,4 +462,60 @@ TEST_F(InstallCollectionTest, SampleCollectionInstalls)
     EXPECT_EQ(names,
               (QStringList{"Leave Request@Sample Office Forms@1.0@Tessaly Samples",
                            "Meeting Notes & Actions@Sample Office Forms@1.0@Tessaly Samples"}));
+}
+
+TEST_F(InstallCollectionTest, AnInstallClearsWhatKilledWriteOutsLeftInTheFormsFolderAndNothingElse)
+{
+    // What write-outs and downloads that were killed before their rename leave behind.
+    const QStringList abandoned{QStringLiteral(".tessaly-save-KE3GDW.C0692.ktf"),
+                                QStringLiteral(".tessaly-save-a1B2c3.dial.so"),
+                                QStringLiteral(".tessaly-save-Zz9Zz9..download-AbC123")};
+    // The user's own files, whatever they look like; the temporary names of older versions
+    // cannot be told from them and stay too.
+    const QStringList users{QStringLiteral("C0692.ktf.KE3GDW"), QStringLiteral("Invoice.ktf.backup"),
+                            QStringLiteral("Invoice.ktf.2024v1"), QStringLiteral(".tessaly-save-notes.txt")};
+    for (const QString &name : abandoned + users)
+        ASSERT_TRUE(writeBytes(forms() + name, name.toUtf8()));
+    // Another program's write-out, still in progress.
+    platform::PendingFile inProgress(forms() + QStringLiteral("Other.ktf"));
+    ASSERT_TRUE(inProgress.open());
+
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), formBytes(QStringLiteral("Invoice")));
+    ASSERT_TRUE(install(spec).complete());
+
+    QStringList expected
+        = users + QStringList{QStringLiteral("Invoice.ktf"), QFileInfo(inProgress.fileName()).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    for (const QString &name : users)
+        EXPECT_EQ(bytesOf(forms() + name), name.toUtf8());
+}
+
+TEST_F(InstallCollectionTest, ALongInstallFinishesBesideABusyFavouritesWriter)
+{
+    constexpr int kForms = 150;
+    CollectionSpec spec;
+    for (int i = 0; i < kForms; ++i)
+        spec.entries += entryXml(QStringLiteral("F%1.ktf").arg(i), formBytes(QStringLiteral("Form %1").arg(i)));
+    ASSERT_TRUE(writeCollection(collectionPath(), spec));
+
+    // The reader's favourites writer rewriting the library file without a pause.
+    QProcess favourites;
+    favourites.start(fixtureProgram(QStringLiteral("librarywriter")),
+                     {libraryPath(), QStringLiteral("favorites"), QStringLiteral("fav"), QStringLiteral("1000000")});
+    ASSERT_TRUE(favourites.waitForReadyRead(30000)) << qPrintable(favourites.errorString());
+    const CollectionInstallResult result = installFile(collectionPath());
+    favourites.kill();
+    ASSERT_TRUE(favourites.waitForFinished(10000));
+    const qsizetype favouritesSaved = outputLines(favourites.readAllStandardOutput()).size();
+
+    EXPECT_EQ(result.formsInstalled(), kForms) << qPrintable(result.summary());
+    for (const CollectionEntryReport &entry : result.entries)
+        EXPECT_EQ(entry.outcome, CollectionEntryOutcome::FormInstalled) << qPrintable(entry.reason);
+    // The other writer was busy all along, and lost nothing either (its last save may have come
+    // just before it was stopped, unannounced).
+    EXPECT_GT(favouritesSaved, kForms);
+    EXPECT_GE(libraryEntries().size(), kForms + favouritesSaved);
+    EXPECT_LE(libraryEntries().size(), kForms + favouritesSaved + 1);
 }

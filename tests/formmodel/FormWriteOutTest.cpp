@@ -145,6 +145,26 @@ TEST_F(FormWriteOutTest, RerunWithShorterContentReplacesEachFileWhole)
     EXPECT_EQ(registered.size(), 2);
 }
 
+TEST_F(FormWriteOutTest, RerunClearsWhatAKilledWriteOutLeftAndNothingElse)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString abandoned = folder() + QStringLiteral(".tessaly-save-KE3GDW.grid.so");
+    const QStringList users{QStringLiteral("grid.so.KE3GDW"), QStringLiteral("grid.so.backup"),
+                            QStringLiteral("notes.txt")};
+    writeBytes(abandoned, "half a library");
+    for (const QString &name : users)
+        writeBytes(folder() + name, name.toUtf8());
+
+    LoadedForm form;
+    fillInvoice(form);
+    writeFormContent(form, {});
+
+    EXPECT_FALSE(QFile::exists(abandoned));
+    for (const QString &name : users)
+        EXPECT_EQ(bytesOf(folder() + name), name.toUtf8());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 5 + users.size());
+}
+
 TEST_F(FormWriteOutTest, SameFileNameTwiceKeepsTheLaterContentAndRegistersAgain)
 {
     LoadedForm form;

@@ -1,3 +1,5 @@
+#include "AtomicFile.h"
+#include "FolderSnapshot.h"
 #include "KilledWriter.h"
 #include "LibraryFile.h"
 
@@ -25,13 +27,15 @@ QStringList namesIn(const QString &path)
 }
 
 // Temporary files of saves that did not finish, beside the library file or its backup.
-QStringList unfinishedSaves(const QString &folder)
+QStringList unfinishedLibrarySaves(const QString &folder)
 {
-    return QDir(folder)
-        .entryList({QStringLiteral("LocalLibrary.xml.??????"), QStringLiteral("LocalLibrary.xml.bak.??????")},
-                   QDir::Files | QDir::Hidden)
-        .filter(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")));
+    return unfinishedSaves(folder, QStringLiteral("LocalLibrary.xml"))
+        + unfinishedSaves(folder, QStringLiteral("LocalLibrary.xml.bak"));
 }
+
+// The user's own copies beside the library file, with names like a temporary file's.
+const QStringList kUsersCopies{QStringLiteral("LocalLibrary.xml.backup"), QStringLiteral("LocalLibrary.xml.bak.before"),
+                               QStringLiteral("LocalLibrary.xml.2024v1")};
 
 class LibraryFileCrashTest : public ::testing::Test {
 protected:
@@ -58,6 +62,8 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
 {
     constexpr int kKills = 200;
     std::srand(20240611);
+    for (const QString &copy : kUsersCopies)
+        ASSERT_TRUE(platform::writeFileAtomically(m_dir.filePath(copy), copy.toUtf8()));
     QStringList expected{QStringLiteral("Seed")};
     qsizetype confirmedTotal = 0;
     int killedMidSave = 0;
@@ -68,7 +74,7 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
                                                 {path(), QStringLiteral("library"), prefix, QStringLiteral("100000")},
                                                 std::chrono::microseconds(30000));
         ASSERT_TRUE(confirmed) << k;
-        killedMidSave += !unfinishedSaves(m_dir.path()).isEmpty();
+        killedMidSave += !unfinishedLibrarySaves(m_dir.path()).isEmpty();
         confirmedTotal += confirmed->size();
 
         const QStringList names = namesIn(path());
@@ -84,13 +90,18 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
     EXPECT_GE(confirmedTotal, kKills);
     EXPECT_GT(killedMidSave, 0);
 
-    // The next writer clears the temporary files that killed saves left behind.
+    // The next writer clears the temporary files that killed saves left behind, and nothing else.
     LibraryFile library(path());
     ASSERT_TRUE(library.RemoveLibraryForm(QStringLiteral("Seed"), QStringLiteral("Samples")).removed());
-    const QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(left,
-              (QStringList{QStringLiteral("LocalLibrary.xml"), QStringLiteral("LocalLibrary.xml.bak"),
-                           QStringLiteral("LocalLibrary.xml.lock")}));
+    QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expectedFiles = kUsersCopies
+        + QStringList{QStringLiteral("LocalLibrary.xml"), QStringLiteral("LocalLibrary.xml.bak"),
+                      QStringLiteral("LocalLibrary.xml.lock")};
+    expectedFiles.sort();
+    EXPECT_EQ(left, expectedFiles);
+    for (const QString &copy : kUsersCopies)
+        EXPECT_EQ(bytesOf(m_dir.filePath(copy)), copy.toUtf8());
 }
 
 TEST_F(LibraryFileCrashTest, ReaderAndLibraryWritingAtOnceLoseNoEntry)

@@ -1,9 +1,11 @@
 #include "LibraryFile.h"
+#include "AtomicFile.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "FolderSnapshot.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
+#include "SpecialFiles.h"
 #include "TempProfile.h"
 #include "XmlTextCases.h"
 
@@ -524,6 +526,56 @@ TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
         EXPECT_FALSE(QFile::exists(file.backupPath()));
     }
     EXPECT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
+}
+
+TEST_F(LibraryFileTest, ALockFileThatCannotBeUsedIsReportedAsSuchNotAsBusy)
+{
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    writeBytes(libraryPath(), before);
+    const QString lockPath = platform::FileLock::lockPathFor(libraryPath());
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    const LibraryWriteResult result
+        = LibraryFile(libraryPath()).RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
+    EXPECT_EQ(result.status, LibraryFileStatus::SaveFailed);
+    EXPECT_TRUE(result.message.contains(lockPath) && result.message.contains(QStringLiteral("directory")))
+        << qPrintable(result.message);
+    EXPECT_EQ(bytesOf(libraryPath()), before);
+}
+
+TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
+{
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, libraryPath(), before, platform::kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const mode_t type = fileTypeAt(libraryPath());
+        LibraryRead read;
+        LibraryWriteResult added;
+        expectEndsPromptly(libraryPath(), [&] {
+            read = readLibraryFile(libraryPath());
+            added = LibraryFile(libraryPath())
+                        .AddToLocalLibrary(QStringLiteral("Memo"), QStringLiteral("/f/memo.ktf"),
+                                           QStringLiteral("Favorites"), QStringLiteral("d"), QStringLiteral("p"));
+        });
+        EXPECT_EQ(fileTypeAt(libraryPath()), type);
+        if (!special.readable) {
+            for (const QString &message : {read.message, added.message}) {
+                EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + libraryPath()))
+                    << qPrintable(message);
+            }
+            EXPECT_EQ(read.status, LibraryFileStatus::Unreadable);
+            EXPECT_EQ(added.status, LibraryFileStatus::Unreadable);
+            continue;
+        }
+        // The link stays; the file it points to takes the new document, and the backup beside
+        // the link the old one.
+        EXPECT_EQ(namesOf(read.entries), QStringList{QStringLiteral("Invoice@Sales")});
+        EXPECT_EQ(added.status, LibraryFileStatus::Ok);
+        EXPECT_EQ(namesOf(readLibraryFile(libraryPath() + QStringLiteral(".target")).entries),
+                  (QStringList{QStringLiteral("Invoice@Sales"), QStringLiteral("Memo@Favorites")}));
+        EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), before);
+    }
 }
 
 TEST_F(LibraryFileTest, InstalledFileNameMustBeAPlainFileName)

@@ -46,6 +46,10 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
 {
     constexpr int kKills = 100;
     std::srand(20240305);
+    // The user's own copy, with a name like a temporary file's.
+    QFile copy(m_dir.filePath(QStringLiteral("Shared.xml.mycopy")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
     QStringList expected;
     int killedMidSave = 0;
     for (int k = 0; k < kKills; ++k) {
@@ -55,9 +59,7 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
             = killWhileWriting(QStringLiteral("historywriter"), {path(), prefix, QStringLiteral("100000")},
                                std::chrono::microseconds(20000));
         ASSERT_TRUE(confirmed) << k;
-        killedMidSave += !QDir(m_dir.path())
-                              .entryList({QStringLiteral("Shared.xml.??????")}, QDir::Files | QDir::Hidden)
-                              .isEmpty();
+        killedMidSave += !unfinishedSaves(m_dir.path(), QStringLiteral("Shared.xml")).isEmpty();
 
         const QStringList names = namesIn(path());
         expectWholeAppends(names, expected, confirmed->size(), prefix);
@@ -67,10 +69,11 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
     // Kills that left a save half-written show that the test bites.
     EXPECT_GT(killedMidSave, 0);
 
-    // The next save clears what killed saves left behind.
+    // The next save clears what killed saves left behind, and nothing else.
     ASSERT_TRUE(appendHistoryEntry(path(), {QStringLiteral("March-05-2024"), QStringLiteral("Name||last}{")}).saved());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("Shared.xml"), QStringLiteral("Shared.xml.lock")}));
+              (QStringList{QStringLiteral("Shared.xml"), QStringLiteral("Shared.xml.lock"),
+                           QStringLiteral("Shared.xml.mycopy")}));
 }
 
 TEST_F(HistoryCrashTest, TwoReadersSavingToOneStoreAtOnceLoseNothing)

@@ -2,6 +2,7 @@
 // byte, texts that must come back as they were, files that must be left alone, and the listing.
 
 #include "HistoryFiles.h"
+#include "AtomicFile.h"
 #include "FolderSnapshot.h"
 #include "HistoryFile.h"
 #include "LoadedForm.h"
@@ -9,6 +10,7 @@
 #include "ReaderFixture.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
+#include "SpecialFiles.h"
 #include "XmlTextCases.h"
 
 #include <QDir>
@@ -234,4 +236,90 @@ TEST_F(HistoryFilesTest, TheListingLabelsEachEntryByTheWholeFieldName)
 
     writeBytes(ownFile(), "<History/>");
     EXPECT_TRUE(historyNodes(ownFile(), u"Name"_s).isEmpty());
+}
+
+TEST_F(HistoryFilesTest, AnEntryIsSplicedInOnlyWhenNothingButClosingTagsFollowsTheLastEntry)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QByteArray start = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><History><Entries>"
+                             "<Entry><DateTime>May-01-2023</DateTime><Data>Name||Ann}{</Data></Entry>";
+    const QByteArray added = "<Entry><DateTime>March-05-2024</DateTime><Data>Name||Bob}{</Data></Entry>";
+    struct Case {
+        const char *what;
+        QByteArray end; // what follows the first entry
+        QByteArray kept; // for a document rewritten whole: what of the end it keeps
+    };
+    const Case cases[] = {
+        {"the closing tags", "</Entries></History>", {}},
+        {"white space around and inside them", "\r\n  </Entries >\n</History\t>\n\n", {}},
+        {"a comment after the root like the closing tags", "</Entries></History><!--</Entries></History>-->",
+         "<!--</Entries></History>-->"},
+        {"a comment after Entries", "</Entries><!--</Entries>--></History>", "<!--</Entries>-->"},
+        {"a comment after the last entry", "<!--</Entries>--></Entries></History>", "<!--</Entries>-->"},
+        {"a processing instruction at the end", "</Entries></History><?note </Entries>?>", "<?note </Entries>?>"},
+        {"text after the last entry", "tail</Entries></History>", "tail"},
+        {"a second Entries", "</Entries><Entries></Entries></History>", "<Entries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ownFile(), start + c.end);
+        history.SaveHistory(u"Name||Bob}{"_s, QString());
+        EXPECT_EQ(entriesIn(ownFile()),
+                  (QList<HistoryEntry>{{u"May-01-2023"_s, u"Name||Ann}{"_s}, {u"March-05-2024"_s, u"Name||Bob}{"_s}}));
+        const QByteArray after = bytesOf(ownFile());
+        if (c.kept.isEmpty()) {
+            QByteArray spliced = start + c.end;
+            spliced.insert(start.size() + c.end.indexOf("</Entries"), added);
+            EXPECT_EQ(after, spliced);
+        } else {
+            EXPECT_TRUE(after.contains(c.kept)) << after.toStdString();
+        }
+    }
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const HistoryEntry entry{u"March-05-2024"_s, u"Name||Bob}{"_s};
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, ownFile(), historyDocument({{u"May-01-2023"_s, u"Name||Ann}{"_s}}),
+                        platform::kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const mode_t type = fileTypeAt(ownFile());
+        HistoryRead read;
+        QList<HistoryNode> nodes;
+        HistorySave saved;
+        expectEndsPromptly(ownFile(), [&] {
+            read = readHistoryFile(ownFile());
+            nodes = historyNodes(ownFile(), u"Name"_s);
+            saved = appendHistoryEntry(ownFile(), entry);
+        });
+        EXPECT_EQ(fileTypeAt(ownFile()), type);
+        if (special.readable) {
+            EXPECT_EQ(read.entries.size(), 1);
+            EXPECT_EQ(nodes.size(), 1);
+            EXPECT_TRUE(saved.saved());
+            EXPECT_EQ(entriesIn(ownFile() + u".target"_s).size(), 2);
+            continue;
+        }
+        EXPECT_EQ(read.status, HistoryStatus::Unreadable);
+        EXPECT_TRUE(read.message.startsWith(u"Could not read "_s + ownFile())) << qPrintable(read.message);
+        EXPECT_TRUE(nodes.isEmpty());
+        EXPECT_EQ(saved.status, HistoryStatus::Unreadable);
+    }
+}
+
+TEST_F(HistoryFilesTest, ALockFileThatCannotBeUsedIsNotTakenForAnotherProgramSaving)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QByteArray before = historyDocument({});
+    writeBytes(ownFile(), before);
+    ASSERT_TRUE(QDir().mkpath(ownFile() + u".lock"_s));
+    const HistorySave saved = appendHistoryEntry(ownFile(), {u"March-05-2024"_s, u"Name||Bob}{"_s});
+    EXPECT_EQ(saved.status, HistoryStatus::SaveFailed);
+    EXPECT_TRUE(saved.message.contains(ownFile() + u".lock"_s) && saved.message.contains(u"directory"_s))
+        << qPrintable(saved.message);
+    EXPECT_EQ(bytesOf(ownFile()), before);
 }

@@ -2,6 +2,7 @@
 
 #include "FixtureProgram.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 
@@ -11,6 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+
+// The files in `folder` that saves of `fileName` left before their rename: in progress, or killed.
+inline QStringList unfinishedSaves(const QString &folder, const QString &fileName)
+{
+    return QDir(folder).entryList({QStringLiteral(".tessaly-save-??????.") + fileName}, QDir::Files | QDir::Hidden);
+}
 
 // Runs a fixture writer until its first confirmation line, then kills it at a random moment up
 // to maxDelay later, so that the kill lands anywhere in a save or between two. The lines it

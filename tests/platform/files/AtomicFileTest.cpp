@@ -1,12 +1,19 @@
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace platform;
 
@@ -22,6 +29,11 @@ void touch(const QString &path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
@@ -53,24 +65,144 @@ TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(AtomicFileTest, UnfinishedSavesAreRemovedAndNothingElse)
+TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/LocalLibrary.xml"));
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
+    const QString absolute = dir.filePath(QStringLiteral("absolute.xml"));
+    const QString relative = dir.filePath(QStringLiteral("relative.xml"));
+    const QString chained = dir.filePath(QStringLiteral("chained.xml"));
+    ASSERT_TRUE(QFile::link(target, absolute));
+    ASSERT_EQ(::symlink("real/LocalLibrary.xml", QFile::encodeName(relative).constData()), 0);
+    ASSERT_EQ(::symlink("relative.xml", QFile::encodeName(chained).constData()), 0);
+
+    for (const QString &link : {absolute, relative, chained}) {
+        SCOPED_TRACE(link.toStdString());
+        const QByteArray bytes = "written through " + QFile::encodeName(link);
+        ASSERT_TRUE(writeFileAtomically(link, bytes));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(target), bytes);
+    }
+    EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("LocalLibrary.xml")});
+
+    // A loop of links names no file: nothing is written and the links stay.
+    const QString loop = dir.filePath(QStringLiteral("loop.xml"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const AtomicWriteResult looped = writeFileAtomically(loop, "x");
+    EXPECT_FALSE(looped);
+    EXPECT_TRUE(looped.error.contains(loop)) << qPrintable(looped.error);
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
+}
+
+TEST(AtomicFileTest, ReadWholeFileReadsOnlyARegularFileWithinTheCap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LocalLibrary.xml"));
+    QByteArray bytes;
+    QString message;
+    EXPECT_EQ(readWholeFile(path, bytes, message), FileRead::Missing);
+    EXPECT_TRUE(message.contains(path)) << qPrintable(message);
+
+    ASSERT_TRUE(writeFileAtomically(path, "12345678"));
+    EXPECT_EQ(readWholeFile(path, bytes, message, 8), FileRead::Ok);
+    EXPECT_EQ(bytes, QByteArray("12345678"));
+    EXPECT_EQ(readWholeFile(path, bytes, message, 7), FileRead::Unreadable);
+    EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("larger"))) << qPrintable(message);
+
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        bytes.clear();
+        message.clear();
+        FileRead read = FileRead::Missing;
+        expectEndsPromptly(path, [&] { read = readWholeFile(path, bytes, message); });
+        if (special.readable) {
+            EXPECT_EQ(read, FileRead::Ok);
+            EXPECT_EQ(bytes, QByteArray("<LocalLibrary/>"));
+        } else {
+            EXPECT_EQ(read, FileRead::Unreadable);
+            EXPECT_TRUE(bytes.isEmpty());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + path)) << qPrintable(message);
+        }
+    }
+}
+
+TEST(AtomicFileTest, OnlyAbandonedSavesAreRemovedNeverAUsersFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("user-hive.txt"));
     ASSERT_TRUE(writeFileAtomically(path, "kept"));
-    const QStringList debris{QStringLiteral("user-hive.txt.a1B2c3"), QStringLiteral("user-hive.txt.ZZZZZZ")};
-    const QStringList others{QStringLiteral("user-hive.txt.lock"), QStringLiteral("user-hive.txt.bak"),
-                             QStringLiteral("user-hive.txt.a1-2c3"), QStringLiteral("user-hive.txt.abcdefg"),
-                             QStringLiteral("other.txt.a1B2c3")};
-    for (const QString &name : debris + others)
+    // Files of the form only saves make, that no living writer holds: what killed saves leave.
+    const QStringList abandoned{QStringLiteral(".tessaly-save-a1B2c3.user-hive.txt"),
+                                QStringLiteral(".tessaly-save-ZZZZZZ.user-hive.txt")};
+    // Those of other files.
+    const QStringList otherFiles{QStringLiteral(".tessaly-save-a1B2c3.other.txt"),
+                                 QStringLiteral(".tessaly-save-a1B2c3.user-hive.txt.mine")};
+    // A user's copies and everything else that merely looks like one.
+    const QStringList users{QStringLiteral("user-hive.txt.lock"),
+                            QStringLiteral("user-hive.txt.bak"),
+                            QStringLiteral("user-hive.txt.backup"),
+                            QStringLiteral("user-hive.txt.mycopy"),
+                            QStringLiteral("user-hive.txt.2024v1"),
+                            QStringLiteral("user-hive.txt.bak.before"),
+                            QStringLiteral("user-hive.txt.a1B2c3"),
+                            QStringLiteral(".tessaly-save-a1B2.user-hive.txt"),
+                            QStringLiteral(".tessaly-save-a1-2c3.user-hive.txt"),
+                            QStringLiteral("tessaly-save-a1B2c3.user-hive.txt")};
+    for (const QString &name : abandoned + users + otherFiles)
         touch(dir.filePath(name));
+    // A save in progress, in this process as it could be in another.
+    PendingFile inProgress(path);
+    ASSERT_TRUE(inProgress.open());
+    ASSERT_TRUE(inProgress.write("half"));
 
     removeUnfinishedSaves(path);
-    for (const QString &name : debris)
+    for (const QString &name : abandoned)
         EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
-    for (const QString &name : others)
+    for (const QString &name : users + otherFiles)
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
-    EXPECT_EQ(fileBytes(path), QByteArray("kept"));
+    EXPECT_TRUE(QFile::exists(inProgress.fileName()));
+
+    // The folder's clean-up takes every abandoned save, of any file, and still nothing else.
+    removeUnfinishedSavesIn(dir.path());
+    for (const QString &name : otherFiles)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    for (const QString &name : users)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << qPrintable(name);
+    ASSERT_TRUE(inProgress.commit());
+    EXPECT_EQ(fileBytes(path), QByteArray("half"));
+    EXPECT_EQ(filesIn(dir.path()).size(), users.size() + 1);
+}
+
+TEST(AtomicFileTest, NamesUpToTheLongestAFolderTakesAreSavedAndCleanedUpAfter)
+{
+    // 255 bytes, and 253 bytes of which the pending name can keep only a part that does not end
+    // on a whole character.
+    const QString names[]
+        = {QString(251, u'a') + QStringLiteral(".ktf"), QString(83, QChar(0x20AC)) + QStringLiteral(".ktf")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.size());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const AtomicWriteResult written = writeFileAtomically(path, "whole");
+        ASSERT_TRUE(written) << qPrintable(written.error);
+        EXPECT_EQ(fileBytes(path), QByteArray("whole"));
+
+        PendingFile inProgress(path);
+        ASSERT_TRUE(inProgress.open());
+        const QString pending = QFileInfo(inProgress.fileName()).fileName();
+        EXPECT_TRUE(pending.endsWith(name.right(20))) << qPrintable(pending);
+        EXPECT_LE(QFile::encodeName(pending).size(), 255);
+        // The same name with other random characters, held by nobody: a killed save of this file.
+        const QString abandoned = QString(pending).replace(14, 6, QStringLiteral("Abc123"));
+        touch(dir.filePath(abandoned));
+        removeUnfinishedSaves(path);
+        const QStringList left = filesIn(dir.path());
+        EXPECT_TRUE(left.size() == 2 && left.contains(name) && left.contains(pending));
+    }
 }
 
 TEST(FileLockTest, OneHolderAtATimeAndReleasedOnUnlock)
@@ -81,7 +213,50 @@ TEST(FileLockTest, OneHolderAtATimeAndReleasedOnUnlock)
     FileLock second(lockPath);
     ASSERT_TRUE(first.tryLock(std::chrono::milliseconds(0)));
     EXPECT_FALSE(second.tryLock(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(second.error().isEmpty());
     first.unlock();
     EXPECT_TRUE(second.tryLock(std::chrono::milliseconds(0)));
     EXPECT_EQ(QFileInfo(lockPath).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST(FileLockTest, ALockFileThatCannotBeUsedSaysWhyAtOnce)
+{
+    QTemporaryDir dir;
+    const QString lockPath = FileLock::lockPathFor(dir.filePath(QStringLiteral("LocalLibrary.xml")));
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    FileLock lock(lockPath);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(lock.tryLock(std::chrono::seconds(5)));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(lock.error().contains(lockPath)) << qPrintable(lock.error());
+    EXPECT_TRUE(lock.error().contains(QStringLiteral("directory"))) << qPrintable(lock.error());
+}
+
+TEST(FileLockTest, AWaiterGetsItsTurnFromAHolderThatTakesTheLockAgainAtOnce)
+{
+    QTemporaryDir dir;
+    const QString lockPath = FileLock::lockPathFor(dir.filePath(QStringLiteral("LocalLibrary.xml")));
+    std::atomic<bool> stop = false;
+    std::atomic<int> turns = 0;
+    // Busy and alive: it lets go for no longer than it takes to ask again.
+    std::thread holder([&] {
+        while (!stop) {
+            FileLock lock(lockPath);
+            if (lock.tryLock(std::chrono::seconds(30))) {
+                ++turns;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    });
+    while (turns == 0)
+        std::this_thread::yield();
+    int taken = 0;
+    for (int i = 0; i < 100; ++i) {
+        FileLock lock(lockPath);
+        taken += lock.tryLock(std::chrono::seconds(2));
+    }
+    stop = true;
+    holder.join();
+    EXPECT_EQ(taken, 100);
 }

@@ -1,5 +1,7 @@
 #include "FileRegistry.h"
+#include "AtomicFile.h"
 #include "KilledWriter.h"
+#include "SpecialFiles.h"
 #include "TempProfile.h"
 
 #include <QCoreApplication>
@@ -318,9 +320,7 @@ namespace {
 QStringList unfinishedSaves(const QString &hiveFile)
 {
     const QFileInfo info(hiveFile);
-    QStringList left = info.absoluteDir().entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files);
-    left.removeAll(info.fileName() + QStringLiteral(".lock"));
-    return left;
+    return ::unfinishedSaves(info.absolutePath(), info.fileName());
 }
 
 } // namespace
@@ -332,6 +332,9 @@ TEST_F(FileRegistryTest, WriterKilledWhileHoldingTheLockBlocksNobodyAndLeavesNoD
     holder.start(fixtureProgram(QStringLiteral("registrywriter")), {QStringLiteral("--hold-lock"), userFile()});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+    ASSERT_EQ(unfinishedSaves(userFile()).size(), 1);
+    // While it lives, its save is its own: no clean-up takes it.
+    platform::removeUnfinishedSaves(userFile());
     ASSERT_EQ(unfinishedSaves(userFile()).size(), 1);
 
     // While it lives, the lock holds.
@@ -353,6 +356,11 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
 {
     constexpr int kKills = 200;
     std::srand(20261214);
+    // The user's own copies beside the hive, with names like a temporary file's.
+    const QStringList copies{QStringLiteral("user-hive.txt.mycopy"), QStringLiteral("user-hive.txt.backup"),
+                             QStringLiteral("user-hive.txt.2024v1")};
+    for (const QString &copy : copies)
+        writeFile(QFileInfo(userFile()).dir().filePath(copy), copy.toUtf8());
     QStringList confirmed;
     for (int k = 0; k < kKills; ++k) {
         // Kill it at a random moment once it is writing, so every round interrupts a save.
@@ -374,4 +382,23 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
     FileRegistry fresh;
     for (const QString &name : confirmed)
         ASSERT_EQ(dataOf(fresh, Hive::CurrentUser, kKey, name), name.toUtf8() + '\0') << qPrintable(name);
+    for (const QString &copy : copies)
+        EXPECT_EQ(fileBytes(QFileInfo(userFile()).dir().filePath(copy)), copy.toUtf8());
+}
+
+TEST_F(FileRegistryTest, AHiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
+{
+    for (const SpecialFileCase &special : kSpecialFiles) {
+        SCOPED_TRACE(special.name);
+        makeSpecialFile(special.kind, userFile(), "[Software\\Tessaly\\Reader]\n\"FormsPath\"=\"/forms/\"\n",
+                        platform::kMaxWholeFileBytes + 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const mode_t type = fileTypeAt(userFile());
+        expectEndsPromptly(userFile(), [&] {
+            EXPECT_EQ(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")).has_value(),
+                      special.readable);
+            EXPECT_EQ(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x")), special.readable);
+        });
+        EXPECT_EQ(fileTypeAt(userFile()), type);
+    }
 }

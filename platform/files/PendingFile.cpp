@@ -1,0 +1,250 @@
+#include "PendingFile.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMarker = ".tessaly-save-";
+constexpr std::string_view kRandom = "XXXXXX";
+constexpr qsizetype kMaxFileNameBytes = NAME_MAX;
+// Links followed at most, as the kernel does.
+constexpr int kMaxLinks = 40;
+
+QString systemError(const QString &what, int error)
+{
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & QFileDevice::ReadOwner)
+        mode |= S_IRUSR;
+    if (permissions & QFileDevice::WriteOwner)
+        mode |= S_IWUSR;
+    if (permissions & QFileDevice::ExeOwner)
+        mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup)
+        mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther)
+        mode |= S_IXOTH;
+    return mode;
+}
+
+// The file that a path names once its symbolic links are followed (only the last part of the path
+// matters for a rename); empty, with errno set, for a loop of links.
+QByteArray followLinks(QByteArray path)
+{
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (size <= 0 || size >= target.size())
+            return path;
+        target.truncate(size);
+        if (!target.startsWith('/'))
+            target.prepend(path.left(path.lastIndexOf('/') + 1));
+        path = target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// The end of a pending file's name: the target's name, cut at the front to whole UTF-8
+// characters so that the pending name stays a valid file name.
+std::string_view nameTail(std::string_view name)
+{
+    const size_t room = size_t(kMaxFileNameBytes) - kMarker.size() - kRandom.size() - 1;
+    if (name.size() <= room)
+        return name;
+    name.remove_prefix(name.size() - room);
+    while (!name.empty() && (uchar(name.front()) & 0xC0) == 0x80)
+        name.remove_prefix(1);
+    return name;
+}
+
+bool isAsciiAlphanumeric(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether `name` is a pending file's name: for the target name `tail` (already cut by nameTail),
+// or for any target when `tail` is empty.
+bool isPendingName(std::string_view name, std::string_view tail)
+{
+    if (!name.starts_with(kMarker))
+        return false;
+    name.remove_prefix(kMarker.size());
+    if (name.size() < kRandom.size() + 2)
+        return false;
+    for (size_t i = 0; i < kRandom.size(); ++i) {
+        if (!isAsciiAlphanumeric(name[i]))
+            return false;
+    }
+    name.remove_prefix(kRandom.size());
+    if (name.front() != '.')
+        return false;
+    name.remove_prefix(1);
+    return tail.empty() || name == tail;
+}
+
+// Removes the pending files in `folder` (of the target name `tail`, or of any) whose writers no
+// longer hold them. Each is locked before it goes, and removed only while it is still the file
+// that was locked; a writer that meets its file gone before it could lock it makes another.
+void removeAbandoned(const QByteArray &folder, std::string_view tail)
+{
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isPendingName(entry->d_name, tail))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat locked;
+        struct stat named;
+        if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == locked.st_dev
+            && named.st_ino == locked.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+PendingFile::PendingFile(const QString &target) : m_target(target) { }
+
+PendingFile::~PendingFile()
+{
+    discard();
+}
+
+bool PendingFile::fail(const QString &what, int error)
+{
+    m_error = systemError(what.arg(m_target), error);
+    discard();
+    return false;
+}
+
+void PendingFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_name.constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool PendingFile::open(QFileDevice::Permissions permissions)
+{
+    discard();
+    m_error.clear();
+    m_destination = followLinks(QFile::encodeName(m_target));
+    if (m_destination.isEmpty())
+        return fail(QStringLiteral("Could not create a file beside %1"), errno);
+    const qsizetype slash = m_destination.lastIndexOf('/');
+    const std::string_view tail
+        = nameTail(std::string_view(m_destination.constData() + slash + 1, size_t(m_destination.size() - slash - 1)));
+    const QByteArray pattern = m_destination.left(slash + 1) + QByteArray(kMarker.data(), kMarker.size())
+        + QByteArray(kRandom.data(), kRandom.size()) + '.' + QByteArray(tail.data(), qsizetype(tail.size()));
+
+    // A clean-up may take the new file in the moment before it is locked; then it is made anew.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_name = pattern;
+        const int fd = ::mkostemps(m_name.data(), int(tail.size()) + 1, O_CLOEXEC);
+        if (fd < 0)
+            return fail(QStringLiteral("Could not create a file beside %1"), errno);
+        struct stat status;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
+        if (::fstat(fd, &status) == 0 && status.st_nlink > 0) {
+            m_fd = fd;
+            if (::fchmod(m_fd, modeOf(permissions)) != 0)
+                return fail(QStringLiteral("Could not set the permissions of %1"), errno);
+            return true;
+        }
+        ::close(fd);
+    }
+    return fail(QStringLiteral("Could not create a file beside %1"), EEXIST);
+}
+
+bool PendingFile::write(const char *data, qsizetype size)
+{
+    if (m_fd < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(QStringLiteral("Could not write %1"), written == 0 ? ENOSPC : errno);
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool PendingFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    // On disk before the rename, so a power cut cannot leave the new name on an empty file.
+    if (::fsync(m_fd) != 0)
+        return fail(QStringLiteral("Could not write %1"), errno);
+    if (::rename(m_name.constData(), m_destination.constData()) != 0)
+        return fail(QStringLiteral("Could not replace %1"), errno);
+    // The lock goes with the descriptor, after the rename: until then the file is in use.
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+QString PendingFile::fileName() const
+{
+    return QFile::decodeName(m_name);
+}
+
+void removeUnfinishedSaves(const QString &path)
+{
+    const QByteArray destination = followLinks(QFile::encodeName(path));
+    if (destination.isEmpty())
+        return;
+    const qsizetype slash = destination.lastIndexOf('/');
+    const std::string_view name(destination.constData() + slash + 1, size_t(destination.size() - slash - 1));
+    if (!name.empty())
+        removeAbandoned(destination.left(slash + 1), nameTail(name));
+}
+
+void removeUnfinishedSavesIn(const QString &folder)
+{
+    removeAbandoned(QFile::encodeName(folder), {});
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What may stand where a program expects its own regular file: a pipe that nobody writes, an
+// endless device, a folder, links, and a file too large to be one of ours.
+enum class SpecialFile { Fifo, DevZero, Directory, LinkToFile, LinkToFifo, Oversized };
+
+struct SpecialFileCase {
+    SpecialFile kind;
+    const char *name;
+    bool readable; // read like a regular file of that content
+};
+
+inline constexpr SpecialFileCase kSpecialFiles[] = {
+    {SpecialFile::Fifo, "a FIFO", false},
+    {SpecialFile::DevZero, "/dev/zero", false},
+    {SpecialFile::Directory, "a directory", false},
+    {SpecialFile::LinkToFile, "a symbolic link to a file", true},
+    {SpecialFile::LinkToFifo, "a symbolic link to a FIFO", false},
+    {SpecialFile::Oversized, "a file over the size cap", false},
+};
+
+// Puts a file of this kind at `path` (removing what was there); a link to a file points to a
+// regular file holding `content`, and an oversized file has `oversize` bytes (sparse, so quick).
+inline void makeSpecialFile(SpecialFile kind, const QString &path, const QByteArray &content, qint64 oversize)
+{
+    QDir(path).removeRecursively();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case SpecialFile::Fifo:
+        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        return;
+    case SpecialFile::DevZero:
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        return;
+    case SpecialFile::Directory:
+        ASSERT_TRUE(QDir().mkpath(path));
+        return;
+    case SpecialFile::LinkToFile: {
+        QFile target(path + QStringLiteral(".target"));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(target.write(content), content.size());
+        target.close();
+        ASSERT_TRUE(QFile::link(target.fileName(), path));
+        return;
+    }
+    case SpecialFile::LinkToFifo:
+        QFile::remove(path + QStringLiteral(".fifo"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral(".fifo")).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(path + QStringLiteral(".fifo"), path));
+        return;
+    case SpecialFile::Oversized: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(oversize));
+        return;
+    }
+    }
+}
+
+// The kind of file at `path` without following a link: S_IFIFO, S_IFDIR, S_IFLNK, S_IFREG...
+inline mode_t fileTypeAt(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+// Runs `work` and fails the test unless it ends within `limit`. A reader blocked on a FIFO at
+// `path` is then freed by opening the FIFO's writing end, so the test ends either way.
+inline void expectEndsPromptly(const QString &path, const std::function<void()> &work,
+                               std::chrono::seconds limit = std::chrono::seconds(10))
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(limit) == std::future_status::ready) {
+        done.get();
+        return;
+    }
+    ADD_FAILURE() << "still reading " << path.toStdString() << " after " << limit.count() << " s";
+    for (const QString &fifo : {path, path + QStringLiteral(".fifo")}) {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    done.wait();
+}
