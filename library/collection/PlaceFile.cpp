@@ -17,6 +17,7 @@
 namespace {
 
 const QString kNoControlLibrary = QStringLiteral("The file is not a control library, or it could not be registered.");
+const QString kNameTooLong = QStringLiteral("The file name is too long to place the file in the forms folder.");
 
 // The form's name as its own file gives it, or why the bytes are no form.
 QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, QString &reason)
@@ -66,6 +67,12 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, co
     if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()
         || ::fsync(temporary.handle()) != 0) {
         report.reason = QStringLiteral("The file could not be written: %1").arg(temporary.errorString());
+        return;
+    }
+    // The file opens without a name when its name cannot be made; it would then be looked at as
+    // nothing at all.
+    if (temporary.fileName().isEmpty()) {
+        report.reason = kNameTooLong;
         return;
     }
     temporary.close();

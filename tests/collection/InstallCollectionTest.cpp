@@ -460,3 +460,40 @@ TEST_F(InstallCollectionTest, SampleCollectionInstalls)
               (QStringList{"Leave Request@Sample Office Forms@1.0@Tessaly Samples",
                            "Meeting Notes & Actions@Sample Office Forms@1.0@Tessaly Samples"}));
 }
+
+// A name that the forms folder cannot take says so, rather than blaming the file's content.
+TEST_F(InstallCollectionTest, NamesTooLongForTheFormsFolderSayWhy)
+{
+    struct Case {
+        const char *what;
+        QString name;
+        CollectionEntryOutcome outcome;
+        const char *reasonHolds;
+    };
+    const Case cases[] = {
+        // Room for the name itself, but not for the name of the file it is first written to.
+        {"a control library of 250 bytes", QString(247, u'a') + QStringLiteral(".so"), CollectionEntryOutcome::Failed,
+         "too long"},
+        {"a control library of 255 bytes", QString(252, u'b') + QStringLiteral(".so"), CollectionEntryOutcome::Failed,
+         "too long"},
+        // No file system of Linux takes the name at all.
+        {"256 bytes", QString(253, u'c') + QStringLiteral(".so"), CollectionEntryOutcome::Skipped,
+         "longer than the 255"},
+        {"256 bytes of two-byte letters", QString(128, QChar(0xE9)) + QStringLiteral(".so"),
+         CollectionEntryOutcome::Skipped, "longer than the 255"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CollectionSpec spec;
+        spec.entries = entryXml(c.name, m_controlLibrary);
+
+        const CollectionInstallResult result = install(spec);
+
+        ASSERT_EQ(result.entries.size(), 1);
+        EXPECT_EQ(result.entries[0].outcome, c.outcome);
+        EXPECT_TRUE(result.entries[0].reason.contains(QLatin1StringView(c.reasonHolds)))
+            << qPrintable(result.entries[0].reason);
+        EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
+    }
+}
