@@ -112,12 +112,8 @@ QString FormDownloader::report(const CollectionInstallResult &result)
     const int came = result.formsInstalled() + result.count(CollectionEntryOutcome::LibraryRegistered);
     QString text
         = came == 1 ? QStringLiteral("1 file was downloaded.") : QStringLiteral("%1 files were downloaded.").arg(came);
-    QStringList failed;
-    for (const CollectionEntryReport &entry : result.entries) {
-        if (entry.outcome == CollectionEntryOutcome::Failed || entry.outcome == CollectionEntryOutcome::Skipped)
-            failed << entry.fileName;
-    }
-    if (!failed.isEmpty())
-        text += QStringLiteral("\nThese could not be downloaded: ") + failed.join(QStringLiteral(", "));
+    const QStringList problems = result.problems();
+    if (!problems.isEmpty())
+        text += QStringLiteral("\nThese could not be downloaded:\n") + problems.join(u'\n');
     return text;
 }

@@ -40,7 +40,7 @@ public:
     // entries follow the list.
     CollectionInstallResult run(const UpdateDownload &download);
 
-    // What the window says at the end: how many files came, and which did not.
+    // What the window says at the end: how many files came, and which did not, each with why.
     static QString report(const CollectionInstallResult &result);
 
 private:

@@ -14,35 +14,11 @@
 
 namespace Stackwell {
 
-namespace {
-
-// Long enough to tell files apart; a file name from a collection may be of any length.
-constexpr qsizetype kShownNameLength = 80;
-
-// A file name as the collection gives it, made safe to show on one line: control characters
-// (a name may hold a line break or a terminal's escape) become a replacement mark.
-QString shownFileName(const QString &name)
-{
-    QString shown = name.left(kShownNameLength);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar::ReplacementCharacter;
-    }
-    if (name.size() > kShownNameLength)
-        shown += QChar(0x2026);
-    return shown.isEmpty() ? QStringLiteral("(no name)") : shown;
-}
-
-} // namespace
-
 QString LibraryStartup::installOutcome(const QString &collectionName, const CollectionInstallResult &result)
 {
-    QString text = collectionName + QStringLiteral(": ") + result.summary();
-    for (const CollectionEntryReport &entry : result.entries) {
-        if (entry.outcome == CollectionEntryOutcome::Skipped || entry.outcome == CollectionEntryOutcome::Failed)
-            text += u'\n' + shownFileName(entry.fileName) + QStringLiteral(": ") + entry.reason;
-    }
-    return text;
+    QStringList lines{shownText(collectionName) + QStringLiteral(": ") + result.summary()};
+    lines << result.problems();
+    return lines.join(u'\n');
 }
 
 LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibrary &window)
