@@ -81,7 +81,9 @@ bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary
 
     // What was installed and what was not: on standard error for a silent install, which ends
     // with a failure status unless everything is in place.
-    const QString outcome = installOutcome(head.Name, result);
+    QString outcome = installOutcome(head.Name, result);
+    if (!read.notice.isEmpty())
+        outcome += u'\n' + read.notice;
     if (command.silent)
         std::fprintf(stderr, "Stackwell: %s\n", outcome.toLocal8Bit().constData());
     else

@@ -140,6 +140,7 @@ void frmLibrary::LoadLibraryTree(const QString &sPath)
         return;
     }
 
+    showCutEntries(read);
     m_model->addEntries(read.entries);
     for (const LibraryNode *node : m_model->nodesToOpen())
         m_trvLibrary->expand(m_model->indexOf(node));
@@ -155,6 +156,19 @@ void frmLibrary::showLoadFailure(const LibraryRead &read)
         return;
     m_services.prompts.showMessage(this, QString::fromLatin1(UnreadableLibraryText) + u'\n' + read.message,
                                    QString::fromLatin1(kLibraryTitle));
+}
+
+void frmLibrary::showCutEntries(const LibraryRead &read)
+{
+    if (read.cut.isEmpty())
+        return;
+    // The first few show what is wrong; thousands of lines would not fit a message box.
+    constexpr qsizetype kShown = 10;
+    QStringList lines{QString::fromLatin1(CutEntriesText)};
+    lines << read.cut.mid(0, kShown);
+    if (read.cut.size() > kShown)
+        lines << QStringLiteral("and %1 more.").arg(read.cut.size() - kShown);
+    m_services.prompts.showMessage(this, lines.join(u'\n'), QString::fromLatin1(kLibraryTitle));
 }
 
 void frmLibrary::loadLocalWithOffers(bool restore, UpdateLookupWait wait)
