@@ -4,6 +4,7 @@
 #include "FileLock.h"
 #include "FileNames.h"
 #include "ReaderSettings.h"
+#include "Text.h"
 #include "XmlText.h"
 
 #include <QFile>
@@ -11,9 +12,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -51,27 +54,43 @@ bool holdsText(pugi::xml_node node)
     return type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-// Markup inside a field is dropped and its text kept, in document order.
-QString fieldText(pugi::xml_node field)
+// Enough UTF-8 for a field's longest text: a UTF-16 unit takes three bytes at most.
+constexpr size_t kMaxFieldBytes = size_t(kMaxLibraryFieldLength) * 3 + 3;
+
+// The text of a field's UTF-8, cut to kMaxLibraryFieldLength characters; `cut` says whether it was.
+// Only the bytes that can be kept are decoded, however long the field.
+QString cappedText(std::string_view utf8, bool &cut)
 {
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(std::min(utf8.size(), kMaxFieldBytes)));
+    cut = text.size() > kMaxLibraryFieldLength;
+    text.truncate(keptLength(text, kMaxLibraryFieldLength));
+    return text;
+}
+
+// Markup inside a field is dropped and its text kept, in document order.
+QString fieldText(pugi::xml_node field, bool &cut)
+{
+    const std::string_view own = field.value();
     if (!field.first_child())
-        return QString::fromUtf8(field.value());
+        return cappedText(own, cut);
 
     struct Collect : pugi::xml_tree_walker {
         std::string text;
         bool for_each(pugi::xml_node &node) override
         {
             if (holdsText(node))
-                text += node.value();
-            return true;
+                text += std::string_view(node.value()).substr(0, kMaxFieldBytes + 1 - text.size());
+            return text.size() <= kMaxFieldBytes; // the rest would be cut
         }
     } collect;
-    collect.text = field.value();
-    field.traverse(collect); // pugixml walks without recursion, however deep the nesting
-    return QString::fromStdString(collect.text);
+    collect.text = own.substr(0, kMaxFieldBytes + 1);
+    if (collect.text.size() <= kMaxFieldBytes)
+        field.traverse(collect); // pugixml walks without recursion, however deep the nesting
+    return cappedText(collect.text, cut);
 }
 
-LibraryEntry entryOf(pugi::xml_node item)
+// The entry; the names of the fields that were cut go to `cutFields`.
+LibraryEntry entryOf(pugi::xml_node item, QStringList &cutFields)
 {
     LibraryEntry entry;
     unsigned seen = 0; // one bit a field: its first child element of that name counts
@@ -83,7 +102,10 @@ LibraryEntry entryOf(pugi::xml_node item)
                 continue;
             if (!(seen & (1u << i))) {
                 seen |= 1u << i;
-                entry.*kFields[i].member = fieldText(child);
+                bool cut = false;
+                entry.*kFields[i].member = fieldText(child, cut);
+                if (cut)
+                    cutFields << QLatin1StringView(kFields[i].element);
             }
             break;
         }
@@ -156,6 +178,11 @@ LibraryEntry enteredForm(const QString &name, const QString &location, const QSt
     entry.cost = QStringLiteral("FREE");
     entry.collection = collection;
     entry.version = version;
+    // No more than a reader keeps.
+    for (size_t i = 0; i < kWrittenFields; ++i) {
+        QString &text = entry.*kFields[i].member;
+        text.truncate(keptLength(text, kMaxLibraryFieldLength));
+    }
     return entry;
 }
 
@@ -212,8 +239,15 @@ LibraryRead readLibraryEntries(QByteArray document)
         count += item.type() == pugi::node_element;
     read.entries.reserve(count);
     for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling()) {
-        if (item.type() == pugi::node_element)
-            read.entries.append(entryOf(item));
+        if (item.type() != pugi::node_element)
+            continue;
+        QStringList cutFields;
+        read.entries.append(entryOf(item, cutFields));
+        if (!cutFields.isEmpty())
+            read.cut << QStringLiteral("Entry %1, \"%2\": %3 cut to %4 characters.")
+                            .arg(read.entries.size())
+                            .arg(shownText(read.entries.constLast().name), cutFields.join(QStringLiteral(", ")))
+                            .arg(kMaxLibraryFieldLength);
     }
     read.status = LibraryFileStatus::Ok;
     return read;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -41,10 +42,18 @@ enum class LibraryFileStatus {
 // What the programs show when the library could not be loaded in time (status Busy).
 inline constexpr char kLibraryBusyMessage[] = "Unable to load Library, please try again later.";
 
+// The most characters a field of an entry keeps. A field's text is copied into every entry of a
+// collection and shown in one label, so a longer one (a hostile description of many megabytes)
+// is cut when it is read, and the writers never write more.
+inline constexpr qsizetype kMaxLibraryFieldLength = 4096;
+
 struct LibraryRead {
     LibraryFileStatus status = LibraryFileStatus::Malformed;
     QString message; // what went wrong and where; empty when loaded
     QList<LibraryEntry> entries;
+    // One line for each entry whose fields were cut to kMaxLibraryFieldLength: which entry, which
+    // fields.
+    QStringList cut;
 };
 
 struct LibraryWriteResult {

@@ -26,17 +26,18 @@ bool CollectionFileSteps::acceptLicense(const QString &license)
     return m_prompts.acceptLicense(nullptr, license, QString::fromLatin1(frmLicense::CollectionInfo));
 }
 
-void CollectionFileSteps::signOn(frmLibrary &window, const QString &collectionName, const QString &email,
-                                 const QString &password)
+QString CollectionFileSteps::signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                                    const QString &password)
 {
     // Without both the e-mail and the password the user signs on in the window.
-    SignOnRequest request{frmSignOn::collectionInfo(collectionName), QString(), QString()};
-    if (!email.isEmpty() && !password.isEmpty()) {
-        request.email = email;
-        request.password = password;
-    }
-    if (const std::optional<SignedOnUser> user = m_prompts.signOn(nullptr, request))
+    const SignOnRequest request{frmSignOn::collectionInfo(collectionName), email, password};
+    QString failure;
+    const std::optional<SignedOnUser> user = !email.isEmpty() && !password.isEmpty()
+        ? m_prompts.signOnWithoutUser(request, failure)
+        : m_prompts.signOn(nullptr, {request.info, QString(), QString()});
+    if (user)
         window.recordSignOn(user->email, user->userId);
+    return failure;
 }
 
 CollectionInstallResult CollectionFileSteps::InstallCollection(const QString &Name, const QString &Publisher,

@@ -107,31 +107,57 @@ bool DialogLibraryPrompts::runDownload(QWidget *owner, const UpdateDownload &dow
     return window.gbAnswerYes();
 }
 
+std::unique_ptr<frmSignOn> DialogLibraryPrompts::signOnWindow(QWidget *owner, const SignOnRequest &request,
+                                                              frmSignOn::Seams seams)
+{
+    auto dialog = std::make_unique<frmSignOn>(owner, m_shell, formsServer(m_settings), std::move(seams));
+    dialog->setPause(m_signOnPause);
+    if (!request.info.isEmpty())
+        dialog->setSignOnInfo(request.info);
+    Skin::centre(dialog.get(), owner);
+    return dialog;
+}
+
 std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const SignOnRequest &request)
 {
     const std::optional<ServerAddress> server = formsServer(m_settings);
-    frmSignOn dialog(
-        owner, m_shell, server,
+    const std::unique_ptr<frmSignOn> dialog = signOnWindow(
+        owner, request,
         {.signOn = [server](const QString &email, const QString &password,
                             WebRequests &requests) { return SignOnToLibrary(server, email, password, &requests); },
          .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
          .message
          = [this](QWidget *window,
                   const QString &text) { showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle)); }});
-    dialog.setPause(m_signOnPause);
-    if (!request.info.isEmpty())
-        dialog.setSignOnInfo(request.info);
-    Skin::centre(&dialog, owner);
-    if (!request.email.isEmpty() && !request.password.isEmpty()) {
-        // The start-up's sign-on without the user: the window is shown while it works.
-        dialog.fill(request.email, request.password);
-        dialog.show();
-        dialog.cmbValidate_Click();
-        dialog.hide();
-    } else {
-        runModal(dialog, m_hook);
+    runModal(*dialog, m_hook);
+    return dialog->signedOnUser();
+}
+
+std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOnRequest &request, QString &failure)
+{
+    const std::optional<ServerAddress> server = formsServer(m_settings);
+    SignOnOutcome last = SignOnOutcome::ConnectFailed;
+    const std::unique_ptr<frmSignOn> dialog
+        = signOnWindow(nullptr, request,
+                       {.signOn =
+                            [server, &last](const QString &email, const QString &password, WebRequests &requests) {
+                                const SignOnResult result = SignOnToLibrary(server, email, password, &requests);
+                                last = result.outcome;
+                                return result;
+                            },
+                        .connectionNotice = [] {},
+                        .message = [](QWidget *, const QString &) {}});
+    dialog->fill(request.email, request.password);
+    dialog->show();
+    dialog->cmbValidate_Click();
+    dialog->hide();
+    if (!dialog->signedOnUser()) {
+        // The one line the window's failure comes to; a server out of reach is told as such.
+        failure = last == SignOnOutcome::ConnectFailed
+            ? QString::fromLatin1(frmFirewall::SignOnInfo)
+            : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0);
     }
-    return dialog.signedOnUser();
+    return dialog->signedOnUser();
 }
 
 bool DialogLibraryPrompts::acceptLicense(QWidget *owner, const QString &license, const QString &info)

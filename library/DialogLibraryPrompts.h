@@ -3,8 +3,10 @@
 #include "LibraryPrompts.h"
 #include "ModalDialog.h"
 #include "frmFirewall.h"
+#include "frmSignOn.h"
 
 #include <chrono>
+#include <memory>
 
 class Settings;
 namespace platform {
@@ -31,12 +33,15 @@ public:
     void showFirewall(QWidget *owner) override;
     void showUpdateDownload(const UpdateDownload &download) override;
     std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) override;
+    std::optional<SignedOnUser> signOnWithoutUser(const SignOnRequest &request, QString &failure) override;
     bool acceptLicense(QWidget *owner, const QString &license, const QString &info) override;
     LicenseAnswer acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error) override;
     bool showDownload(QWidget *owner, const UpdateDownload &download) override;
 
 private:
     void showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion);
+    // The sign-on window for the request, with the pauses set.
+    std::unique_ptr<frmSignOn> signOnWindow(QWidget *owner, const SignOnRequest &request, frmSignOn::Seams seams);
     // The download window in either mode: true for Yes to its closing question.
     bool runDownload(QWidget *owner, const UpdateDownload &download);
 

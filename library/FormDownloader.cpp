@@ -121,15 +121,8 @@ QString FormDownloader::report(const CollectionInstallResult &result)
     const int came = result.formsInstalled() + result.count(CollectionEntryOutcome::LibraryRegistered);
     QString text
         = came == 1 ? QStringLiteral("1 file was downloaded.") : QStringLiteral("%1 files were downloaded.").arg(came);
-    QStringList failed;
-    QString reasons;
-    for (const CollectionEntryReport &entry : result.entries) {
-        if (entry.outcome == CollectionEntryOutcome::Failed || entry.outcome == CollectionEntryOutcome::Skipped)
-            failed << entry.fileName;
-        if (entry.outcome == CollectionEntryOutcome::Failed && !entry.reason.isEmpty())
-            reasons += u'\n' + entry.fileName + QStringLiteral(": ") + entry.reason;
-    }
-    if (!failed.isEmpty())
-        text += QStringLiteral("\nThese could not be downloaded: ") + failed.join(QStringLiteral(", ")) + reasons;
+    const QStringList problems = result.problems();
+    if (!problems.isEmpty())
+        text += QStringLiteral("\nThese could not be downloaded:\n") + problems.join(u'\n');
     return text;
 }

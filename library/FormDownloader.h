@@ -44,8 +44,7 @@ public:
     // entries follow the list.
     CollectionInstallResult run(const UpdateDownload &download);
 
-    // What the window says at the end: how many files came, which did not, and why a download
-    // failed.
+    // What the window says at the end: how many files came, and which did not, each with why.
     static QString report(const CollectionInstallResult &result);
 
 private:

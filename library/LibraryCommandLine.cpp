@@ -23,9 +23,14 @@ LibraryCommand parseLibraryCommandLine(const QString &text)
     }
 
     command.silent = true;
-    const qsizetype close = text.indexOf(QLatin1String("} "));
+    const QLatin1String closing("} ");
+    const qsizetype close = text.indexOf(closing);
     if (close < 0) {
         command.incompleteSwitch = true;
+        return command;
+    }
+    if (text.indexOf(closing, close + 2) >= 0) {
+        command.ambiguousSwitch = true;
         return command;
     }
     // The switch with its braces, then the fields between them, read by position.

@@ -18,6 +18,9 @@ struct LibraryCommand {
     // A silent switch without its closing "} ": nothing can be read from it, so nothing is
     // installed. Its text may hold a password, so it is never shown as a path.
     bool incompleteSwitch = false;
+    // A silent switch with "} " more than once: the first ends the fields, so a field that holds
+    // one (a password) would be cut and its tail taken for the path. Nothing is read from it.
+    bool ambiguousSwitch = false;
     QString path; // the collection file
     QString acceptField; // "1" skips the publisher's licence
     QString email;

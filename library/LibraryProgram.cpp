@@ -1,5 +1,6 @@
 #include "LibraryProgram.h"
 
+#include "LibraryCommandLine.h"
 #include "LibraryStartup.h"
 #include "frmLibrary.h"
 
@@ -8,17 +9,16 @@
 
 namespace Stackwell {
 
-namespace {
-
-void warn(const QString &message)
-{
-    QMessageBox::warning(nullptr, QString::fromLatin1(kLibraryTitle), message);
-}
-
-} // namespace
-
 LibraryProgram::LibraryProgram()
-    : m_settings(m_registry, warn), m_shell(QCoreApplication::applicationDirPath()), m_prompts(m_settings, m_shell),
+    : m_settings(m_registry,
+                 [this](const QString &message) {
+                     // A silent install waits for nobody, so it shows no message box.
+                     if (m_silent)
+                         LibraryStartup::toStandardError(message);
+                     else
+                         QMessageBox::warning(nullptr, QString::fromLatin1(kLibraryTitle), message);
+                 }),
+      m_shell(QCoreApplication::applicationDirPath()), m_prompts(m_settings, m_shell),
       m_collections(m_registry, m_settings, m_prompts), m_services{.registry = m_registry,
                                                                    .settings = m_settings,
                                                                    .prompts = m_prompts,
@@ -29,8 +29,14 @@ LibraryProgram::LibraryProgram()
 {
 }
 
+bool LibraryProgram::isSilentInstall(const QString &commandLine)
+{
+    return parseLibraryCommandLine(commandLine).silent;
+}
+
 int LibraryProgram::run(const QString &commandLine)
 {
+    m_silent = isSilentInstall(commandLine);
     frmLibrary window(m_services);
     if (LibraryStartup(m_services).run(commandLine, window) == LibraryStartup::Outcome::Ended)
         return 0;

@@ -28,7 +28,11 @@ public:
     // window closes or the program ends itself; returns the exit code.
     int run(const QString &commandLine);
 
+    // A silent install says everything on standard error and needs no display.
+    static bool isSilentInstall(const QString &commandLine);
+
 private:
+    bool m_silent = false;
     platform::FileRegistry m_registry;
     Settings m_settings;
     platform::DesktopShell m_shell;

@@ -17,7 +17,7 @@ namespace Stackwell {
 // What the sign-on window is opened with.
 struct SignOnRequest {
     QString info; // the info line; empty for the design text
-    // With both given (trimmed by the caller), the sign-on runs without the user.
+    // For the sign-on without the user, both given and trimmed by the caller.
     QString email;
     QString password;
 };
@@ -50,6 +50,10 @@ public:
     // The sign-on window frmSignOn, owned by owner: who signed on, or nothing when the user
     // closed it without signing on.
     virtual std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) = 0;
+    // The sign-on of a silent install, with the request's e-mail and password: the window is
+    // shown while it works but waits for nobody, so it shows no connection notice and no message
+    // box. Who signed on, or nothing with why in `failure`.
+    virtual std::optional<SignedOnUser> signOnWithoutUser(const SignOnRequest &request, QString &failure) = 0;
     // The licence window frmLicense with the licence as plain text and its info line (empty for
     // the design text): true when the user agreed.
     virtual bool acceptLicense(QWidget *owner, const QString &license, const QString &info) = 0;

@@ -14,35 +14,11 @@
 
 namespace Stackwell {
 
-namespace {
-
-// Long enough to tell files apart; a file name from a collection may be of any length.
-constexpr qsizetype kShownNameLength = 80;
-
-// A file name as the collection gives it, made safe to show on one line: control characters
-// (a name may hold a line break or a terminal's escape) become a replacement mark.
-QString shownFileName(const QString &name)
-{
-    QString shown = name.left(kShownNameLength);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar::ReplacementCharacter;
-    }
-    if (name.size() > kShownNameLength)
-        shown += QChar(0x2026);
-    return shown.isEmpty() ? QStringLiteral("(no name)") : shown;
-}
-
-} // namespace
-
 QString LibraryStartup::installOutcome(const QString &collectionName, const CollectionInstallResult &result)
 {
-    QString text = collectionName + QStringLiteral(": ") + result.summary();
-    for (const CollectionEntryReport &entry : result.entries) {
-        if (entry.outcome == CollectionEntryOutcome::Skipped || entry.outcome == CollectionEntryOutcome::Failed)
-            text += u'\n' + shownFileName(entry.fileName) + QStringLiteral(": ") + entry.reason;
-    }
-    return text;
+    QStringList lines{shownText(collectionName) + QStringLiteral(": ") + result.summary()};
+    lines << result.problems();
+    return lines.join(u'\n');
 }
 
 LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibrary &window)
@@ -69,49 +45,81 @@ LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibra
     return Outcome::WindowReady;
 }
 
+void LibraryStartup::toStandardError(const QString &text)
+{
+    std::fprintf(stderr, "Stackwell: %s\n", text.toLocal8Bit().constData());
+}
+
+void LibraryStartup::tell(const LibraryCommand &command, frmLibrary &window, const QString &text)
+{
+    if (command.silent)
+        m_report(text);
+    else
+        m_services.prompts.showMessage(&window, text, QString::fromLatin1(kLibraryTitle));
+}
+
 bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary &window)
 {
-    const QString title = QString::fromLatin1(kLibraryTitle);
-    if (command.incompleteSwitch) {
-        // The switch's text may hold a password, so it is not shown as a path.
-        m_services.prompts.showMessage(&window, QString::fromLatin1(IncompleteSwitchText), title);
+    // The switch's text may hold a password, so it is not shown as a path.
+    if (command.incompleteSwitch || command.ambiguousSwitch) {
+        tell(command, window,
+             QString::fromLatin1(command.incompleteSwitch ? IncompleteSwitchText : AmbiguousSwitchText));
         return false;
     }
 
     CollectionSteps &steps = m_services.collections;
     const CollectionRead read = steps.ReadCollectionFile(command.path);
     if (!read.ok()) {
-        m_services.prompts.showMessage(&window, read.message, title);
+        tell(command, window, read.message);
         return false;
     }
     const CollectionHead &head = read.head;
-    if (isBlank(head.Flags) || isBlank(head.Name))
+    if (isBlank(head.Flags) || isBlank(head.Name)) {
+        // Asked in a window, the user sees that nothing happened; a silent install says why.
+        if (command.silent)
+            m_report(QString::fromLatin1(BlankHeadText));
         return false;
+    }
 
     if (!command.silent
         && !m_services.prompts.ask(
             &window, QStringLiteral("Do you want to install %1 forms to your local library?").arg(head.Name)))
         return false;
 
+    // A silent install shows no window that waits for the user: what it would have to ask ends it.
     const CollectionFlags flags = CollectionFlags::parse(head.Flags);
-    if (!isBlank(head.License) && command.acceptField != QLatin1String("1") && !steps.acceptLicense(head.License))
-        return false;
+    if (!isBlank(head.License) && command.acceptField != QLatin1String("1")) {
+        if (command.silent) {
+            m_report(QString::fromLatin1(SilentLicenseText));
+            return false;
+        }
+        if (!steps.acceptLicense(head.License))
+            return false;
+    }
 
     if (flags.accountRequired()) {
-        steps.signOn(window, head.Name, trimSpaces(command.email), trimSpaces(command.password));
-        if (!window.bSignedOn())
+        const QString email = trimSpaces(command.email);
+        const QString password = trimSpaces(command.password);
+        if (command.silent && (email.isEmpty() || password.isEmpty())) {
+            m_report(QString::fromLatin1(SilentAccountText));
             return false;
+        }
+        const QString failure = steps.signOn(window, head.Name, email, password);
+        if (!window.bSignedOn()) {
+            if (command.silent)
+                m_report(failure);
+            return false;
+        }
     }
     const CollectionInstallResult result
         = steps.InstallCollection(head.Name, flags.publisher(), flags.version(), head.Description, command.path);
 
     // What was installed and what was not: on standard error for a silent install, which ends
     // with a failure status unless everything is in place.
-    const QString outcome = installOutcome(head.Name, result);
-    if (command.silent)
-        std::fprintf(stderr, "Stackwell: %s\n", outcome.toLocal8Bit().constData());
-    else
-        m_services.prompts.showMessage(&window, outcome, title);
+    QString outcome = installOutcome(head.Name, result);
+    if (!read.notice.isEmpty())
+        outcome += u'\n' + read.notice;
+    tell(command, window, outcome);
     return result.complete();
 }
 

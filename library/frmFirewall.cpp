@@ -17,8 +17,7 @@ NoticeDialog::Texts firewallTexts(frmFirewall::Occasion occasion)
                        "(Stackwell) select \"Allow\" and try connecting again."),
         QStringLiteral("Learn more about firewalls...")};
     if (occasion == frmFirewall::Occasion::SignOn) {
-        texts.info = QStringLiteral("Stackwell was unable to connect to our servers, you may be behind a firewall "
-                                    "that is blocking internet access.");
+        texts.info = QString::fromLatin1(frmFirewall::SignOnInfo);
         texts.linkCaption = QStringLiteral("Read Norton Firewall Fix KB Article...");
     }
     return texts;

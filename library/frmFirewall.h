@@ -17,6 +17,10 @@ public:
     // Who shows the notice: the online library keeps the design texts and the firewall page's
     // link; the sign-on shortens the first text and links to the knowledge base article.
     enum class Occasion { OnlineLibrary, SignOn };
+    // The first text as the sign-on shows it.
+    static constexpr auto SignOnInfo
+        = "Stackwell was unable to connect to our servers, you may be behind a firewall that is blocking internet "
+          "access.";
 
     frmFirewall(QWidget *owner, platform::Shell &shell, const std::optional<ServerAddress> &server,
                 Occasion occasion = Occasion::OnlineLibrary);

@@ -146,6 +146,7 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
         return read.status == LibraryFileStatus::Missing ? TreeLoad::Read : TreeLoad::Refused;
     }
 
+    showCutEntries(read);
     m_model->addEntries(read.entries);
     for (const LibraryNode *node : m_model->nodesToOpen())
         m_trvLibrary->expand(m_model->indexOf(node));
@@ -163,6 +164,19 @@ void frmLibrary::showLoadFailure(const LibraryRead &read, bool online)
     const char *text = online ? UnreadableCatalogueText : UnreadableLibraryText;
     m_services.prompts.showMessage(this, QString::fromLatin1(text) + u'\n' + read.message,
                                    QString::fromLatin1(kLibraryTitle));
+}
+
+void frmLibrary::showCutEntries(const LibraryRead &read)
+{
+    if (read.cut.isEmpty())
+        return;
+    // The first few show what is wrong; thousands of lines would not fit a message box.
+    constexpr qsizetype kShown = 10;
+    QStringList lines{QString::fromLatin1(CutEntriesText)};
+    lines << read.cut.mid(0, kShown);
+    if (read.cut.size() > kShown)
+        lines << QStringLiteral("and %1 more.").arg(read.cut.size() - kShown);
+    m_services.prompts.showMessage(this, lines.join(u'\n'), QString::fromLatin1(kLibraryTitle));
 }
 
 void frmLibrary::loadLocalWithOffers(bool restore)

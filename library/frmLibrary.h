@@ -59,6 +59,7 @@ public:
     static constexpr auto HelpHintText = "To learn more about Stackwell click help.";
     static constexpr auto UnreadableLibraryText = "The library file could not be read, so it was left as it is.";
     static constexpr auto UnreadableCatalogueText = "The online library from the server could not be read.";
+    static constexpr auto CutEntriesText = "These entries hold more text than an entry may have, and are shown cut:";
     static constexpr auto ShortcutFolderTitle = "Select a Folder to place shortcut";
     static constexpr auto ReaderFailedText = "Corvane could not be started, so the form was not run.";
     static constexpr auto ShortcutFailedText = "The shortcut could not be created.";
@@ -155,6 +156,7 @@ private:
     void deleteSelected();
     void openHelp();
     void showLoadFailure(const LibraryRead &read, bool online);
+    void showCutEntries(const LibraryRead &read);
 
     void clearToolBar(int except = -1);
     void showTip(int index);

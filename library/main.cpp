@@ -4,12 +4,22 @@
 
 int main(int argc, char **argv)
 {
+    // The command line is the whole argument text, one string: it has no quoting rules of its
+    // own, and a collection path with blanks may come as several arguments.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString commandLine = arguments.join(u' ');
+    // A silent install run where there is no display (a script over ssh) draws its windows
+    // offscreen rather than failing before it starts.
+    if (Stackwell::LibraryProgram::isSilentInstall(commandLine) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stackwell"));
     QApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
-    // The command line is the whole argument text, one string: it has no quoting rules of its
-    // own, and a collection path with blanks may come as several arguments.
     Stackwell::LibraryProgram program;
-    return program.run(QCoreApplication::arguments().mid(1).join(u' '));
+    return program.run(commandLine);
 }

@@ -1,6 +1,7 @@
 #include "AddressBook.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ AddressBook AddressBook::read(const platform::ContactsSource &source, const Prog
 AddressBook AddressBook::fromTree(const platform::ContactsTree &tree)
 {
     AddressBook book;
+    book.m_skippedFolders = tree.skippedFolders;
+    book.m_unreadable = tree.unreadable;
     QHash<QString, qsizetype> byKey;
     addFolder(tree.root, tree.root.name, book.m_nodes, byKey);
     std::stable_sort(book.m_nodes.begin(), book.m_nodes.end(), [](const Node &a, const Node &b) {
@@ -58,6 +61,20 @@ QString AddressBook::rootText() const
     if (m_nodes.isEmpty())
         return QString::fromLatin1(RootText);
     return QStringLiteral("%1 (%2 Contacts)").arg(QLatin1StringView(RootText)).arg(m_nodes.size());
+}
+
+QString AddressBook::statusText() const
+{
+    QStringList skipped;
+    if (m_skippedFolders == 1)
+        skipped << QStringLiteral("1 folder outside the contacts folder or too deep");
+    else if (m_skippedFolders > 1)
+        skipped << QStringLiteral("%1 folders outside the contacts folder or too deep").arg(m_skippedFolders);
+    if (m_unreadable == 1)
+        skipped << QStringLiteral("1 card that could not be read");
+    else if (m_unreadable > 1)
+        skipped << QStringLiteral("%1 cards that could not be read").arg(m_unreadable);
+    return skipped.isEmpty() ? QString() : QStringLiteral("Skipped: ") + skipped.join(QStringLiteral("; ")) + u'.';
 }
 
 double AddressBook::percent(qsizetype done, qsizetype total)

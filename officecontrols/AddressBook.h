@@ -36,6 +36,8 @@ public:
     QString rootText() const;
     // The root is shown open when it holds a contact.
     bool rootExpanded() const { return !m_nodes.isEmpty(); }
+    // What reading left out, for the dialog's status line; empty when nothing was.
+    QString statusText() const;
     const QList<Node> &nodes() const { return m_nodes; }
 
     // A share of a long task as the progress bar shows it: 0 to 100, never more, never NaN.
@@ -43,4 +45,6 @@ public:
 
 private:
     QList<Node> m_nodes;
+    qsizetype m_skippedFolders = 0;
+    qsizetype m_unreadable = 0;
 };

@@ -57,6 +57,14 @@ frmAB::frmAB(QWidget *owner, const platform::ContactsSource &contacts, QString m
 
     addMainButton(u"Select"_s, {4410, 4740, 1005, 345});
     load(contacts);
+
+    // Below the instructions, beside the picture, and only when reading left something out.
+    auto *lblStatus = new QLabel(m_book.statusText(), this);
+    lblStatus->setObjectName(u"lblStatus"_s);
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setWordWrap(true);
+    place(lblStatus, {1620, 1140, 3795, 380});
+    lblStatus->setVisible(!lblStatus->text().isEmpty());
 }
 
 frmAB::~frmAB() = default;

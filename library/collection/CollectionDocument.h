@@ -10,7 +10,8 @@
 enum class CollectionFileStatus {
     Ok,
     Unreadable, // missing, not a regular file, or could not be read
-    TooLarge, // larger than kMaxCollectionFileSize, or more markup than kMaxCollectionMarkup
+    TooLarge, // larger than kMaxCollectionFileSize, more markup than kMaxCollectionMarkup, or a field
+              // of the header longer than it may be
     NotACollection, // not well-formed XML, or no KT/Collection in it
     MissingElement, // the header lacks Name, Description, License or Flags
 };

@@ -3,9 +3,13 @@
 #include "FileNames.h"
 #include "XmlText.h"
 
+#include <QFile>
+
 namespace {
 
 const QString kKeepMark = QStringLiteral("(NO)");
+// The longest file name the file systems of Linux take (NAME_MAX).
+constexpr qsizetype kMaxFileNameBytes = 255;
 
 } // namespace
 
@@ -25,6 +29,10 @@ CollectionEntryName readCollectionEntryName(pugi::xml_node entry)
     }
     if (!isPlainFileName(entryName.name)) {
         entryName.refusal = QStringLiteral("The file name is not one plain file name.");
+        entryName.name.clear();
+    } else if (QFile::encodeName(entryName.name).size() > kMaxFileNameBytes) {
+        entryName.refusal
+            = QStringLiteral("The file name is longer than the %1 bytes a file name may have.").arg(kMaxFileNameBytes);
         entryName.name.clear();
     }
     return entryName;

@@ -19,7 +19,8 @@ struct CollectionEntryName {
 };
 
 // The name of a Files entry. Only one plain file name is accepted: nothing that could reach
-// outside the forms folder (a folder separator, "..", a control character) and not empty.
+// outside the forms folder (a folder separator, "..", a control character), not empty, and no
+// longer than a file name may be.
 CollectionEntryName readCollectionEntryName(pugi::xml_node entry);
 // The bytes of a Files entry's FileData (base64 or hex as it declares), or nothing with the reason
 // in *refusal.

@@ -3,6 +3,7 @@
 #include "LibraryFile.h"
 #include "PlaceFile.h"
 #include "ReaderSettings.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,17 @@ QString CollectionInstallResult::summary() const
     parts << plural(skipped(), "file skipped", "files skipped")
           << QString::number(failed()) + QStringLiteral(" failed");
     return parts.join(QStringLiteral(", ")) + u'.';
+}
+
+QStringList CollectionInstallResult::problems() const
+{
+    QStringList lines;
+    for (const CollectionEntryReport &entry : entries) {
+        if (entry.outcome == CollectionEntryOutcome::Skipped || entry.outcome == CollectionEntryOutcome::Failed)
+            lines << (entry.fileName.isEmpty() ? QStringLiteral("(no name)") : shownText(entry.fileName))
+                    + QStringLiteral(": ") + entry.reason;
+    }
+    return lines;
 }
 
 CollectionInstaller::CollectionInstaller(const Settings &settings, ControlLibraryRegistrar registrar)

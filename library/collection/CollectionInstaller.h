@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,6 +53,8 @@ struct CollectionInstallResult {
     // One line for the window or standard error: "2 forms installed, 1 control library
     // registered, 1 file skipped, 0 failed."
     QString summary() const;
+    // One line for each file that was skipped or failed: its name, made safe to show, and why.
+    QStringList problems() const;
 };
 
 // Registers a control library that was written into the forms folder; false when the file is

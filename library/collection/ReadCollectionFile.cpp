@@ -1,5 +1,7 @@
 #include "ReadCollectionFile.h"
 
+#include "LibraryFile.h"
+#include "Text.h"
 #include "Windows1252.h"
 #include "XmlText.h"
 
@@ -16,13 +18,19 @@ CollectionRead readHead(CollectionDocument &document, CollectionFileStatus loade
         return read;
 
     const pugi::xml_node collection = document.collection();
-    const std::pair<const char *, QString *> fields[] = {
-        {"Name", &read.head.Name},
-        {"Description", &read.head.Description},
-        {"License", &read.head.License},
-        {"Flags", &read.head.Flags},
+    // What goes into every form entered is kept short; only the description is cut to fit.
+    const struct {
+        const char *element;
+        QString *text;
+        qsizetype cap;
+        bool cutToFit;
+    } fields[] = {
+        {"Name", &read.head.Name, kMaxLibraryFieldLength, false},
+        {"Description", &read.head.Description, kMaxLibraryFieldLength, true},
+        {"License", &read.head.License, kMaxCollectionLicenseLength, false},
+        {"Flags", &read.head.Flags, kMaxLibraryFieldLength, false},
     };
-    for (const auto &[element, text] : fields) {
+    for (const auto &[element, text, cap, cutToFit] : fields) {
         const pugi::xml_node node = collection.child(element);
         if (!node) {
             read.status = CollectionFileStatus::MissingElement;
@@ -30,6 +38,18 @@ CollectionRead readHead(CollectionDocument &document, CollectionFileStatus loade
             return read;
         }
         *text = elementText(node);
+        if (text->size() <= cap)
+            continue;
+        if (!cutToFit) {
+            read.status = CollectionFileStatus::TooLarge;
+            read.message = QStringLiteral("The %1 of %2 is longer than the %3 characters it may have.")
+                               .arg(QLatin1StringView(element), document.source())
+                               .arg(cap);
+            return read;
+        }
+        *text = text->left(keptLength(*text, cap)); // a copy: the cut text keeps no room for the rest
+        read.notice
+            = QStringLiteral("The collection's %1 was cut to %2 characters.").arg(QLatin1StringView(element)).arg(cap);
     }
     // The flags were enciphered as Windows-1252 codes, one character a byte.
     read.head.Flags = windows1252::decode(

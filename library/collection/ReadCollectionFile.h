@@ -15,10 +15,15 @@ struct CollectionHead {
     QString Flags; // deciphered, not trimmed: fields separated by "|" (see CollectionFlags)
 };
 
+// The longest publisher's licence a collection may carry: it is shown whole to be agreed to, so
+// a longer one is refused rather than cut.
+inline constexpr qsizetype kMaxCollectionLicenseLength = 1024 * 1024;
+
 struct CollectionRead {
     CollectionFileStatus status = CollectionFileStatus::Unreadable;
     QString message; // what went wrong and where, for the caller to show; empty when read
     CollectionHead head; // on a missing element, what was read before it
+    QString notice; // what was cut to fit, for the install's outcome; empty when nothing was
 
     bool ok() const { return status == CollectionFileStatus::Ok; }
 };
@@ -26,6 +31,10 @@ struct CollectionRead {
 // Reads a collection file's header: the first Name, Description, License and Flags below the
 // first KT/Collection, in any order; all four must be there. Writes nothing. Flags are
 // deciphered with `flagsKey` (collectionFlagsKey of the machine's settings).
+//
+// The name, the description and the flags' publisher and version go into every form entered:
+// a description longer than kMaxLibraryFieldLength is cut (the notice says so), while a longer
+// name or flags text, or a licence longer than kMaxCollectionLicenseLength, refuses the file.
 CollectionRead ReadCollectionFile(const QString &path, const QByteArray &flagsKey = kCollectionFlagsKey);
 // The same over the file's bytes.
 CollectionRead ReadCollectionBytes(QByteArray fileBytes, const QByteArray &flagsKey = kCollectionFlagsKey);

@@ -32,6 +32,8 @@ struct ContactsTree {
     qsizetype contacts = 0; // in every folder
     qsizetype folders = 0; // the root included
     qsizetype unreadable = 0; // cards, and whole files, that could not be read
+    // Folders not read: reached by a link that leads out of the contacts folder, or too deep.
+    qsizetype skippedFolders = 0;
     qsizetype distributionLists = 0; // groups of contacts, which are not contacts themselves
 };
 

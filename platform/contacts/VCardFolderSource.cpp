@@ -27,7 +27,12 @@ struct FolderPlan {
 
 class Walk {
 public:
-    explicit Walk(int maxDepth) : m_maxDepth(maxDepth) { }
+    // root: the contacts folder, whose tree the walk does not leave.
+    Walk(const QString &root, int maxDepth) : m_root(QFileInfo(root).canonicalFilePath()), m_maxDepth(maxDepth)
+    {
+        if (!m_root.endsWith(u'/'))
+            m_root += u'/';
+    }
 
     // False when the folder was seen before (a link back up the tree, or a second link to it).
     bool visit(const QString &path)
@@ -46,8 +51,14 @@ public:
             QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &entry : entries) {
             if (entry.isDir()) {
-                if (depth < m_maxDepth && visit(entry.filePath()))
-                    folder.subfolders.push_back(plan(entry.filePath(), depth + 1));
+                if (!inside(entry)) {
+                    ++m_skippedFolders;
+                } else if (visit(entry.filePath())) {
+                    if (depth < m_maxDepth)
+                        folder.subfolders.push_back(plan(entry.filePath(), depth + 1));
+                    else
+                        ++m_skippedFolders;
+                }
             } else if (entry.isFile() || (entry.isSymLink() && !entry.exists())) { // a broken link is unreadable
                 const QString suffix = entry.suffix();
                 if (suffix.compare(QLatin1String("vcf"), Qt::CaseInsensitive) == 0
@@ -61,11 +72,24 @@ public:
     }
 
     qsizetype files() const { return m_files; }
+    qsizetype skippedFolders() const { return m_skippedFolders; }
 
 private:
+    // A link to a folder leads outside when its target is not within the contacts folder: a link
+    // to "/" would otherwise walk the whole file system.
+    bool inside(const QFileInfo &folder) const
+    {
+        if (!folder.isSymLink())
+            return true;
+        const QString target = folder.canonicalFilePath();
+        return !target.isEmpty() && (target + u'/').startsWith(m_root);
+    }
+
+    QString m_root; // canonical, with "/" at its end
     int m_maxDepth;
     std::set<std::pair<dev_t, ino_t>> m_seen;
     qsizetype m_files = 0;
+    qsizetype m_skippedFolders = 0;
 };
 
 class Reading {
@@ -148,13 +172,14 @@ std::optional<ContactsTree> VCardFolderSource::read(const ContactsProgress &prog
 {
     if (!QFileInfo(m_folder).isDir())
         return std::nullopt;
-    Walk walk(m_limits.maxDepth);
+    Walk walk(m_folder, m_limits.maxDepth);
     walk.visit(m_folder);
     const FolderPlan plan = walk.plan(m_folder, 0);
     Reading reading(m_limits.maxFileBytes, walk.files(), progress);
     ContactFolder root = reading.read(plan);
     ContactsTree tree = reading.takeTree();
     tree.root = std::move(root);
+    tree.skippedFolders = walk.skippedFolders();
     return tree;
 }
 

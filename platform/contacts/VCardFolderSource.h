@@ -8,8 +8,9 @@ namespace platform {
 
 // Contacts from a folder tree of vCard files (.vcf, .vcard): the folder stands for the default
 // contacts folder and its subfolders for the subfolders. Folders reached twice (through symbolic
-// links) are read once, and the walk stops at a fixed depth. A file or card that cannot be read is
-// skipped and counted; so is a file larger than the size limit.
+// links) are read once; a link to a folder outside the contacts folder is not followed, and the
+// walk stops at a fixed depth; such folders are skipped and counted. A file or card that cannot be
+// read is skipped and counted; so is a file larger than the size limit.
 class VCardFolderSource : public ContactsSource {
 public:
     struct Limits {

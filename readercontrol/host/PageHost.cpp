@@ -48,8 +48,13 @@ PageHost::PageHost(const platform::Registry &registry, const platform::ControlFa
 
 void PageHost::openPage(const QString &html)
 {
-    for (const PageObject &object : readPageObjects(html))
+    const QList<PageObject> objects = readPageObjects(html);
+    for (const PageObject &object : objects.mid(0, MaxObjects))
         m_hosted.append(host(object));
+    if (const qsizetype skipped = objects.size() - m_hosted.size(); skipped > 0)
+        m_statusText = (skipped == 1 ? QStringLiteral("1 of the page's objects was not shown")
+                                     : QStringLiteral("%1 of the page's objects were not shown").arg(skipped))
+            + QStringLiteral(": a page shows at most %1.").arg(MaxObjects);
     const QPoint corner = m_page->childrenRect().bottomRight();
     m_page->resize(corner.x() + kMargin, corner.y() + kMargin);
 }

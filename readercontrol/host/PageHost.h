@@ -32,12 +32,17 @@ public:
     };
 
     static constexpr auto NotSafeText = "This control is not safe to initialise from a page, so it was not started.";
+    // Far more objects than a page needs; each reader control takes about a megabyte, and a page
+    // of thousands took gigabytes.
+    static constexpr qsizetype MaxObjects = 64;
 
     PageHost(const platform::Registry &registry, const platform::ControlFactory &factory, QWidget *parent = nullptr);
 
-    // Hosts the objects of the page's text; once per window.
+    // Hosts the objects of the page's text, the first MaxObjects of them; once per window.
     void openPage(const QString &html);
     const QList<Hosted> &hosted() const { return m_hosted; }
+    // What the page could not show, for the host's status line; empty when it showed everything.
+    QString statusText() const { return m_statusText; }
 
 private:
     Hosted host(const PageObject &object);
@@ -47,6 +52,7 @@ private:
     const platform::ControlFactory &m_factory;
     QWidget *m_page;
     QList<Hosted> m_hosted;
+    QString m_statusText;
     QPoint m_next; // where the next object goes
     int m_rowHeight = 0;
 };

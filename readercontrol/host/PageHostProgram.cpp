@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTextStream>
 
 #include <cstdio>
@@ -29,10 +31,15 @@ int PageHostProgram::run(const QString &pagePath)
     const QString html = QString::fromUtf8(page.readAll());
     QDir::setCurrent(QFileInfo(pagePath).absolutePath());
 
-    PageHost window(m_registry, m_controls);
+    // The page above a status line, as a browser shows it.
+    QMainWindow window;
+    auto *host = new PageHost(m_registry, m_controls);
+    window.setCentralWidget(host);
     window.setWindowTitle(QStringLiteral("%1 - CorvaneX page host").arg(QFileInfo(pagePath).fileName()));
-    window.openPage(html);
-    window.resize(window.widget()->size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
+    host->openPage(html);
+    window.statusBar()->showMessage(host->statusText());
+    window.resize(host->widget()->size().boundedTo(QSize(1200, 900))
+                  + QSize(4, 4 + window.statusBar()->sizeHint().height()));
     window.show();
     return QApplication::exec();
 }

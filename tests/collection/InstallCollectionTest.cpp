@@ -519,3 +519,49 @@ TEST_F(InstallCollectionTest, ALongInstallFinishesBesideABusyFavouritesWriter)
     EXPECT_GE(libraryEntries().size(), kForms + favouritesSaved);
     EXPECT_LE(libraryEntries().size(), kForms + favouritesSaved + 1);
 }
+
+// A name as long as a file's name may be is placed, although the file is first written under a
+// longer one; a longer name says why it is skipped, rather than blaming the file's content.
+TEST_F(InstallCollectionTest, NamesUpToTheLongestAFileMayHaveArePlacedAndLongerOnesSayWhy)
+{
+    struct Case {
+        const char *what;
+        QString name;
+        CollectionEntryOutcome outcome;
+        const char *reasonHolds;
+    };
+    const Case cases[] = {
+        // Room for the name itself, but not for a prefix of the file it is first written to.
+        {"a control library of 250 bytes", QString(247, u'a') + QStringLiteral(".so"),
+         CollectionEntryOutcome::LibraryRegistered, ""},
+        {"a control library of 255 bytes", QString(252, u'b') + QStringLiteral(".so"),
+         CollectionEntryOutcome::LibraryRegistered, ""},
+        // No file system of Linux takes the name at all.
+        {"256 bytes", QString(253, u'c') + QStringLiteral(".so"), CollectionEntryOutcome::Skipped,
+         "longer than the 255"},
+        {"256 bytes of two-byte letters", QString(128, QChar(0xE9)) + QStringLiteral(".so"),
+         CollectionEntryOutcome::Skipped, "longer than the 255"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CollectionSpec spec;
+        spec.entries = entryXml(c.name, m_controlLibrary);
+
+        const CollectionInstallResult result = install(spec);
+
+        ASSERT_EQ(result.entries.size(), 1);
+        EXPECT_EQ(result.entries[0].outcome, c.outcome);
+        EXPECT_TRUE(result.entries[0].reason.contains(QLatin1StringView(c.reasonHolds)))
+            << qPrintable(result.entries[0].reason);
+        if (c.outcome == CollectionEntryOutcome::LibraryRegistered) {
+            EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+            EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId),
+                      QFileInfo(forms() + c.name).canonicalFilePath());
+            ASSERT_TRUE(platform::unregisterControlLibrary(m_registry, forms() + c.name));
+            ASSERT_TRUE(QFile::remove(forms() + c.name));
+        } else {
+            EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
+        }
+    }
+}

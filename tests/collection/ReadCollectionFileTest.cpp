@@ -1,6 +1,7 @@
 #include "ReadCollectionFile.h"
 #include "CollectionBuilder.h"
 #include "FileRegistry.h"
+#include "LibraryFile.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
 
@@ -150,6 +151,61 @@ TEST_F(ReadCollectionFileTest, FailuresAreToldApartAndNamed)
     EXPECT_EQ(ReadCollectionFile(path("pipe.kpx")).status, CollectionFileStatus::Unreadable);
     EXPECT_EQ(ReadCollectionFile(path("missing.kpx")).status, CollectionFileStatus::Unreadable);
     EXPECT_EQ(ReadCollectionFile(m_dir.path()).status, CollectionFileStatus::Unreadable);
+}
+
+// The name, description and flags go into every form entered: a longer description is cut and
+// the read says so; a longer name or flags text, or a licence too long to be shown whole, refuses
+// the file.
+TEST_F(ReadCollectionFileTest, LongHeaderFieldsAreCutOrRefused)
+{
+    const qsizetype cap = kMaxLibraryFieldLength;
+    struct Case {
+        const char *what;
+        CollectionSpec spec;
+        CollectionFileStatus status;
+        const char *messageHolds; // the message, or the notice when read
+    };
+    const auto with = [](auto change) {
+        CollectionSpec spec;
+        change(spec);
+        return spec;
+    };
+    const Case cases[] = {
+        {"fields as long as they may be", with([&](CollectionSpec &s) {
+             s.name = QString(cap, u'n');
+             s.description = QString(cap, u'd');
+             s.license = QString(kMaxCollectionLicenseLength, u'l');
+             s.flags = QStringLiteral("Acme|x|1.0|y|False|") + QString(cap - 20, u'f');
+         }),
+         CollectionFileStatus::Ok, ""},
+        {"a description of 8 MB", with([](CollectionSpec &s) { s.description = QString(8 * 1024 * 1024, u'd'); }),
+         CollectionFileStatus::Ok, "The collection's Description was cut to 4096 characters."},
+        {"a name one too long", with([&](CollectionSpec &s) { s.name = QString(cap + 1, u'n'); }),
+         CollectionFileStatus::TooLarge, "The Name of"},
+        {"a licence one too long",
+         with([](CollectionSpec &s) { s.license = QString(kMaxCollectionLicenseLength + 1, u'l'); }),
+         CollectionFileStatus::TooLarge, "The License of"},
+        {"flags too long",
+         with([&](CollectionSpec &s) { s.flags = QStringLiteral("Acme|x|1.0|y|False|") + QString(cap, u'f'); }),
+         CollectionFileStatus::TooLarge, "The Flags of"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeCollection(path("c.kpx"), c.spec));
+
+        const CollectionRead read = ReadCollectionFile(path("c.kpx"));
+
+        EXPECT_EQ(read.status, c.status);
+        if (c.status == CollectionFileStatus::Ok) {
+            EXPECT_EQ(read.notice, QString::fromLatin1(c.messageHolds));
+            EXPECT_EQ(read.head.Description, c.spec.description.left(cap));
+            EXPECT_EQ(read.head.Name, c.spec.name);
+            EXPECT_EQ(read.head.License, c.spec.license);
+        } else {
+            EXPECT_TRUE(read.message.startsWith(QLatin1StringView(c.messageHolds))) << qPrintable(read.message);
+            EXPECT_TRUE(read.message.contains(path("c.kpx")));
+        }
+    }
 }
 
 TEST_F(ReadCollectionFileTest, FileThatClaimsMoreThanTheCapIsNotRead)

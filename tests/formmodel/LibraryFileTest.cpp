@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -473,8 +474,8 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
         SCOPED_TRACE("a save that fails");
         const QString huge(200 * 1024, u'x');
         const LibraryWriteResult added = [&] {
-            // Room for the backup, not for the new file.
-            const FileSizeLimit limit(64 * 1024);
+            // Room for the backup, not for the new file (whose description is cut to 4096 characters).
+            const FileSizeLimit limit(2 * 1024);
             return file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Sales"), huge,
                                        QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
         }();
@@ -679,4 +680,59 @@ TEST(LibraryFilePlaces, LibraryFileLiesInTheLocalLibraryFolder)
                          QStringLiteral("/srv/forms"));
     EXPECT_EQ(resolveLocation(LibraryFile::installedLocation(QStringLiteral("a.ktf")), settings),
               QStringLiteral("/srv/library/Forms/a.ktf"));
+}
+
+// A field is copied into every entry of a collection and shown whole in one label: a field longer
+// than the cap is cut where it is read, the read says which entry and which fields, and the next
+// rewrite keeps it cut. No character is split in two.
+TEST_F(LibraryFileTest, LongFieldsAreCutWhenReadAndNamed)
+{
+    const qsizetype cap = kMaxLibraryFieldLength;
+    const QString euros(cap + 10, QChar(0x20AC)); // three bytes each in UTF-8
+    QString faces;
+    for (qsizetype i = 0; i < cap; ++i)
+        faces += QStringLiteral("\U0001F600"); // two UTF-16 units each
+    LibraryEntry lease = form("Lease", "Legal");
+    lease.description = QString(8 * 1024 * 1024, u'd');
+    LibraryEntry deed = form("Deed", "Legal");
+    deed.name = QString(cap + 1, u'n');
+    deed.publisher = euros;
+    LibraryEntry smile = form("Smile", "Legal");
+    smile.description = faces;
+    QByteArray document = libraryDocument({lease, deed, smile, form("Plain", "Legal")});
+    // Text split by markup counts whole.
+    document.replace("<Name>Plain</Name>",
+                     "<Name>Plain</Name><Cost>" + QByteArray(cap / 2, 'a') + "<b>" + QByteArray(cap / 2, 'b') + "</b>"
+                         + QByteArray(10, 'c') + "</Cost>");
+    writeBytes(libraryPath(), document);
+
+    const LibraryRead read = readLibraryFile(libraryPath());
+
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << read.message.toStdString();
+    ASSERT_EQ(read.entries.size(), 4);
+    EXPECT_EQ(read.entries[0].description, QString(cap, u'd'));
+    EXPECT_EQ(read.entries[1].name, QString(cap, u'n'));
+    EXPECT_EQ(read.entries[1].publisher, euros.left(cap));
+    EXPECT_EQ(read.entries[2].description, faces.left(cap)) << "an even cut keeps whole faces";
+    EXPECT_EQ(read.entries[3].cost, QString(cap / 2, u'a') + QString(cap / 2, u'b'));
+    EXPECT_EQ(read.entries[3].name, u"Plain");
+    EXPECT_EQ(read.cut,
+              (QStringList{QStringLiteral("Entry 1, \"Lease\": Description cut to 4096 characters."),
+                           QStringLiteral("Entry 2, \"") + QString(80, u'n') + QChar(0x2026)
+                               + QStringLiteral("\": Name, Publisher cut to 4096 characters."),
+                           QStringLiteral("Entry 3, \"Smile\": Description cut to 4096 characters."),
+                           QStringLiteral("Entry 4, \"Plain\": Cost cut to 4096 characters.")}));
+
+    // A rewrite saves what was read; a writer enters no more than a reader keeps.
+    LibraryFile file(libraryPath());
+    ASSERT_TRUE(file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Legal"),
+                                    QString(3 * cap, u'x'), QStringLiteral("Acme"), QStringLiteral("1.0"),
+                                    QStringLiteral("Legal"))
+                    .saved());
+    const LibraryRead again = file.read();
+    EXPECT_TRUE(again.cut.isEmpty());
+    ASSERT_EQ(again.entries.size(), 5);
+    EXPECT_EQ(again.entries[0].description, QString(cap, u'd'));
+    EXPECT_EQ(again.entries[4].description, QString(cap, u'x'));
+    EXPECT_LT(QFileInfo(libraryPath()).size(), 128 * 1024);
 }

@@ -62,6 +62,14 @@ public:
         signOns << request;
         return signOnAnswer;
     }
+    std::optional<Stackwell::SignedOnUser> signOnWithoutUser(const Stackwell::SignOnRequest &request,
+                                                             QString &failure) override
+    {
+        signOns << request;
+        if (!signOnAnswer)
+            failure = QStringLiteral("refused");
+        return signOnAnswer;
+    }
     bool acceptLicense(QWidget *, const QString &license, const QString &info) override
     {
         licenses << info + QStringLiteral(": ") + license;
@@ -121,14 +129,16 @@ public:
         calls << QStringLiteral("licence %1").arg(license);
         return acceptsLicense;
     }
-    void signOn(Stackwell::frmLibrary &window, const QString &collectionName, const QString &email,
-                const QString &password) override
+    QString signOn(Stackwell::frmLibrary &window, const QString &collectionName, const QString &email,
+                   const QString &password) override
     {
         lastPassword = password;
         calls << QStringLiteral("sign on %1 <%2> %3")
                      .arg(collectionName, email, password.isEmpty() ? "no password" : "password given");
-        if (signOnSucceeds)
-            window.recordSignOn(email, 7);
+        if (!signOnSucceeds)
+            return QStringLiteral("Invalid Login");
+        window.recordSignOn(email, 7);
+        return {};
     }
     CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
                                               const QString &Description, const QString &Path) override

@@ -2,6 +2,7 @@
 // restored from its backup, the online library and its connection notice, the update offers.
 #include "LibraryStartup.h"
 #include "CollectionBuilder.h"
+#include "FileRegistry.h"
 #include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "Glintel.h"
@@ -11,6 +12,7 @@
 #include "LocalFormsServer.h"
 #include "TempProfile.h"
 #include "frmCollection.h"
+#include "frmFirewall.h"
 #include "frmLicense.h"
 
 #include <QApplication>
@@ -41,6 +43,7 @@ TEST(LibraryCommandLine, TellsTheLibraryTheInstallAndTheSilentSwitch)
         const char *path;
         const char *accept, *email, *password;
         bool incomplete = false;
+        bool ambiguous = false;
     };
     const Case cases[] = {
         {"", Kind::Local, false, "", "", "", ""},
@@ -60,6 +63,9 @@ TEST(LibraryCommandLine, TellsTheLibraryTheInstallAndTheSilentSwitch)
         {"/S{1;a@b;p;w} x.kpx", Kind::Install, true, "x.kpx", "1", "a@b", "p"},
         // Without "} " nothing can be read from the switch, and its text is no path.
         {"/S{1;a@b;pw}path.kpx", Kind::Install, true, "", "", "", "", true},
+        // "} " twice: a field or the path holds one, and which cannot be told.
+        {"/S{1;a@b;p} w} x.kpx", Kind::Install, true, "", "", "", "", false, true},
+        {"/S{1;a@b;pw} my} forms.kpx", Kind::Install, true, "", "", "", "", false, true},
         {"/S path.kpx", Kind::Install, false, "/S path.kpx", "", "", ""},
         {"/S{1;a@b;pw} path.txt", Kind::Local, false, "", "", "", ""},
     };
@@ -69,6 +75,7 @@ TEST(LibraryCommandLine, TellsTheLibraryTheInstallAndTheSilentSwitch)
         EXPECT_EQ(command.kind, c.kind);
         EXPECT_EQ(command.silent, c.silent);
         EXPECT_EQ(command.incompleteSwitch, c.incomplete);
+        EXPECT_EQ(command.ambiguousSwitch, c.ambiguous);
         EXPECT_EQ(command.path, QString::fromUtf8(c.path));
         EXPECT_EQ(command.acceptField, QString::fromUtf8(c.accept));
         EXPECT_EQ(command.email, QString::fromUtf8(c.email));
@@ -325,6 +332,7 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
         QStringList questions;
         QStringList calls; // "install" stands for the expected install call
         int exits;
+        QStringList reported = {}; // on standard error
     };
     const QString path = QStringLiteral("/srv/forms/Legal.kpx");
     const QString read = QStringLiteral("read ") + path;
@@ -350,8 +358,8 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
          {question},
          {read, "sign on Legal <> no password"},
          0},
-        // Silent: no question; "1" skips the licence; the account's fields go to the sign-on.
-        {"/S{1;ann@example.com;secret} /srv/forms/Legal.kpx",
+        // Silent: no question; "1" skips the licence; the account's fields, trimmed, go to the sign-on.
+        {"/S{1; ann@example.com ; secret } /srv/forms/Legal.kpx",
          "Be fair.",
          "True",
          {},
@@ -359,7 +367,8 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
          true,
          {},
          {read, "sign on Legal <ann@example.com> password given", "install"},
-         1},
+         1,
+         {"Legal: 0 forms installed, 0 files skipped, 0 failed."}},
         {"/S{1;ann@example.com;secret} /srv/forms/Legal.kpx",
          "",
          "True",
@@ -368,17 +377,30 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
          false,
          {},
          {read, "sign on Legal <ann@example.com> password given"},
-         1},
-        // Any other accept field shows the licence, silent or not; the account's fields are trimmed.
-        {"/S{0; ann@example.com ; secret } /srv/forms/Legal.kpx",
+         1,
+         {"Invalid Login"}},
+        // Nothing waits for a user in a silent install: a licence the switch did not accept, or an
+        // account it gives no e-mail and password for, ends it.
+        {"/S{0;ann@example.com;secret} /srv/forms/Legal.kpx",
          "Be fair.",
          "True",
          {},
          true,
          true,
          {},
-         {read, "licence Be fair.", "sign on Legal <ann@example.com> password given", "install"},
-         1},
+         {read},
+         1,
+         {LibraryStartup::SilentLicenseText}},
+        {"/S{1;ann@example.com; } /srv/forms/Legal.kpx",
+         "",
+         "True",
+         {},
+         true,
+         true,
+         {},
+         {read},
+         1,
+         {LibraryStartup::SilentAccountText}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -391,7 +413,10 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
         const QString install = collectionHead(QString::fromUtf8(c.license), QString::fromUtf8(c.needsAccount));
         frmLibrary fresh(services);
 
-        const auto outcome = LibraryStartup(services).run(QString::fromUtf8(c.commandLine), fresh);
+        QStringList reported;
+        const auto outcome = LibraryStartup(services, [&](const QString &text) {
+                                 reported << text;
+                             }).run(QString::fromUtf8(c.commandLine), fresh);
 
         QStringList expected = c.calls;
         expected.replaceInStrings(QRegularExpression(QStringLiteral("^install$")), install + path);
@@ -402,8 +427,29 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
             EXPECT_EQ(exitCode, expected.constLast().startsWith(QStringLiteral("install")) ? 0 : 1);
         }
         EXPECT_EQ(outcome, c.exits ? LibraryStartup::Outcome::Ended : LibraryStartup::Outcome::WindowReady);
+        EXPECT_EQ(reported, c.reported);
     }
     EXPECT_EQ(collections.lastPassword, QStringLiteral("secret"));
+}
+
+// The outcome of an install says what was cut of the collection, and shows its name as one safe
+// line: a silent install prints it on a terminal.
+TEST_F(LibraryStartupTest, InstallOutcomeTellsWhatWasCutAndShowsTheNameSafely)
+{
+    collectionHead(QString(), QStringLiteral("False"));
+    collections.read.head.Name = QStringLiteral("\x1b]0;pwned\x07\x1b[2J") + QString(100 * 1024, u'n');
+    collections.read.notice = QStringLiteral("The collection's Description was cut to 4096 characters.");
+    QStringList reported;
+
+    LibraryStartup(services, [&](const QString &text) {
+        reported << text;
+    }).run(QStringLiteral("/S{1;;} /srv/forms/Legal.kpx"), window);
+
+    EXPECT_EQ(reported,
+              QStringList{QStringLiteral("\\x1b]0;pwned\\x07\\x1b[2J") + QString(66, u'n') + QChar(0x2026)
+                          + QStringLiteral(": 0 forms installed, 0 files skipped, 0 failed.\n")
+                          + collections.read.notice});
+    EXPECT_EQ(exitCode, 0);
 }
 
 // The real collection reader and installer over the sample collection (a licence, two forms
@@ -596,6 +642,28 @@ TEST_F(SampleCollectionTest, CollectionWithoutFilesInstallsNothingAndSaysSo)
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+// Runs the Stackwell program with these arguments, where there is no display, and gives what it
+// said of itself on standard error (the platform may add its own notes before), one line each;
+// *status is its exit code, or -1 when it had to be killed at the deadline.
+QStringList runStackwell(const QStringList &arguments, int *status, int deadlineMs = 30000)
+{
+    QProcess stackwell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    stackwell.setProcessEnvironment(environment);
+    stackwell.start(QStringLiteral(TESSALY_STACKWELL), arguments);
+    if (!stackwell.waitForFinished(deadlineMs)) {
+        stackwell.kill();
+        stackwell.waitForFinished();
+    }
+    *status = stackwell.exitStatus() == QProcess::NormalExit ? stackwell.exitCode() : -1;
+    QStringList lines = outputLines(stackwell.readAllStandardError());
+    while (!lines.isEmpty() && !lines.constFirst().startsWith(QStringLiteral("Stackwell: ")))
+        lines.removeFirst();
+    return lines;
+}
+
 // The program itself, silent: the outcome on standard error, the exit status tells whether
 // everything was installed.
 TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
@@ -606,21 +674,8 @@ TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
     ASSERT_TRUE(
         LibraryFixture::writeFile(data + QStringLiteral("/LocalLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>"));
     const auto runSilently = [](int *status) {
-        QProcess stackwell;
-        stackwell.start(QStringLiteral(TESSALY_STACKWELL),
-                        {QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)});
-        if (!stackwell.waitForFinished(60000)) {
-            stackwell.kill();
-            stackwell.waitForFinished();
-        }
-        *status = stackwell.exitStatus() == QProcess::NormalExit ? stackwell.exitCode() : -1;
-        QStringList lines = outputLines(stackwell.readAllStandardError());
-        // Only what the program says of the install; the platform may add its own notes.
-        while (!lines.isEmpty() && !lines.constFirst().startsWith(QStringLiteral("Stackwell: ")))
-            lines.removeFirst();
-        return lines;
+        return runStackwell({QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)}, status);
     };
-
     int status = -1;
     EXPECT_EQ(runSilently(&status),
               QStringList{QStringLiteral("Stackwell: Sample Office Forms: 2 forms installed, 1 control library "
@@ -684,6 +739,88 @@ TEST_F(LibraryStartupTest, FirstStartMakesAnEmptyLibraryWhateverTheCommandLine)
     }
 }
 
+// Each refusal of a silent install, by the program itself where there is no display: nothing
+// waits for a user, so it ends at once with a failure status and says why on standard error,
+// without any of the switch's fields.
+TEST(StackwellProgram, SilentInstallThatMeetsARefusalEndsWithoutWaitingAndSaysWhy)
+{
+    TempProfile profile;
+    const QString data = profile.dataHome() + QStringLiteral("/tessaly");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Forms")));
+    const QByteArray library = "<LocalLibrary><Forms/></LocalLibrary>";
+    ASSERT_TRUE(LibraryFixture::writeFile(data + QStringLiteral("/LocalLibrary.xml"), library));
+    // A forms server that is not there any more.
+    QString down;
+    {
+        LocalFormsServer stopped;
+        ASSERT_TRUE(stopped.start());
+        down = stopped.baseAddress();
+    }
+    {
+        platform::FileRegistry registry;
+        Settings(registry).SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server, down);
+    }
+    const auto collection = [](const std::function<void(CollectionSpec &)> &change) {
+        CollectionSpec spec;
+        spec.entries = entryXml(QStringLiteral("Form.ktf"), formBytes(QStringLiteral("Form")));
+        change(spec);
+        return windows1252::encodeLossy(collectionXml(spec));
+    };
+    const auto needsAccount = [&](CollectionSpec &spec) {
+        spec.license.clear();
+        spec.flags = QStringLiteral("Acme|x|1.0|y|True");
+    };
+    QByteArray withoutFlags = collection([](CollectionSpec &) {});
+    withoutFlags.replace(withoutFlags.indexOf("<Flags>"),
+                         withoutFlags.indexOf("</Flags>") + 8 - withoutFlags.indexOf("<Flags>"), "");
+    struct Case {
+        const char *what;
+        QByteArray file;
+        const char *fields; // the switch's fields, between its braces
+        QString says; // what the line after "Stackwell: " holds
+    };
+    const Case cases[] = {
+        {"not a collection", "plain text", "1;;", QStringLiteral("is not a collection file")},
+        {"a NUL in a name", collection([](CollectionSpec &spec) {
+             spec.entries
+                 = QStringLiteral("<File><FileName>a&#0;.ktf</FileName>") + base64Data("x") + QStringLiteral("</File>");
+         }),
+         "1;;", QStringLiteral("is not a collection file")},
+        {"more markup than a collection has", "<KT><Collection>" + QByteArray(300'000, '<'), "1;;",
+         QStringLiteral("holds more markup")},
+        {"no Flags", withoutFlags, "1;;", QStringLiteral("has no Flags element")},
+        {"a blank name", collection([](CollectionSpec &spec) { spec.name = QStringLiteral("  "); }), "1;;",
+         QString::fromLatin1(LibraryStartup::BlankHeadText)},
+        {"a name too long", collection([](CollectionSpec &spec) { spec.name = QString(5000, u'n'); }), "1;;",
+         QStringLiteral("The Name of")},
+        {"a licence the switch does not accept", collection([](CollectionSpec &) {}), "0;;",
+         QString::fromLatin1(LibraryStartup::SilentLicenseText)},
+        {"an account without its e-mail and password", collection(needsAccount), "1;ann@example.com;",
+         QString::fromLatin1(LibraryStartup::SilentAccountText)},
+        {"a server that cannot be reached", collection(needsAccount), "1;ann@example.com;p4ss",
+         QString::fromLatin1(frmFirewall::SignOnInfo)},
+        {"a password holding \"} \"", collection([](CollectionSpec &) {}), "1;ann@example.com;pa} ss",
+         QString::fromLatin1(LibraryStartup::AmbiguousSwitchText)},
+    };
+    const QString path = profile.root() + QStringLiteral("/c.kpx");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LibraryFixture::writeFile(path, c.file));
+        int status = 0;
+
+        const QStringList lines
+            = runStackwell({QStringLiteral("/S{%1}").arg(QString::fromUtf8(c.fields)), path}, &status);
+
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(c.says)) << lines[0].toStdString();
+        for (const char *field : {"ann@", "p4ss", "ss} "})
+            EXPECT_FALSE(lines[0].contains(QLatin1StringView(field))) << lines[0].toStdString();
+        EXPECT_EQ(bytesOf(data + QStringLiteral("/LocalLibrary.xml")), library);
+        EXPECT_EQ(QDir(data + QStringLiteral("/Forms")).entryList(QDir::Files), QStringList());
+    }
+}
+
 TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
 {
     collectionHead(QString(), QStringLiteral("False"));
@@ -693,26 +830,63 @@ TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_TRUE(prompts.messages.isEmpty());
 
-    // A file that cannot be read: the reader's reason is shown, and a silent start ends failed.
+    // A file that cannot be read: the reader's reason is shown, and a silent start says it on
+    // standard error and ends failed; so does a blank head, which a window start passes over.
     collections.calls.clear();
-    collections.read = {CollectionFileStatus::NotACollection, QStringLiteral("x.kpx is not a collection file"), {}};
-    EXPECT_EQ(start(QStringLiteral("/S{1;;} x.kpx")), LibraryStartup::Outcome::Ended);
-    EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read x.kpx")});
+    const CollectionRead unreadable{
+        CollectionFileStatus::NotACollection, QStringLiteral("x.kpx is not a collection file"), {}, {}};
+    collections.read = unreadable;
+    start(QStringLiteral("x.kpx"));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Tessaly Stackwell: x.kpx is not a collection file")});
+
+    prompts.messages.clear();
+    QStringList reported;
+    const auto startSilently = [&] {
+        frmLibrary fresh(services);
+        return LibraryStartup(services, [&](const QString &text) { reported << text; })
+            .run(QStringLiteral("/S{1;;} x.kpx"), fresh);
+    };
+    EXPECT_EQ(startSilently(), LibraryStartup::Outcome::Ended);
     EXPECT_EQ(exitCode, 1);
+    collectionHead(QString(), QStringLiteral("False"));
+    collections.read.head.Name = QStringLiteral(" ");
+    EXPECT_EQ(startSilently(), LibraryStartup::Outcome::Ended);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(reported,
+              (QStringList{QStringLiteral("x.kpx is not a collection file"),
+                           QString::fromLatin1(LibraryStartup::BlankHeadText)}));
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
-TEST_F(LibraryStartupTest, IncompleteSilentSwitchEndsWithAMessageThatHidesThePassword)
+// The switch's text may hold a password: a switch that cannot be read whole says so without
+// showing any of it, and reads no file.
+TEST_F(LibraryStartupTest, SilentSwitchThatCannotBeReadEndsWithAMessageThatHidesThePassword)
 {
-    EXPECT_EQ(start(QStringLiteral("/S{1;ann@example.com;secret}/srv/forms/Legal.kpx")),
-              LibraryStartup::Outcome::Ended);
+    struct Case {
+        const char *commandLine;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"/S{1;ann@example.com;secret}/srv/forms/Legal.kpx", LibraryStartup::IncompleteSwitchText},
+        // The password is "se} cret": the first "} " would take "cret} /srv..." for the path.
+        {"/S{1;ann@example.com;se} cret} /srv/forms/Legal.kpx", LibraryStartup::AmbiguousSwitchText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        exits = 0;
+        QStringList reported;
+        EXPECT_EQ(LibraryStartup(services, [&](const QString &text) { reported << text; })
+                      .run(QString::fromUtf8(c.commandLine), window),
+                  LibraryStartup::Outcome::Ended);
 
-    EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(collections.calls.isEmpty()) << "nothing is read from a path the switch's text made";
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0],
-              QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(LibraryStartup::IncompleteSwitchText));
-    EXPECT_FALSE(prompts.messages[0].contains(QStringLiteral("secret")));
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(collections.calls.isEmpty()) << "nothing is read from a path the switch's text made";
+        EXPECT_EQ(reported, QStringList{QString::fromLatin1(c.text)});
+        EXPECT_TRUE(prompts.messages.isEmpty());
+        for (const char *part : {"ann@", "cret"})
+            EXPECT_FALSE(reported.join(u' ').contains(QLatin1StringView(part), Qt::CaseSensitive)) << part;
+    }
 }
 
 } // namespace

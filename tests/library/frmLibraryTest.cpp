@@ -124,6 +124,35 @@ TEST_F(frmLibraryTest, DetailsPanelFollowsTheSelectedNode)
     EXPECT_FALSE(window.selectedForm());
 }
 
+// An entry of many megabytes is shown cut, in the local library and the catalogue alike, and the
+// user is told which entries.
+TEST_F(frmLibraryTest, EntriesWithLongFieldsAreShownCutAndNamed)
+{
+    QByteArray catalogue = kCatalogue;
+    catalogue.replace("<Description>Costs</Description>",
+                      "<Description>" + QByteArray(8 * 1024 * 1024, 'c') + "</Description>");
+    ASSERT_TRUE(writeFile(libraryPath(), catalogue));
+    LocalFormsServer server;
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), catalogue);
+    ASSERT_TRUE(server.start());
+    setServer(server.baseAddress());
+    const QString told = QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(frmLibrary::CutEntriesText)
+        + QStringLiteral("\nEntry 2, \"Priced\": Description cut to 4096 characters.");
+
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "local");
+        prompts.messages.clear();
+        if (online)
+            window.LoadOnline();
+        else
+            window.LoadLocal();
+
+        EXPECT_EQ(prompts.messages, QStringList{told});
+        select("Priced");
+        EXPECT_EQ(text("lblDescription"), QString(kMaxLibraryFieldLength, u'c'));
+    }
+}
+
 TEST_F(frmLibraryTest, LocalFormsRunWhateverTheirCost)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kCatalogue));

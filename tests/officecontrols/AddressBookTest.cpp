@@ -9,6 +9,8 @@
 #include "frmAB.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -115,6 +117,30 @@ TEST_F(AddressBookTest, GroupsAndNamelessCardsGetNoNode)
     write(u"garbage.vcf"_s, "\x01\x02 not a card");
     write(u"one.vcf"_s, card("Only One"));
     EXPECT_EQ(texts(read()), QStringList{u"Only One"_s});
+}
+
+// What reading left out shows in the status line between the instructions and the tree; with
+// nothing left out there is none.
+TEST_F(AddressBookTest, TheStatusLineTellsWhatWasSkipped)
+{
+    write(u"one.vcf"_s, card("Only One"));
+    auto whole = open();
+    EXPECT_TRUE(whole->findChild<QLabel *>(u"lblStatus"_s)->isHidden());
+
+    write(u"garbage.vcf"_s, "\x01\x02 not a card");
+    write(u"Work/two.vcf"_s, card("Two"));
+    ASSERT_TRUE(QFile::link(u"/"_s, folder + u"/Everything"_s));
+    ASSERT_TRUE(QFile::link(dir.path(), folder + u"/Work/Up"_s));
+
+    const AddressBook book = read();
+    EXPECT_EQ(texts(book), (QStringList{u"Only One"_s, u"Two"_s}));
+    const QString status
+        = u"Skipped: 2 folders outside the contacts folder or too deep; 1 card that could not be read."_s;
+    EXPECT_EQ(book.statusText(), status);
+    auto dialog = open();
+    const QLabel *line = dialog->findChild<QLabel *>(u"lblStatus"_s);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), status);
 }
 
 TEST_F(AddressBookTest, WithoutAContactsFolderOnlyTheRootShows)

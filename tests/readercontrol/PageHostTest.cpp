@@ -204,4 +204,34 @@ TEST_F(PageHostTest, APageNamingTheLetterByItsClassIdShowsALetter)
     EXPECT_EQ(hosted.control->property("KTPTag").toString(), tag);
 }
 
+// A page of thousands of objects took gigabytes: only the first MaxObjects are hosted, and the
+// status line says how many were left out.
+TEST_F(PageHostTest, APageShowsAtMostItsCapOfObjectsAndSaysHowManyItLeftOut)
+{
+    const auto page = [](qsizetype objects) {
+        QString html = u"<html><body>"_s;
+        for (qsizetype i = 0; i < objects; ++i)
+            html += uR"(<object classid="clsid:%1" width="40" height="20"></object>)"_s.arg(kGlintelClassId);
+        return html + u"</body></html>"_s;
+    };
+    const struct {
+        qsizetype objects;
+        qsizetype hosted;
+        QString status;
+    } cases[] = {
+        {PageHost::MaxObjects, PageHost::MaxObjects, QString()},
+        {PageHost::MaxObjects + 1, PageHost::MaxObjects,
+         u"1 of the page's objects was not shown: a page shows at most 64."_s},
+        {2000, PageHost::MaxObjects, u"1936 of the page's objects were not shown: a page shows at most 64."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.objects);
+        PageHost host(registry, factory);
+        host.openPage(page(c.objects));
+        EXPECT_EQ(host.hosted().size(), c.hosted);
+        EXPECT_EQ(host.widget()->findChildren<QLabel *>(u"refused"_s).size(), c.hosted);
+        EXPECT_EQ(host.statusText(), c.status);
+    }
+}
+
 } // namespace

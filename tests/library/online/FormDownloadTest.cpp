@@ -194,7 +194,12 @@ TEST_F(FormDownloadTest, HostileListsAndAnswersKeepTheOlderFilesAndStayInTheForm
             server->setFault(QString::fromLatin1(c.faultTarget), {});
         ASSERT_EQ(result.entries.size(), 1);
         EXPECT_EQ(result.entries[0].outcome, c.outcome) << qPrintable(result.entries[0].reason);
-        EXPECT_TRUE(FormDownloader::report(result).contains(QString::fromUtf8(c.list).chopped(1)));
+        // Each file that did not come is named with why.
+        EXPECT_FALSE(result.entries[0].reason.isEmpty());
+        const QString report = FormDownloader::report(result);
+        EXPECT_TRUE(report.endsWith(u'\n' + QString::fromUtf8(c.list).chopped(1) + QStringLiteral(": ")
+                                    + result.entries[0].reason))
+            << report.toStdString();
         EXPECT_EQ(snapshot(fixture.dir.path()), before);
         EXPECT_EQ(platform::registeredControlLibrary(fixture.registry, kProgId), registered);
     }
@@ -217,9 +222,8 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
         {"normal, nothing came",
          0,
          "Nowhere.ktf;",
-         {QStringLiteral("Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded: Nowhere.ktf\n"
-                         "Nowhere.ktf: The server answered 404 Not Found for %1.")
-              .arg(server->url(QStringLiteral("/forms/Nowhere.ktf")))},
+         {"Tessaly Stackwell: 0 files were downloaded.\nThese could not be downloaded:\nNowhere.ktf: The server "
+          "answered 404 Not Found for SERVER/forms/Nowhere.ktf."},
          false},
         {"update", UpdateDownload::UpdateMode, "Order.KTF;", {"Tessaly Stackwell: 1 file was downloaded."}, false},
     };
@@ -235,7 +239,8 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
                 EXPECT_FALSE(window->isVisible());
                 EXPECT_EQ(window->download().pnUpdates, 0);
             } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
-                shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                shown << box->windowTitle() + QStringLiteral(": ")
+                        + box->text().replace(server->baseAddress(), QStringLiteral("SERVER"));
                 box->accept();
             } else {
                 shown << dialog.objectName();
@@ -252,7 +257,7 @@ TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode
             prompts.showUpdateDownload(job);
         else
             yes = prompts.showDownload(nullptr, job);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shown, c.shown) << shown.join(u'|').toStdString();
         EXPECT_EQ(yes, c.answerYes);
         EXPECT_EQ(forms, QStringLiteral("Order Forms"));
         EXPECT_EQ(cap, c.mode ? QString::fromLatin1(kUpdateDownloadCaption) : QString());

@@ -7,6 +7,7 @@
 #include "NoticeDialog.h"
 #include "ServerSuite.h"
 #include "SignOnAttempts.h"
+#include "frmFirewall.h"
 #include "frmSignOn.h"
 
 #include <QElapsedTimer>
@@ -230,20 +231,26 @@ TEST_F(SignOnWindowTest, CancellingEndsTheAttemptsAtOnce)
     }
 }
 
-// The collection's sign-on: with both texts given it runs without the user; a refusal records
-// nothing on the window.
+// The collection's sign-on: with both texts given it runs without the user and shows nothing
+// that waits for one, not even the connection notice; a failure comes back as one line, and a
+// refusal records nothing on the window.
 TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
 {
     CollectionFileSteps steps(fixture.registry, fixture.settings, prompts);
     frmLibrary window(fixture.services);
     answerWith(QString(), QString());
 
-    steps.signOn(window, QStringLiteral("Legal"), kEmail, QStringLiteral("wrong"));
+    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, QStringLiteral("wrong")),
+              QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0));
     EXPECT_FALSE(window.bSignedOn());
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+    server->setFault(kDescriptionTarget, ServerFault::status(404));
+    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword),
+              QString::fromLatin1(frmFirewall::SignOnInfo));
+    server->setFault(kDescriptionTarget, {});
+    EXPECT_FALSE(window.bSignedOn());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
 
-    shown.clear();
-    steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword);
+    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword), QString());
     EXPECT_TRUE(window.bSignedOn());
     EXPECT_EQ(window.sCurrentUser(), kEmail);
     EXPECT_EQ(window.pnUserID(), 321);

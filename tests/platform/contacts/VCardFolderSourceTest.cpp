@@ -111,7 +111,9 @@ TEST_F(VCardFolderSourceTest, AMissingFolderGivesNothingAndAnEmptyOneAnEmptyTree
     EXPECT_EQ(progress.calls, (QList<std::pair<qsizetype, qsizetype>>{{1, 1}}));
 }
 
-TEST_F(VCardFolderSourceTest, FollowsLinksButNeverIntoALoopOrPastTheDepthLimit)
+// Links inside the contacts folder are followed; one that leads out of it is not (a link to "/"
+// would walk the whole file system), and is counted with the folders past the depth limit.
+TEST_F(VCardFolderSourceTest, FollowsLinksButNeverOutOfTheFolderIntoALoopOrPastTheDepthLimit)
 {
     writeFile(path(u"a.vcf"_s), card("Top"));
     writeFile(path(u"Shared/s.vcf"_s), card("Shared"));
@@ -120,14 +122,23 @@ TEST_F(VCardFolderSourceTest, FollowsLinksButNeverIntoALoopOrPastTheDepthLimit)
     const QString outside = m_dir.filePath(u"Elsewhere"_s);
     writeFile(outside + u"/e.vcf"_s, card("Elsewhere"));
     ASSERT_TRUE(QFile::link(outside, path(u"Linked"_s)));
+    ASSERT_TRUE(QFile::link(u"/"_s, path(u"Shared/Everything"_s)));
+    ASSERT_TRUE(QFile::link(m_dir.path(), path(u"Up"_s)));
     ASSERT_TRUE(QFile::link(outside + u"/e.vcf"_s, path(u"linked.vcf"_s)));
 
     const auto tree = read();
     ASSERT_TRUE(tree);
-    EXPECT_EQ(outline(tree->root),
-              (QStringList{u"Contacts: Top/, Elsewhere/"_s, u"Contacts/Linked: Elsewhere/"_s,
-                           u"Contacts/Shared: Shared/"_s}));
+    EXPECT_EQ(outline(tree->root), (QStringList{u"Contacts: Top/, Elsewhere/"_s, u"Contacts/Shared: Shared/"_s}));
     EXPECT_EQ(tree->unreadable, 0);
+    EXPECT_EQ(tree->skippedFolders, 3);
+
+    // A contacts folder that is itself a link is walked where it leads.
+    const QString alias = m_dir.filePath(u"Alias"_s);
+    ASSERT_TRUE(QFile::link(root(), alias));
+    const auto throughAlias = VCardFolderSource(alias).read({});
+    ASSERT_TRUE(throughAlias);
+    EXPECT_EQ(throughAlias->contacts, 3);
+    EXPECT_EQ(throughAlias->skippedFolders, 3);
 
     QString deep = root();
     for (int depth = 1; depth <= 4; ++depth) {
@@ -143,6 +154,7 @@ TEST_F(VCardFolderSourceTest, FollowsLinksButNeverIntoALoopOrPastTheDepthLimit)
         reached += namesOf(*folder);
     }
     EXPECT_EQ(reached, (QStringList{u"Depth 1/"_s, u"Depth 2/"_s, u"Depth 3/"_s}));
+    EXPECT_EQ(limited->skippedFolders, 4);
 }
 
 TEST_F(VCardFolderSourceTest, SkipsAndCountsFilesThatCannotBeRead)

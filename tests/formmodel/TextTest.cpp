@@ -1,0 +1,30 @@
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+// Names from a collection or a server reach a terminal and one-line labels: nothing in them may
+// break the line or drive the terminal, and none runs on for pages.
+TEST(Text, ShownTextEscapesControlCharactersAndCutsLongText)
+{
+    const struct {
+        const char *what;
+        QString text;
+        qsizetype maxLength;
+        QString shown;
+    } cases[] = {
+        {"plain", QStringLiteral("Office Forms"), 80, QStringLiteral("Office Forms")},
+        {"terminal title and clear screen", QStringLiteral("\x1b]0;pwned\x07\x1b[2J"), 80,
+         QStringLiteral("\\x1b]0;pwned\\x07\\x1b[2J")},
+        {"line breaks and delete", QStringLiteral("a\r\nb\x7F"), 80, QStringLiteral("a\\x0d\\x0ab\\x7f")},
+        {"8-bit control sequence introducer", QStringLiteral("a\u009B2J"), 80, QStringLiteral("a\\x9b2J")},
+        {"letters beyond ASCII stay", QStringLiteral("Fa\u00e7ture \u20ac"), 80, QStringLiteral("Fa\u00e7ture \u20ac")},
+        {"cut", QString(100 * 1024, u'x'), 80, QString(80, u'x') + QChar(0x2026)},
+        {"exactly the length", QString(80, u'y'), 80, QString(80, u'y')},
+        // A character outside the BMP is two UTF-16 units, and is not split.
+        {"no half character", QStringLiteral("ab\U0001F600c"), 3, QStringLiteral("ab") + QChar(0x2026)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shownText(c.text, c.maxLength), c.shown);
+    }
+}
