@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "FieldData.h"
 #include "FileLock.h"
+#include "HexDigit.h"
 #include "Text.h"
 #include "XmlText.h"
 
@@ -209,6 +210,30 @@ std::optional<qsizetype> entriesClosingTag(const QByteArray &bytes, const QStrin
     return endTagBefore(bytes, *history, "Entries");
 }
 
+// Whether the bytes refer to a control character that XML cannot hold (older versions wrote
+// them as "&#01;"): such a document is rewritten whole, which leaves them out.
+bool holdsControlReference(const QByteArray &bytes)
+{
+    for (qsizetype at = bytes.indexOf("&#"); at >= 0; at = bytes.indexOf("&#", at + 2)) {
+        qsizetype digit = at + 2;
+        const bool hex = digit < bytes.size() && (bytes[digit] == 'x' || bytes[digit] == 'X');
+        if (hex)
+            ++digit;
+        uint value = 0;
+        qsizetype digits = 0;
+        for (; digit < bytes.size() && value < 0x20; ++digit, ++digits) {
+            const int d = platform::hexDigitValue(bytes[digit]);
+            if (d < 0 || (!hex && d > 9))
+                break;
+            value = value * (hex ? 16 : 10) + uint(d);
+        }
+        if (digits > 0 && digit < bytes.size() && bytes[digit] == ';' && value < 0x20 && value != '\t' && value != '\n'
+            && value != '\r')
+            return true;
+    }
+    return false;
+}
+
 // The bytes of one Entry element, as the whole-document writer writes it.
 QByteArray entryBytes(const HistoryEntry &entry);
 
@@ -217,7 +242,7 @@ QByteArray entryBytes(const HistoryEntry &entry);
 bool appendTo(QByteArray &bytes, const QString &path, const HistoryEntry &entry, HistoryStatus &status,
               QString &message)
 {
-    if (bytes.startsWith(kOwnDeclaration)) {
+    if (bytes.startsWith(kOwnDeclaration) && !holdsControlReference(bytes)) {
         const std::optional<qsizetype> closing = entriesClosingTag(bytes, path, status, message);
         if (status != HistoryStatus::Ok)
             return false;

@@ -176,11 +176,16 @@ TEST_F(HistoryFilesTest, AnyEnteredTextComesBackAsItWasSaved)
 
 TEST_F(HistoryFilesTest, ControlCharactersXmlCannotHoldAreLeftOutSoOtherProgramsCanReadTheFiles)
 {
-    // Our own file, made by the first save and added to by the others; and a named store that
-    // another tool wrote with a reference to a control character, which is rewritten whole.
+    // Our own file, as an older version wrote a control character into it, added to by every
+    // save; and a named store that another tool wrote with such a reference: both are rewritten
+    // whole.
+    QDir(forms()).mkpath(u"History"_s);
+    writeBytes(ownFile(),
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><History><Entries><Entry><DateTime>May-01-2023"
+               "</DateTime><Data>Name||Old&#01;One}{</Data></Entry></Entries></History>");
     const QString store = forms() + u"/Shared.xml"_s;
     writeBytes(store,
-               "<History><Entries><Entry><DateTime>May-01-2023</DateTime><Data>Name||Old&#1;One}{</Data>"
+               "<History><Entries><Entry><DateTime>May-01-2023</DateTime><Data>Name||Old&#x1b;One}{</Data>"
                "</Entry></Entries></History>");
     for (const XmlTextCase &c : xmlTextCases()) {
         history.SaveHistory(c.entered, QString());
@@ -191,9 +196,7 @@ TEST_F(HistoryFilesTest, ControlCharactersXmlCannotHoldAreLeftOutSoOtherPrograms
         QString why;
         EXPECT_TRUE(wellFormedXml(bytesOf(path), &why)) << why.toStdString();
         QList<HistoryEntry> entries = entriesIn(path);
-        if (path == store) {
-            EXPECT_EQ(entries.takeFirst().data, u"Name||OldOne}{"_s);
-        }
+        EXPECT_EQ(entries.takeFirst().data, u"Name||OldOne}{"_s);
         ASSERT_EQ(entries.size(), xmlTextCases().size());
         for (qsizetype i = 0; i < entries.size(); ++i)
             EXPECT_EQ(entries[i].data, xmlTextCases()[i].written) << xmlTextCases()[i].what;
