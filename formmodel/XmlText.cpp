@@ -156,7 +156,9 @@ std::optional<QByteArray> elementBytes(pugi::xml_node element)
 
 QString xmlWritableText(const QString &text)
 {
-    const auto unwritable = [](QChar c) { return c < u' ' && c != u'\t' && c != u'\n' && c != u'\r'; };
+    const auto unwritable = [](QChar c) {
+        return (c < u' ' && c != u'\t' && c != u'\n' && c != u'\r') || c == u'\xFFFE' || c == u'\xFFFF';
+    };
     if (std::none_of(text.cbegin(), text.cend(), unwritable))
         return text;
     QString kept = text;

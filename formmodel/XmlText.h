@@ -35,6 +35,7 @@ BinaryEncoding declaredEncoding(pugi::xml_node element);
 std::optional<QByteArray> elementBytes(pugi::xml_node element);
 
 // Text as an XML document can hold it: the C0 control characters other than TAB, LF and CR (NUL
-// among them) are left out, since XML 1.0 allows them nowhere, not even as character references,
-// and a file with one is refused by every other program that reads it.
+// among them) and the non-characters U+FFFE and U+FFFF are left out, since XML 1.0 allows them
+// nowhere, not even as character references, and a file with one is refused by every other
+// program that reads it.
 QString xmlWritableText(const QString &text);

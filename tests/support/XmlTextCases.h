@@ -7,7 +7,8 @@
 
 // One table of entered texts for every writer of XML files (history, library file, Word
 // documents): what a reader of the written file must get back. XML 1.0 cannot hold the C0
-// control characters other than TAB, LF and CR, not even as references, so they are left out.
+// control characters other than TAB, LF and CR, nor U+FFFE and U+FFFF, not even as references,
+// so they are left out.
 struct XmlTextCase {
     const char *what;
     QString entered;
@@ -26,6 +27,7 @@ inline const QList<XmlTextCase> &xmlTextCases()
             {"every C0 character, NUL first", u'<' + everyC0 + u'>', QStringLiteral("<\t\n\r>")},
             {"only control characters", QStringLiteral("\u0001\u0002\u001f"), QString()},
             {"TAB, LF and CR stay", QStringLiteral("a\tb\nc\r\nd\re"), QStringLiteral("a\tb\nc\r\nd\re")},
+            {"the non-characters U+FFFE and U+FFFF", QStringLiteral("a\uFFFEb\uFFFFc"), QStringLiteral("abc")},
             {"DEL, C1 and beyond stay", QStringLiteral("\u007f \u0085 \u00e9 \u20ac"),
              QStringLiteral("\u007f \u0085 \u00e9 \u20ac")},
         };

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -130,4 +133,54 @@ TEST_F(CscriptHostTest, TimeOutKillsHostAndWhatItStarted)
             QThread::msleep(20);
     }
     EXPECT_FALSE(alive) << "the host's own child must be ended too";
+}
+
+// The set-up of ./run.sh and ./test.sh makes Wine's prefix before the first form script, so that
+// Wine's window about updating its configuration never holds that script up: the very prefix the
+// host runs Wine in, made without a display, once. A cscript of the machine's own needs none.
+TEST_F(CscriptHostTest, SetUpMakesTheHostsWinePrefixOnceWithoutADisplay)
+{
+    const QString record = m_dir.path() + QStringLiteral("/wineboot.txt");
+    writeExecutable(bin() + QStringLiteral("/wine"), "#!/bin/sh\n");
+    writeExecutable(bin() + QStringLiteral("/wineserver"), "#!/bin/sh\n");
+    writeExecutable(bin() + QStringLiteral("/wineboot"),
+                    "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$WINEPREFIX\" \"$DISPLAY\" \"$WAYLAND_DISPLAY\" >> '"
+                        + QFile::encodeName(record) + "'\ntouch \"$WINEPREFIX/system.reg\"\n");
+    const auto setUp = [this] {
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin() + QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-7"));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("/bin/bash"),
+                   {QStringLiteral("-c"), QStringLiteral("source \"$1\" && tessaly_prepare_script_host"),
+                    QStringLiteral("bash"), QStringLiteral(TESSALY_SOURCE_DIR "/scripts/common.sh")});
+        ASSERT_TRUE(bash.waitForFinished(30000));
+        EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+    };
+
+    // The user's own prefix, if one is named, stays out of it: the profile's is made.
+    const QByteArray namedPrefix = qgetenv("WINEPREFIX");
+    qunsetenv("WINEPREFIX");
+    const auto restore = qScopeGuard([&namedPrefix] {
+        if (!namedPrefix.isEmpty())
+            qputenv("WINEPREFIX", namedPrefix);
+    });
+    const PathGuard path(bin());
+    const auto command = CscriptHost().resolveCommand();
+    ASSERT_TRUE(command);
+    const QString prefix = command->environment.value(QStringLiteral("WINEPREFIX"));
+    ASSERT_TRUE(prefix.startsWith(m_profile.root() + u'/')) << prefix.toStdString();
+    setUp();
+    setUp();
+    EXPECT_EQ(readAll(record).toStdString(), (prefix + QStringLiteral("||\n")).toStdString())
+        << "once, with no display";
+    EXPECT_TRUE(QFileInfo(prefix).isDir());
+
+    QFile::remove(record);
+    ASSERT_TRUE(QDir(prefix).removeRecursively());
+    writeExecutable(bin() + QStringLiteral("/cscript"), "#!/bin/sh\n");
+    setUp();
+    EXPECT_FALSE(QFile::exists(record));
 }
