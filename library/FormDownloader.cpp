@@ -103,7 +103,8 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.error;
-            } else if (platform::readWholeFile(temporary.fileName(), bytes, message) != platform::FileRead::Ok) {
+            } else if (platform::readWholeFile(temporary.fileName(), bytes, message, web.maxBytes())
+                       != platform::FileRead::Ok) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = message;
             } else {

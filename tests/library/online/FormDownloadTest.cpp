@@ -2,6 +2,7 @@
 // library placed as the collection installer places them, and hostile lists and answers that
 // must not lose, corrupt or escape anything.
 #include "../LibraryFixture.h"
+#include "AtomicFile.h"
 #include "CollectionBuilder.h"
 #include "ControlLibraries.h"
 #include "DialogLibraryPrompts.h"
@@ -149,6 +150,24 @@ TEST_F(FormDownloadTest, FormsAreEnteredAndAControlLibraryRegistered)
               (QStringList{outcome(CollectionEntryOutcome::KeptExisting, "(NO)Dial.so"),
                            outcome(CollectionEntryOutcome::FormInstalled, "(NO)Big.ktf")}));
     EXPECT_FALSE(requests().mid(before.size()).contains(QStringLiteral("GET /forms/Dial.so")));
+}
+
+// A download may hold more than the programs' own files: a control library past the size at which
+// those are refused comes and is placed.
+TEST_F(FormDownloadTest, AFileLargerThanTheProgramsOwnFilesIsPlaced)
+{
+    // The fixture library with zeros after its sections, which its metadata does not mind.
+    const QString large = server->folder() + QStringLiteral("/forms/Large.so");
+    ASSERT_TRUE(QFile::copy(kFixtureLibrary, large));
+    ASSERT_TRUE(QFile(large).resize(platform::kMaxWholeFileBytes + 1));
+
+    const CollectionInstallResult result = download(QStringLiteral("Large.so;"));
+    QFile::remove(large);
+
+    ASSERT_EQ(result.entries.size(), 1);
+    EXPECT_EQ(result.entries[0].outcome, CollectionEntryOutcome::LibraryRegistered)
+        << qPrintable(result.entries[0].reason);
+    EXPECT_EQ(QFileInfo(forms() + QStringLiteral("Large.so")).size(), platform::kMaxWholeFileBytes + 1);
 }
 
 // What the server or the list may hold that must change nothing it should not: each case starts
