@@ -28,7 +28,7 @@ LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibra
     // backup, and a first start makes an empty one.
     restoreLibraryFile(LibraryFile::pathFor(m_services.settings));
     if (command.kind == LibraryCommand::Kind::Online) {
-        window.LoadOnline();
+        window.loadOnlineWhenShown();
     } else {
         bool installed = true;
         if (command.kind == LibraryCommand::Kind::Install)

@@ -15,7 +15,8 @@ struct LibraryCommand;
 
 // The library's start-up from its command line: the online catalogue, a collection install
 // (asked, licensed and signed on as the collection needs; a silent one ends the program
-// afterwards), or the local library, with the update offers once the window is on screen.
+// afterwards), or the local library with the update offers. The catalogue and the offers come
+// once the window is on screen.
 class LibraryStartup {
 public:
     enum class Outcome {

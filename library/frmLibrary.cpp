@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace Stackwell {
 
 namespace {
@@ -294,7 +296,12 @@ void frmLibrary::Image7_Click()
 
 void frmLibrary::offerUpdatesWhenShown()
 {
-    m_offersPending = true;
+    m_shownLoad = ShownLoad::Offers;
+}
+
+void frmLibrary::loadOnlineWhenShown()
+{
+    m_shownLoad = ShownLoad::Online;
 }
 
 // ---- looks and the tip line ------------------------------------------------------------------
@@ -375,12 +382,14 @@ void frmLibrary::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_requests.reset();
-    if (!m_offersPending)
+    const ShownLoad load = std::exchange(m_shownLoad, ShownLoad::None);
+    if (load == ShownLoad::None)
         return;
-    m_offersPending = false;
     // From the event loop, so that the window is painted before anything waits for the server.
-    QTimer::singleShot(0, this, [this] {
-        if (!showsOnlineLibrary())
+    QTimer::singleShot(0, this, [this, load] {
+        if (load == ShownLoad::Online)
+            LoadOnline();
+        else if (!showsOnlineLibrary())
             loadLocalWithOffers(true);
     });
 }

@@ -101,9 +101,10 @@ public:
     // The local library with the update offers: at start-up (the file restored from its backup
     // when it is missing) and after a click on the logo.
     void loadLocalWithOffers(bool restore);
-    // The start-up's offers, made once the window is on screen, so that a slow server delays
-    // only them.
+    // The start-up's offers or online catalogue, loaded once the window is on screen, so that a
+    // slow server delays only them.
     void offerUpdatesWhenShown();
+    void loadOnlineWhenShown();
     // A network wait of the window runs.
     bool isWaiting() const { return m_waiting; }
 
@@ -169,7 +170,9 @@ private:
     LibraryServices m_services;
     WebRequests m_requests;
     bool m_waiting = false;
-    bool m_offersPending = false;
+    // What the start-up left for the window's first showing.
+    enum class ShownLoad { None, Offers, Online };
+    ShownLoad m_shownLoad = ShownLoad::None;
     LibraryTreeModel *m_model;
     QList<InstalledLibrary> m_installed;
     std::optional<SelectedForm> m_selected;

@@ -415,6 +415,10 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
         {"a path on it", QStringLiteral("/forms/new.ktf"), true, ""},
         {"another port", other.url(QStringLiteral("/forms/new.ktf")), false, "not the same server"},
         {"another host", otherHost, false, "not the same server"},
+        // The server's own address as a user name, before another host.
+        {"another host behind a user name",
+         QStringLiteral("http://127.0.0.1:%1@127.0.0.2:%1/forms/new.ktf").arg(server->port()), false,
+         "not the same server"},
         {"another scheme's port", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(other.port()), false,
          "not the same server"},
         // Upgraded to https on the same host: followed, and then the plain server cannot speak TLS.
@@ -430,7 +434,8 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
         EXPECT_EQ(contents(target), c.followed ? QByteArray("the new form") : QByteArray("older file"));
         if (*c.error != '\0') {
             EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
-            EXPECT_TRUE(reply.error.contains(QUrl(c.location).toDisplayString())) << "names where it was sent";
+            EXPECT_TRUE(reply.error.contains(QUrl(c.location).toDisplayString(QUrl::RemoveUserInfo)))
+                << "names where it was sent";
         } else if (!c.followed) {
             EXPECT_FALSE(reply.error.contains(QLatin1String("not the same server"))) << reply.error.toStdString();
         }

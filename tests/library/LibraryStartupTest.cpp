@@ -193,7 +193,11 @@ TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLoc
         QString treeAtNotice = QStringLiteral("<no notice>");
         prompts.onFirewall = [&] { treeAtNotice = outline(window); };
 
+        window.hide();
         EXPECT_EQ(start(QStringLiteral("Online")), LibraryStartup::Outcome::WindowReady);
+        EXPECT_EQ(prompts.firewallNotices, 0) << "the catalogue waits for the window";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.firewallNotices == 1 && !window.isWaiting(); }, 10000));
 
         EXPECT_EQ(prompts.firewallNotices, 1);
         EXPECT_EQ(treeAtNotice, QString());
@@ -277,47 +281,59 @@ TEST_F(LibraryStartupTest, StartUpOffersUpdatesOfInstalledLibraries)
     EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
 }
 
-// A forms server that never answers delays only the offers: the window is on screen with its
-// library while the update list is awaited, the logo starts no second lookup, and closing the
-// window ends the wait at once and silently.
-TEST_F(LibraryStartupTest, TheWindowIsShownBeforeTheUpdateListIsAnsweredAndClosingItEndsTheWait)
+// A forms server that never answers delays only what the start-up awaits from it, the update
+// list or the online catalogue: the window is on screen meanwhile, the logo starts no second
+// lookup, and closing the window ends the wait at once and silently.
+TEST_F(LibraryStartupTest, TheWindowIsShownBeforeTheServerIsAnsweredAndClosingItEndsTheWait)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
-    LocalFormsServer server;
-    server.setFault(QStringLiteral("/forms/FormUpdates.xml"), ServerFault::silent());
-    server.addFile(QStringLiteral("forms/FormUpdates.xml"), "<Updates><Forms/></Updates>");
-    ASSERT_TRUE(server.start());
-    setServer(server.baseAddress());
-    const QString lookup = QStringLiteral("GET /forms/FormUpdates.xml");
+    const struct {
+        const char *commandLine;
+        const char *awaited;
+        const char *tree; // while the server is awaited
+    } cases[] = {
+        {"", "/forms/FormUpdates.xml", "Legal [1+] \n  Lease [3] Rent a flat\n"},
+        {"Online", "/forms/OnlineLibrary.xml", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        LocalFormsServer server;
+        server.setFault(QString::fromLatin1(c.awaited), ServerFault::silent());
+        ASSERT_TRUE(server.start());
+        setServer(server.baseAddress());
+        const QString lookup = QStringLiteral("GET ") + QString::fromLatin1(c.awaited);
 
-    start(QString());
-    window.show();
-    // Looked at from inside the wait: the lookup runs in a local event loop.
-    bool seen = false, shown = false, waiting = false;
-    QString tree;
-    QElapsedTimer sinceClose;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (seen || !server.requests().contains(lookup))
-            return;
-        seen = true;
-        shown = window.isVisible();
-        waiting = window.isWaiting();
-        tree = outline(window);
-        window.Image7_Click();
-        sinceClose.start();
-        window.close();
-    });
-    probe.start(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !window.isWaiting(); }, 10000));
+        start(QString::fromLatin1(c.commandLine));
+        EXPECT_TRUE(server.requests().isEmpty()) << "nothing is asked before the window is shown";
+        window.show();
+        // Looked at from inside the wait: the lookup runs in a local event loop.
+        bool seen = false, shown = false, waiting = false;
+        QString tree;
+        QElapsedTimer sinceClose;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (seen || !server.requests().contains(lookup))
+                return;
+            seen = true;
+            shown = window.isVisible();
+            waiting = window.isWaiting();
+            tree = outline(window);
+            window.Image7_Click();
+            sinceClose.start();
+            window.close();
+        });
+        probe.start(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !window.isWaiting(); }, 10000));
 
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(waiting);
-    EXPECT_EQ(tree, QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
-    EXPECT_LT(sinceClose.elapsed(), 1000);
-    EXPECT_EQ(server.requests().count(lookup), 1) << "the logo waits for the running lookup";
-    EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_TRUE(prompts.messages.isEmpty());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(waiting);
+        EXPECT_EQ(tree, QString::fromLatin1(c.tree));
+        EXPECT_LT(sinceClose.elapsed(), 1000);
+        EXPECT_EQ(server.requests(), QStringList{lookup}) << "the logo waits for the running lookup";
+        EXPECT_EQ(prompts.firewallNotices, 0);
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
 }
 
 TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
