@@ -56,6 +56,17 @@ void seedLibrary(const Settings &settings, QTextStream &err)
         err << "seedprofile: " << written.error << "\n";
 }
 
+// Copies a sample where there is none, whole or not at all, with the sample's permissions.
+bool copySample(const QString &from, const QString &to)
+{
+    if (QFile::exists(to))
+        return true;
+    QByteArray bytes;
+    QString message;
+    return platform::readWholeFile(from, bytes, message) == platform::FileRead::Ok
+        && platform::writeFileAtomically(to, bytes, QFile::permissions(from));
+}
+
 // Copies every file below `from` to the same place below `to`, keeping what is there already.
 void copyMissing(const QString &from, const QString &to, QTextStream &err)
 {
@@ -65,7 +76,7 @@ void copyMissing(const QString &from, const QString &to, QTextStream &err)
         const QString target = QDir(to).filePath(source.relativeFilePath(path));
         if (QFile::exists(target))
             continue;
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+        if (!QDir().mkpath(QFileInfo(target).path()) || !copySample(path, target))
             err << "seedprofile: cannot copy " << path << "\n";
     }
 }
@@ -99,8 +110,7 @@ int main(int argc, char **argv)
 
         const QDir samples(QString::fromLocal8Bit(argv[1]));
         for (const QString &name : samples.entryList({QStringLiteral("*.ktf")}, QDir::Files)) {
-            const QString target = forms + name;
-            if (!QFile::exists(target) && !QFile::copy(samples.filePath(name), target))
+            if (!copySample(samples.filePath(name), forms + name))
                 err << "seedprofile: cannot copy " << name << "\n";
         }
         copyMissing(samples.filePath(QStringLiteral("Contacts")), UserContactsSource::folder(settings), err);
