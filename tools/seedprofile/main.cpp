@@ -7,6 +7,7 @@
 // nothing. Prints the forms folder either way.
 
 #include "AtomicFile.h"
+#include "DataFolder.h"
 #include "FileRegistry.h"
 #include "LibraryFile.h"
 #include "LoadFormFile.h"
@@ -20,7 +21,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -98,8 +98,7 @@ int main(int argc, char **argv)
     const QString current
         = settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, QString());
     if (isBlank(current)) {
-        const QString data
-            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
+        const QString data = platform::dataFolder();
         const QString forms = data + QStringLiteral("Forms/");
         if (!QDir().mkpath(forms)) {
             err << "seedprofile: cannot create " << forms << "\n";
