@@ -1,7 +1,7 @@
 #include "LibraryFile.h"
 
 #include "AtomicFile.h"
-#include "FileLock.h"
+#include "FileEdit.h"
 #include "FileNames.h"
 #include "ReaderSettings.h"
 #include "Text.h"
@@ -359,40 +359,40 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
     if (!QFileInfo::exists(m_path))
         return failed(LibraryFileStatus::Missing, QStringLiteral("There is no library file at %1").arg(m_path));
 
-    platform::FileLock lock(platform::FileLock::lockPathFor(m_path));
-    if (!lock.tryLock(m_lockTimeout)) {
-        if (!lock.error().isEmpty())
-            return failed(LibraryFileStatus::SaveFailed, lock.error());
+    platform::FileEditOptions options;
+    options.lockTimeout = m_lockTimeout;
+    options.editMissing = false;
+    options.backupPath = backupPath();
+    LibraryWriteResult result;
+    LibraryRead read;
+    const platform::FileEditResult edited = platform::editFile(m_path, options, [&](QByteArray &bytes, bool) {
+        read = readLibraryEntries(bytes);
+        if (read.status != LibraryFileStatus::Ok)
+            return false;
+        result.matched = edit(read.entries);
+        bytes = libraryDocument(read.entries);
+        return true;
+    });
+    switch (edited.status) {
+    case platform::FileEditStatus::Saved:
+        result.status = LibraryFileStatus::Ok;
+        result.backupError = edited.backupError;
+        return result;
+    case platform::FileEditStatus::Declined:
+        return failed(read.status, m_path + QStringLiteral(": ") + read.message);
+    case platform::FileEditStatus::Busy:
         return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage));
-    }
-    platform::removeUnfinishedSaves(m_path);
-    platform::removeUnfinishedSaves(backupPath());
-
-    // Read inside the lock: the other program may have changed the file a moment ago.
-    QByteArray before;
-    QString message;
-    switch (platform::readWholeFile(m_path, before, message)) {
-    case platform::FileRead::Missing:
-        return failed(LibraryFileStatus::Missing, message);
-    case platform::FileRead::Unreadable:
-        return failed(LibraryFileStatus::Unreadable, message);
-    case platform::FileRead::Ok:
+    case platform::FileEditStatus::LockUnusable:
+        return failed(LibraryFileStatus::SaveFailed, edited.error);
+    case platform::FileEditStatus::Missing:
+        return failed(LibraryFileStatus::Missing, edited.error);
+    case platform::FileEditStatus::Unreadable:
+        return failed(LibraryFileStatus::Unreadable, edited.error);
+    case platform::FileEditStatus::SaveFailed:
         break;
     }
-    LibraryRead read = readLibraryEntries(before);
-    if (read.status != LibraryFileStatus::Ok)
-        return failed(read.status, m_path + QStringLiteral(": ") + read.message);
-
-    LibraryWriteResult result;
-    result.matched = edit(read.entries);
-    if (const auto saved = platform::writeFileAtomically(m_path, libraryDocument(read.entries)); !saved) {
-        result.status = LibraryFileStatus::SaveFailed;
-        result.message = saved.error;
-        return result;
-    }
-    result.status = LibraryFileStatus::Ok;
-    if (const auto backup = platform::writeFileAtomically(backupPath(), before); !backup)
-        result.backupError = backup.error;
+    result.status = LibraryFileStatus::SaveFailed;
+    result.message = edited.error;
     return result;
 }
 

@@ -1,24 +1,19 @@
 #include "ReaderSettings.h"
 
 #include "Cipher.h"
+#include "DataFolder.h"
 #include "Windows1252.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
-}
-
 QString defaultFormsFolder()
 {
-    return dataFolder() + QStringLiteral("Forms/");
+    return platform::dataFolder() + QStringLiteral("Forms/");
 }
 
 // The key as the cipher takes it: one Windows-1252 byte a character (Latin-1 would turn the
@@ -47,7 +42,7 @@ void makeDefaultFormsFolder(const Settings &settings)
 QString localLibraryFolder(const Settings &settings)
 {
     return settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary,
-                               dataFolder());
+                               platform::dataFolder());
 }
 
 QString scriptHostCommand(const Settings &settings)

@@ -410,17 +410,21 @@ WebReply ktWebDownload::DownloadFile(const QString &url, const QString &path)
     platform::PendingFile part(path);
     if (!part.open())
         return failure(part.error());
-
-    const Limits limits{m_maxBytes, false, WebRedirects::SameServer, m_requests.data()};
-    WebReply reply = transfer(
-        getRequest(url), limits, [&](const QByteArray &piece) { return part.write(piece) ? QString() : part.error(); },
-        [this](qint64 received, qint64 total) { emit DownloadProgress(received, total); });
+    WebReply reply = DownloadFile(url, part);
     if (!reply)
         return reply; // the temporary file goes with `part`
 
     if (!part.commit())
         return failure(part.error());
     return reply;
+}
+
+WebReply ktWebDownload::DownloadFile(const QString &url, platform::PendingFile &file)
+{
+    const Limits limits{m_maxBytes, false, WebRedirects::SameServer, m_requests.data()};
+    return transfer(
+        getRequest(url), limits, [&](const QByteArray &piece) { return file.write(piece) ? QString() : file.error(); },
+        [this](qint64 received, qint64 total) { emit DownloadProgress(received, total); });
 }
 
 WebReply ktWebDownload::fetch(const QString &url, const WebFetchOptions &options)

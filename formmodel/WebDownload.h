@@ -12,6 +12,10 @@
 class QUrl;
 class WebRequests;
 
+namespace platform {
+class PendingFile;
+}
+
 // What one request to a web server came to.
 struct WebReply {
     bool ok = false;
@@ -92,6 +96,9 @@ public:
     // failure or a cancel never leaves a partial file under that name and an older file stays
     // whole. DownloadProgress is raised on the calling thread as the bytes come.
     WebReply DownloadFile(const QString &url, const QString &path);
+    // The same into `file`, opened beside its target, which is left uncommitted for the caller to
+    // look at what came before it commits; after a failure it holds a part of the body at most.
+    WebReply DownloadFile(const QString &url, platform::PendingFile &file);
 
     // The body of a small document (a catalogue, an update list, a feed, a service description).
     static WebReply fetch(const QString &url, const WebFetchOptions &options = {});

@@ -1,15 +1,14 @@
 #include "FormDownloader.h"
 
-#include "AtomicFile.h"
 #include "FileNames.h"
 #include "LibraryFile.h"
+#include "PendingFile.h"
 #include "PlaceFile.h"
 #include "ReaderSettings.h"
 #include "WebDownload.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -75,8 +74,10 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             report.outcome = CollectionEntryOutcome::Failed;
             report.reason = QStringLiteral("No forms server is configured.");
         } else {
-            // The file comes beside the forms, under a hidden name of its own.
-            QTemporaryFile temporary(forms + QStringLiteral(".download-XXXXXX"));
+            // The file comes into a pending file beside its place, is looked at there and
+            // renamed into place; a download that is killed leaves only that, which the next
+            // placement in the folder clears.
+            platform::PendingFile pending(forms + entry.name);
             ktWebDownload web;
             web.setRequests(m_requests);
             QObject::connect(&web, &ktWebDownload::DownloadProgress, &web, [&](qint64 received, qint64 total) {
@@ -85,15 +86,11 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
                 else if (m_progress)
                     m_progress->sizeUnknown();
             });
-            QByteArray bytes;
-            QString message;
             WebReply reply;
-            if (!temporary.open()) {
-                reply.error = temporary.errorString();
-            } else {
-                temporary.close();
-                reply = web.DownloadFile(m_server->formFile(entry.name), temporary.fileName());
-            }
+            if (!pending.open())
+                reply.error = pending.error();
+            else
+                reply = web.DownloadFile(m_server->formFile(entry.name), pending);
             if (reply.cancelled) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.error;
@@ -103,12 +100,8 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.error;
-            } else if (platform::readWholeFile(temporary.fileName(), bytes, message, web.maxBytes())
-                       != platform::FileRead::Ok) {
-                report.outcome = CollectionEntryOutcome::Failed;
-                report.reason = message;
             } else {
-                placeFile(placement, entry.name, std::move(bytes), report);
+                placePendingFile(placement, entry.name, pending, web.maxBytes(), report);
             }
         }
         result.entries.append(report);

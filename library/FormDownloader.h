@@ -27,8 +27,9 @@ QList<DownloadListEntry> readDownloadList(const QString &list);
 // (a form only when it loads, a control library only when it is one, the old one unregistered
 // only then), entering the forms in the library file under the download's library path.
 //
-// Each file comes to a temporary file first, so a download that fails, is cut or is cancelled
-// leaves the older file and its registration as they were. Names must be plain file names;
+// Each file comes into a pending file beside its place (platform::PendingFile) and is looked at
+// there, so a download that fails, is cut or is cancelled leaves the older file and its
+// registration as they were. Names must be plain file names;
 // others are skipped. Progress: installing() with the entry as listed, progressed() from 0 to 100
 // over the run, sizeUnknown() while a file of no declared size comes. A cancel through the
 // WebRequests ends the run after the entry it cut short.

@@ -2,7 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FieldData.h"
-#include "FileLock.h"
+#include "FileEdit.h"
 #include "HexDigit.h"
 #include "Text.h"
 #include "XmlText.h"
@@ -302,37 +302,37 @@ HistoryRead readHistoryFile(const QString &path)
 HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, std::chrono::milliseconds lockTimeout)
 {
     HistorySave result;
-    platform::FileLock lock(platform::FileLock::lockPathFor(path));
-    if (!lock.tryLock(lockTimeout)) {
-        const bool held = lock.error().isEmpty();
-        result.status = held ? HistoryStatus::Busy : HistoryStatus::SaveFailed;
-        result.message = held ? QStringLiteral("%1 is being saved by another program").arg(path) : lock.error();
-        return result;
-    }
-    platform::removeUnfinishedSaves(path);
-
-    // Read inside the lock: another reader may have added an entry a moment ago.
-    QByteArray bytes;
-    switch (platform::readWholeFile(path, bytes, result.message)) {
-    case platform::FileRead::Unreadable:
+    platform::FileEditOptions options;
+    options.lockTimeout = lockTimeout;
+    const platform::FileEditResult edited = platform::editFile(path, options, [&](QByteArray &bytes, bool exists) {
+        if (!exists) {
+            bytes = historyDocument({entry});
+            return true;
+        }
+        return appendTo(bytes, path, entry, result.status, result.message);
+    });
+    switch (edited.status) {
+    case platform::FileEditStatus::Saved:
+        result.status = HistoryStatus::Ok;
+        result.message.clear();
+        break;
+    case platform::FileEditStatus::Declined:
+        break; // appendTo said why
+    case platform::FileEditStatus::Busy:
+        result.status = HistoryStatus::Busy;
+        result.message = QStringLiteral("%1 is being saved by another program").arg(path);
+        break;
+    case platform::FileEditStatus::Missing: // not asked for: a missing history is made
+    case platform::FileEditStatus::Unreadable:
         result.status = HistoryStatus::Unreadable;
-        return result;
-    case platform::FileRead::Missing:
-        bytes = historyDocument({entry});
+        result.message = edited.error;
         break;
-    case platform::FileRead::Ok:
-        if (!appendTo(bytes, path, entry, result.status, result.message))
-            return result;
-        break;
-    }
-
-    if (const auto saved = platform::writeFileAtomically(path, bytes); !saved) {
+    case platform::FileEditStatus::LockUnusable:
+    case platform::FileEditStatus::SaveFailed:
         result.status = HistoryStatus::SaveFailed;
-        result.message = saved.error;
-        return result;
+        result.message = edited.error;
+        break;
     }
-    result.status = HistoryStatus::Ok;
-    result.message.clear();
     return result;
 }
 

@@ -1,15 +1,16 @@
 #include "ControlFolder.h"
 
+#include "DataFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace readercontrol {
 
 QString controlFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/CorvaneX/");
+    return platform::dataFolder() + QStringLiteral("CorvaneX/");
 }
 
 bool makePrivateFolder(const QString &folder)

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 const QString kNoControlLibrary = QStringLiteral("The file is not a control library, or it could not be registered.");
@@ -26,14 +28,16 @@ QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, 
     return {};
 }
 
-void placeForm(const FilePlacement &placement, const QString &name, QByteArray bytes, CollectionEntryReport &report)
+// Enters the form whose bytes these are once `putInPlace` has put them under `name`; nothing is
+// put in place unless they load as a form with a plain name.
+void placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
+               const std::function<platform::AtomicWriteResult()> &putInPlace, CollectionEntryReport &report)
 {
     const QString formName = loadedFormName(bytes, placement, report.reason);
     if (formName.isEmpty())
         return;
     report.outcome = CollectionEntryOutcome::Failed;
-    const platform::AtomicWriteResult written = platform::writeFileAtomically(placement.formsFolder + name, bytes);
-    if (!written) {
+    if (const platform::AtomicWriteResult written = putInPlace(); !written) {
         report.reason = written.error;
         return;
     }
@@ -49,26 +53,21 @@ void placeForm(const FilePlacement &placement, const QString &name, QByteArray b
     report.reason.clear();
 }
 
-void placeControlLibrary(const FilePlacement &placement, const QString &name, const QByteArray &bytes,
+// The new library is looked at where it lies, in its pending file beside the old one (its suffix
+// kept, as plugin metadata is read by it), and renamed over the old one only when it is one.
+void placeControlLibrary(const FilePlacement &placement, const QString &name, platform::PendingFile &file,
                          CollectionEntryReport &report)
 {
     report.outcome = CollectionEntryOutcome::Failed;
     const QString target = placement.formsFolder + name;
-    // The new library is looked at under a name of its own beside the old one (its suffix kept,
-    // as plugin metadata is read by it) and renamed over it only when it is one.
-    platform::PendingFile temporary(target);
-    if (!temporary.open() || !temporary.write(bytes)) {
-        report.reason = QStringLiteral("The file could not be written: %1").arg(temporary.error());
-        return;
-    }
-    if (!platform::readControlLibrary(temporary.fileName())) {
+    if (!platform::readControlLibrary(file.fileName())) {
         report.reason = kNoControlLibrary;
         return;
     }
     if (placement.unregistrar && QFileInfo::exists(target))
         placement.unregistrar(target);
-    if (!temporary.commit()) {
-        report.reason = QStringLiteral("The file could not be put in place: %1").arg(temporary.error());
+    if (!file.commit()) {
+        report.reason = QStringLiteral("The file could not be put in place: %1").arg(file.error());
         // The old library stays; so does its registration.
         if (placement.registrar && QFileInfo::exists(target))
             placement.registrar(target);
@@ -82,15 +81,50 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, co
     report.reason.clear();
 }
 
+bool isForm(const QString &name)
+{
+    return CollectionEntryName{QString(), name, false, QString()}.isForm();
+}
+
 } // namespace
 
 void placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes, CollectionEntryReport &report)
 {
     // What earlier write-outs into the folder left when they were killed.
     platform::removeUnfinishedSavesIn(placement.formsFolder);
-    const CollectionEntryName kind{QString(), name, false, QString()};
-    if (kind.isForm())
-        placeForm(placement, name, std::move(bytes), report);
-    else
-        placeControlLibrary(placement, name, bytes, report);
+    const QString target = placement.formsFolder + name;
+    if (isForm(name)) {
+        placeForm(
+            placement, name, bytes, [&] { return platform::writeFileAtomically(target, bytes); }, report);
+        return;
+    }
+    platform::PendingFile file(target);
+    if (!file.open() || !file.write(bytes)) {
+        report.outcome = CollectionEntryOutcome::Failed;
+        report.reason = QStringLiteral("The file could not be written: %1").arg(file.error());
+        return;
+    }
+    placeControlLibrary(placement, name, file, report);
+}
+
+void placePendingFile(const FilePlacement &placement, const QString &name, platform::PendingFile &file, qint64 maxBytes,
+                      CollectionEntryReport &report)
+{
+    platform::removeUnfinishedSavesIn(placement.formsFolder);
+    if (!isForm(name)) {
+        placeControlLibrary(placement, name, file, report);
+        return;
+    }
+    QByteArray bytes;
+    if (platform::readWholeFile(file.fileName(), bytes, report.reason, maxBytes) != platform::FileRead::Ok) {
+        report.outcome = CollectionEntryOutcome::Failed;
+        return;
+    }
+    placeForm(
+        placement, name, bytes,
+        [&] {
+            const bool committed = file.commit();
+            return platform::AtomicWriteResult{committed, file.error()};
+        },
+        report);
 }

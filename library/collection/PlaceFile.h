@@ -7,6 +7,10 @@
 
 class LibraryFile;
 
+namespace platform {
+class PendingFile;
+}
+
 // Where the installers put a file that has come (from a collection or the forms server), and
 // what a form is entered under in the library file.
 struct FilePlacement {
@@ -29,3 +33,9 @@ struct FilePlacement {
 // metadata declares it one (the old library's registration is removed only then). A failure
 // before the rename leaves the older file and its registration as they were.
 void placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes, CollectionEntryReport &report);
+
+// The same for a file that has come into a pending file beside its place (a download): it is
+// looked at where it lies (a form read back within `maxBytes`) and committed in place, or left to
+// go with `file`.
+void placePendingFile(const FilePlacement &placement, const QString &name, platform::PendingFile &file, qint64 maxBytes,
+                      CollectionEntryReport &report);

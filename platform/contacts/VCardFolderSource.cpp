@@ -1,11 +1,11 @@
 #include "VCardFolderSource.h"
 
+#include "DataFolder.h"
 #include "VCardReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <set>
 #include <sys/stat.h>
@@ -165,7 +165,7 @@ VCardFolderSource::VCardFolderSource(QString folder, Limits limits) : m_folder(s
 
 QString VCardFolderSource::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/Contacts/");
+    return dataFolder() + QStringLiteral("Contacts/");
 }
 
 std::optional<ContactsTree> VCardFolderSource::read(const ContactsProgress &progress) const

@@ -1,7 +1,7 @@
 #include "FileRegistry.h"
 
 #include "AtomicFile.h"
-#include "FileLock.h"
+#include "FileEdit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,28 +55,13 @@ QString FileRegistry::hiveFile(Hive hive) const
     return m_hives[index(hive)].path;
 }
 
-FileRegistry::LoadResult FileRegistry::loadFile(const QString &path, HiveDocument &document)
-{
-    document = HiveDocument();
-    QByteArray bytes;
-    QString message;
-    switch (readWholeFile(path, bytes, message)) {
-    case FileRead::Missing:
-        return LoadResult::Missing;
-    case FileRead::Unreadable:
-        return LoadResult::Unreadable;
-    case FileRead::Ok:
-        break;
-    }
-    document = HiveDocument::parse(bytes);
-    return LoadResult::Ok;
-}
-
 HiveDocument FileRegistry::current(Hive hive) const
 {
-    HiveDocument document;
-    loadFile(m_hives[index(hive)].path, document);
-    return document;
+    QByteArray bytes;
+    QString message;
+    if (readWholeFile(m_hives[index(hive)].path, bytes, message) != FileRead::Ok)
+        return HiveDocument();
+    return HiveDocument::parse(bytes);
 }
 
 template <typename Change>
@@ -89,30 +74,21 @@ bool FileRegistry::change(Hive hive, Change &&edit)
     if (!QDir().mkpath(folder))
         return false;
 
-    FileLock lock(FileLock::lockPathFor(state.path));
-    if (!lock.tryLock(m_lockTimeout))
-        return false;
-    removeUnfinishedSaves(state.path);
-
-    // Read again inside the lock: another process may have changed the hive a moment ago.
-    HiveDocument document;
-    switch (loadFile(state.path, document)) {
-    case LoadResult::Ok:
-        break;
-    case LoadResult::Missing:
-        document = HiveDocument::empty();
-        break;
-    case LoadResult::Unreadable:
-        // Writing now would replace values we could not read.
-        return false;
-    }
-    if (!edit(document))
-        return false;
-
-    const auto permissions = state.ownerOnly
+    FileEditOptions options;
+    options.lockTimeout = m_lockTimeout;
+    options.permissions = state.ownerOnly
         ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    return bool(writeFileAtomically(state.path, document.serialize(), permissions));
+    // An unreadable hive is not replaced: that would lose the values that could not be read.
+    return editFile(state.path, options,
+                    [&](QByteArray &bytes, bool exists) {
+                        HiveDocument document = exists ? HiveDocument::parse(bytes) : HiveDocument::empty();
+                        if (!edit(document))
+                            return false;
+                        bytes = document.serialize();
+                        return true;
+                    })
+        .saved();
 }
 
 std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, const QString &name) const

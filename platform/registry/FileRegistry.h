@@ -44,9 +44,6 @@ private:
         bool writable = false;
         bool ownerOnly = false;
     };
-    enum class LoadResult { Ok, Missing, Unreadable };
-
-    static LoadResult loadFile(const QString &path, HiveDocument &document);
     HiveDocument current(Hive hive) const;
     template <typename Change>
     bool change(Hive hive, Change &&edit);

@@ -1,5 +1,7 @@
 #include "CscriptHost.h"
 
+#include "DataFolder.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -47,9 +49,7 @@ std::optional<ScriptHostCommand> CscriptHost::resolveCommand() const
     ScriptHostCommand command{wine, {QStringLiteral("cscript.exe"), QStringLiteral("//nologo")}, {}};
     if (!envSet("WINEPREFIX")) {
         // Our own prefix, so that the user's Wine set-up is neither needed nor touched.
-        const QString prefix
-            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/wine");
-        command.environment.insert(QStringLiteral("WINEPREFIX"), prefix);
+        command.environment.insert(QStringLiteral("WINEPREFIX"), dataFolder() + QStringLiteral("wine"));
     }
     if (!envSet("WINEDEBUG"))
         command.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));

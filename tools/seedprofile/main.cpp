@@ -7,6 +7,7 @@
 // nothing. Prints the forms folder either way.
 
 #include "AtomicFile.h"
+#include "DataFolder.h"
 #include "FileRegistry.h"
 #include "LibraryFile.h"
 #include "LoadFormFile.h"
@@ -20,7 +21,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -56,6 +56,17 @@ void seedLibrary(const Settings &settings, QTextStream &err)
         err << "seedprofile: " << written.error << "\n";
 }
 
+// Copies a sample where there is none, whole or not at all, with the sample's permissions.
+bool copySample(const QString &from, const QString &to)
+{
+    if (QFile::exists(to))
+        return true;
+    QByteArray bytes;
+    QString message;
+    return platform::readWholeFile(from, bytes, message) == platform::FileRead::Ok
+        && platform::writeFileAtomically(to, bytes, QFile::permissions(from));
+}
+
 // Copies every file below `from` to the same place below `to`, keeping what is there already.
 void copyMissing(const QString &from, const QString &to, QTextStream &err)
 {
@@ -65,7 +76,7 @@ void copyMissing(const QString &from, const QString &to, QTextStream &err)
         const QString target = QDir(to).filePath(source.relativeFilePath(path));
         if (QFile::exists(target))
             continue;
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
+        if (!QDir().mkpath(QFileInfo(target).path()) || !copySample(path, target))
             err << "seedprofile: cannot copy " << path << "\n";
     }
 }
@@ -87,8 +98,7 @@ int main(int argc, char **argv)
     const QString current
         = settings.GetSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, QString());
     if (isBlank(current)) {
-        const QString data
-            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tessaly/");
+        const QString data = platform::dataFolder();
         const QString forms = data + QStringLiteral("Forms/");
         if (!QDir().mkpath(forms)) {
             err << "seedprofile: cannot create " << forms << "\n";
@@ -99,8 +109,7 @@ int main(int argc, char **argv)
 
         const QDir samples(QString::fromLocal8Bit(argv[1]));
         for (const QString &name : samples.entryList({QStringLiteral("*.ktf")}, QDir::Files)) {
-            const QString target = forms + name;
-            if (!QFile::exists(target) && !QFile::copy(samples.filePath(name), target))
+            if (!copySample(samples.filePath(name), forms + name))
                 err << "seedprofile: cannot copy " << name << "\n";
         }
         copyMissing(samples.filePath(QStringLiteral("Contacts")), UserContactsSource::folder(settings), err);

@@ -9,6 +9,7 @@
 #include "FolderSnapshot.h"
 #include "FormDownloader.h"
 #include "KTProgressBar.h"
+#include "KilledWriter.h"
 #include "ServerSuite.h"
 #include "frmDownload.h"
 
@@ -168,6 +169,30 @@ TEST_F(FormDownloadTest, AFileLargerThanTheProgramsOwnFilesIsPlaced)
     EXPECT_EQ(result.entries[0].outcome, CollectionEntryOutcome::LibraryRegistered)
         << qPrintable(result.entries[0].reason);
     EXPECT_EQ(QFileInfo(forms() + QStringLiteral("Large.so")).size(), platform::kMaxWholeFileBytes + 1);
+}
+
+// A download killed mid-way leaves the older form whole and no more than its pending file beside
+// it, which the next placement in the forms folder clears.
+TEST_F(FormDownloadTest, AKilledDownloadLeavesOnlyItsPendingFileWhichTheNextPlacementClears)
+{
+    const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Invoice.ktf"), olderForm));
+    server->setFault(QStringLiteral("/forms/Invoice.ktf"), ServerFault::slow(16, 50, false));
+
+    const auto announced = killWhileWriting(QStringLiteral("formdownloader"),
+                                            {fixture.dir.path(), server->baseAddress(), QStringLiteral("Invoice.ktf;")},
+                                            std::chrono::microseconds(50000));
+    ASSERT_TRUE(announced) << "the download did not begin";
+    ASSERT_EQ(*announced, QStringList{QStringLiteral("downloading")});
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), olderForm);
+    const QStringList left = QDir(forms()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    EXPECT_EQ(unfinishedSaves(forms(), QStringLiteral("Invoice.ktf")).size(), 1) << left.join(u' ').toStdString();
+
+    EXPECT_EQ(outcomes(download(QStringLiteral("Order.KTF;"))),
+              QStringList{outcome(CollectionEntryOutcome::FormInstalled, "Order.KTF")});
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Invoice.ktf", "Order.KTF"}));
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), olderForm);
 }
 
 // What the server or the list may hold that must change nothing it should not: each case starts

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace platform {
+
+// How a locked edit of a file ended, as far as its own steps go; what the edit itself found
+// wrong with the bytes is its caller's to say.
+enum class FileEditStatus {
+    Saved, // the edited bytes are in place
+    Declined, // the edit chose to write nothing; the file is as it was
+    Busy, // another writer held the lock past the time-out; nothing was read or written
+    LockUnusable, // the lock file could not be opened or locked; nothing was read or written
+    Missing, // there is no file and the edit needs one; nothing was written
+    // The file could not be read whole: a read error, not a regular file, or larger than a file
+    // of ours may be. It is left as it is.
+    Unreadable,
+    SaveFailed, // the new bytes could not be put in place; the old file is as it was
+};
+
+struct FileEditResult {
+    FileEditStatus status = FileEditStatus::SaveFailed;
+    // What went wrong with the lock, the read or the save, naming the file; empty otherwise.
+    QString error;
+    // Set when the new bytes are in place but the backup could not be refreshed.
+    QString backupError;
+
+    bool saved() const { return status == FileEditStatus::Saved; }
+};
+
+struct FileEditOptions {
+    std::chrono::milliseconds lockTimeout{10000};
+    // The saved file's, and its backup's.
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // A missing file goes to the edit as no bytes (it may make the first content), or ends the
+    // edit with Missing.
+    bool editMissing = true;
+    // When set, replaced with the bytes from before (when there was a file) once the edited ones
+    // are in place.
+    QString backupPath;
+};
+
+// Turns the file's bytes (none, with `exists` false, when there is no file) into the bytes to
+// save, in place; false leaves the file as it is.
+using FileEditor = std::function<bool(QByteArray &bytes, bool exists)>;
+
+// The one way a file that several processes change is changed (the user hive, the library file,
+// a form's history): under a FileLock on it, the saves of it that died before their rename are
+// cleared, the file is read afresh (another process may have changed it a moment ago), the edit
+// changes the bytes, and a PendingFile puts them in place. A file that cannot be read is never
+// replaced. The folder must exist.
+FileEditResult editFile(const QString &path, const FileEditOptions &options, const FileEditor &edit);
+
+} // namespace platform
