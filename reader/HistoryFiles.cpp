@@ -1,6 +1,7 @@
 #include "HistoryFiles.h"
 
 #include "Calendar.h"
+#include "DataFolder.h"
 #include "FileNames.h"
 #include "LibraryFile.h"
 #include "LoadedForm.h"
@@ -24,17 +25,6 @@ std::optional<QString> formsFolderOf(const Settings &settings)
     if (isBlank(folder))
         return std::nullopt;
     return folderWithSeparator(folder);
-}
-
-// Field values are the user's own: a history folder we make is the user's alone.
-bool makePrivateFolder(const QString &path)
-{
-    if (QDir(path).exists())
-        return true;
-    if (!QDir().mkpath(path))
-        return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
 }
 
 } // namespace
@@ -79,7 +69,7 @@ std::optional<HistorySave> HistoryFiles::save(const QString &sData, const QStrin
         return std::nullopt;
 
     HistorySave saved;
-    if (ownHistory && !makePrivateFolder(QFileInfo(*path).path())) {
+    if (ownHistory && !platform::makePrivateFolder(QFileInfo(*path).path())) {
         saved.message = QStringLiteral("Could not create the folder %1").arg(QFileInfo(*path).path());
     } else {
         saved = appendHistoryEntry(*path, {historyDate(m_calendar.today(), m_calendar.locale()), sData});

@@ -2,6 +2,7 @@
 
 #include "ControlFolder.h"
 #include "ControlLibraries.h"
+#include "DataFolder.h"
 #include "FileNames.h"
 #include "FormWriteOut.h"
 #include "GetTempFile.h"
@@ -119,7 +120,7 @@ FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &canc
     }
     form.FormUnlocked = true;
 
-    readercontrol::makePrivateFolder(m_services.folder);
+    platform::makePrivateFolder(m_services.folder);
     writeFormContent(
         form, [this](const QString &library) { platform::registerControlLibrary(m_services.registry, library); });
     result.outcome = Outcome::Written;

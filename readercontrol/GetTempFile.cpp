@@ -1,6 +1,7 @@
 #include "GetTempFile.h"
 
 #include "ControlFolder.h"
+#include "DataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ QString GetTempFile(const QString &prefix, const QString &folder)
         return {};
     const QString absolute = QDir(folder).absolutePath();
     // If this fails, so does the file below.
-    makePrivateFolder(absolute);
+    platform::makePrivateFolder(absolute);
     QString stem = prefix.left(3);
     stem.replace(u'/', u'_').replace(QChar(u'\0'), u'_');
     QByteArray path = QFile::encodeName(absolute + u'/' + stem + QStringLiteral("XXXXXX.tmp"));

@@ -9,4 +9,9 @@ namespace platform {
 // found from here. Read afresh at each call, so that a changed environment (a test's) counts.
 QString dataFolder();
 
+// Makes the folder, and its parents as needed, when it is missing; the folder itself is made so
+// that only its owner may enter it, since what goes in holds the user's own values. False when
+// there is no folder there afterwards.
+bool makePrivateFolder(const QString &folder);
+
 } // namespace platform
