@@ -446,11 +446,6 @@ bool ktWebDownload::sameServer(const QUrl &a, const QUrl &b)
         && a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme()));
 }
 
-const WebTimeLimits &ktWebDownload::timeLimits()
-{
-    return g_timeLimits;
-}
-
 ScopedWebTimeLimits::ScopedWebTimeLimits(const WebTimeLimits &limits) : m_previous(g_timeLimits)
 {
     g_timeLimits = limits;

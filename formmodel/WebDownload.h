@@ -111,8 +111,6 @@ public:
     // scheme's own).
     static bool sameServer(const QUrl &a, const QUrl &b);
 
-    static const WebTimeLimits &timeLimits();
-
 signals:
     // TotalBytes is the declared Content-Length, or 0 when the server did not declare one (a
     // chunked answer): a handler that shows a share must not divide by it then.
