@@ -8,7 +8,6 @@
 #include "LibraryTreeModel.h"
 #include "ProgramExit.h"
 #include "PropertyBag.h"
-#include "ReaderPictures.h"
 #include "Skin.h"
 #include "Twips.h"
 #include "WindowChrome.h"
@@ -89,7 +88,7 @@ Glintel::GlintCtl *addButton(QWidget *parent, const QString &name, const TwipsRe
 {
     auto *button = new Glintel::GlintCtl(parent);
     button->setObjectName(name);
-    button->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), ReaderPictures::buttonFace()}}));
+    button->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), Skin::buttonFace()}}));
     place(button, twips);
     return button;
 }
@@ -153,7 +152,7 @@ void frmLibrary::createChrome()
     forwardTo(m_lblCurrentLibrary, m_obtLibrary);
     m_imgCurrentFormDrop = new EventLabel(m_obtLibrary);
     m_imgCurrentFormDrop->setObjectName(QStringLiteral("imgCurrentFormDrop"));
-    m_imgCurrentFormDrop->setPixmap(ReaderPictures::dropArrow());
+    m_imgCurrentFormDrop->setPixmap(Skin::dropArrow());
     m_imgCurrentFormDrop->setAlignment(Qt::AlignCenter);
     place(m_imgCurrentFormDrop, Layout::imgCurrentFormDrop);
     forwardTo(m_imgCurrentFormDrop, m_obtLibrary);

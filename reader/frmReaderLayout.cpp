@@ -157,7 +157,7 @@ void frmReader::createChrome()
         hideTip();
     });
 
-    const PropertyBag face = faceBag(ReaderPictures::buttonFace());
+    const PropertyBag face = faceBag(Skin::buttonFace());
     m_obtFormMenu = new Glintel::GlintCtl(this);
     m_obtFormMenu->setObjectName(QStringLiteral("obtFormMenu"));
     m_obtFormMenu->ReadProperties(face);
@@ -172,7 +172,7 @@ void frmReader::createChrome()
     m_lblCurrentForm->setFont(Skin::font(10, true));
     m_imgCurrentFormDrop = new EventLabel(this);
     m_imgCurrentFormDrop->setObjectName(QStringLiteral("imgCurrentFormDrop"));
-    m_imgCurrentFormDrop->setPixmap(ReaderPictures::dropArrow());
+    m_imgCurrentFormDrop->setPixmap(Skin::dropArrow());
     m_imgCurrentFormDrop->setAlignment(Qt::AlignCenter);
     forwardTo(m_lblCurrentForm, m_obtFormMenu);
     forwardTo(m_imgCurrentFormDrop, m_obtFormMenu);
@@ -198,7 +198,7 @@ void frmReader::createChrome()
     connect(m_cmbAction, &Glintel::GlintCtl::Click, this, &frmReader::cmbAction_Click);
     m_imgActionDropDown = new EventLabel(this);
     m_imgActionDropDown->setObjectName(QStringLiteral("imgActionDropDown"));
-    m_imgActionDropDown->setPixmap(ReaderPictures::dropArrow());
+    m_imgActionDropDown->setPixmap(Skin::dropArrow());
     m_imgActionDropDown->setAlignment(Qt::AlignCenter);
     place(m_imgActionDropDown,
           {Layout::cmbAction.left + Layout::actionArrowInset, Layout::cmbAction.top + Layout::actionArrowInset,
@@ -255,7 +255,7 @@ void frmReader::createTabStrip()
     auto *button0 = new Glintel::GlintCtl(this);
     button0->setObjectName(QStringLiteral("cmdButton"));
     button0->setProperty("Index", 0);
-    button0->ReadProperties(faceBag(ReaderPictures::buttonFace()));
+    button0->ReadProperties(faceBag(Skin::buttonFace()));
     place(button0, Layout::cmdButton0);
     button0->hide();
     auto *site0 = new platform::ControlSite(button0, QStringLiteral("Glintel.GlintCtl"));
@@ -265,7 +265,7 @@ void frmReader::createTabStrip()
 
 void frmReader::createToolBar()
 {
-    const PropertyBag face = faceBag(ReaderPictures::buttonFace());
+    const PropertyBag face = faceBag(Skin::buttonFace());
     for (int i = 0; i < ToolBarCount; ++i) {
         const TwipsRect place0 = Layout::cmdToolBar0;
         const TwipsRect at{place0.left + i * Layout::toolBarStep, place0.top, place0.width, place0.height};
