@@ -15,6 +15,7 @@
 #include "PropertyBag.h"
 #include "Skin.h"
 #include "Twips.h"
+#include "WindowChrome.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -50,11 +51,6 @@ constexpr TwipsRect lblMore{750, 5025, 4020, 195};
 
 // The unselected tabs' light blue-grey.
 const QColor kTabColour(236, 243, 246);
-
-void place(QWidget *widget, const TwipsRect &twips)
-{
-    widget->setGeometry(platform::twipsToPixels(twips, widget));
-}
 
 void fillWhite(QWidget *widget)
 {
