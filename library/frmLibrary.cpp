@@ -4,6 +4,7 @@
 #include "EventLabel.h"
 #include "FormAction.h"
 #include "Glintel.h"
+#include "LibraryMenu.h"
 #include "LibraryPictures.h"
 #include "LibraryPrompts.h"
 #include "LibraryRestore.h"
@@ -13,7 +14,6 @@
 #include "Skin.h"
 #include "Twips.h"
 #include "WebDownload.h"
-#include "frmMenu.h"
 
 #include <QCloseEvent>
 #include <QMenu>
