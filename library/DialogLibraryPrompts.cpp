@@ -2,13 +2,13 @@
 
 #include "ControlLibraries.h"
 #include "FormDownloader.h"
+#include "LibraryMsgbox.h"
 #include "ServerAddress.h"
 #include "Settings.h"
 #include "Skin.h"
 #include "frmDownload.h"
 #include "frmFirewall.h"
 #include "frmLicense.h"
-#include "frmMsgbox.h"
 #include "frmNetworking.h"
 #include "frmSignOn.h"
 

@@ -5,8 +5,8 @@
 #include "FormDownloader.h"
 #include "Glintel.h"
 #include "KTProgressBar.h"
+#include "LibraryMsgbox.h"
 #include "Skin.h"
-#include "frmMsgbox.h"
 
 #include <QLabel>
 

@@ -4,6 +4,7 @@
 #include "EventLabel.h"
 #include "FormAction.h"
 #include "Glintel.h"
+#include "LibraryMenu.h"
 #include "LibraryPictures.h"
 #include "LibraryPrompts.h"
 #include "LibraryRestore.h"
@@ -13,7 +14,6 @@
 #include "Skin.h"
 #include "Twips.h"
 #include "WebDownload.h"
-#include "frmMenu.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -41,9 +41,7 @@ bool isAddress(const QString &path)
 } // namespace
 
 frmLibrary::frmLibrary(const LibraryServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services), m_model(new LibraryTreeModel(this)),
-      m_imgClose(Skin::closePicture(false)), m_imgCloseOver(Skin::closePicture(true)),
-      m_imgMin(Skin::minimisePicture(false)), m_imgMinOver(Skin::minimisePicture(true)),
+    : SkinnedWindow(parent), m_services(services), m_model(new LibraryTreeModel(this)),
       m_imgRunForm(LibraryPictures::runFormPicture()), m_imgDownload(LibraryPictures::downloadPicture()),
       m_imgSignOn(LibraryPictures::signOnPicture()), m_imlTip(LibraryPictures::tipPictures())
 {
@@ -342,8 +340,7 @@ void frmLibrary::showUserTip()
 
 void frmLibrary::resetLooks()
 {
-    m_btnMin->setPixmap(m_imgMin);
-    m_btnClose->setPixmap(m_imgClose);
+    resetCaptionPictures();
     m_obtLibrary->ClearButton();
     clearToolBar();
     showUserTip();
@@ -361,21 +358,14 @@ bool frmLibrary::eventFilter(QObject *watched, QEvent *event)
 
 // ---- window ----------------------------------------------------------------------------------
 
-void frmLibrary::beginDrag()
+void frmLibrary::backgroundMoved()
 {
-    m_drag.begin(*this);
+    resetLooks();
 }
 
-void frmLibrary::dragMove(short button)
+void frmLibrary::closeClicked()
 {
-    m_drag.move(*this, button);
-}
-
-void frmLibrary::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_imgBackground)
-        m_imgBackground->setGeometry(rect());
+    m_services.exit.now(0);
 }
 
 void frmLibrary::showEvent(QShowEvent *event)

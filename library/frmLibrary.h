@@ -3,9 +3,9 @@
 #include "InstalledLibraries.h"
 #include "LibraryFile.h"
 #include "LibraryServices.h"
+#include "SkinnedWindow.h"
 #include "UpdateOffers.h"
 #include "WebRequests.h"
-#include "WindowChrome.h"
 
 #include <QList>
 #include <QPixmap>
@@ -46,7 +46,7 @@ struct SelectedForm {
 // window cancels it. It takes what it needs of the library's services by reference. Chrome is placed in
 // twips; the toolbar's buttons share the objectName "cmdToolBar" and are told apart by the
 // dynamic property "Index".
-class frmLibrary : public QWidget {
+class frmLibrary : public SkinnedWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmLibrary)
 
@@ -132,7 +132,8 @@ public:
     Glintel::GlintCtl *cmdToolBar(int index) const { return m_cmdToolBar[size_t(index)]; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void backgroundMoved() override;
+    void closeClicked() override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -164,8 +165,6 @@ private:
     void hideTip();
     void showUserTip();
     void resetLooks();
-    void beginDrag();
-    void dragMove(short button);
 
     LibraryServices m_services;
     WebRequests m_requests;
@@ -179,16 +178,10 @@ private:
     bool m_signedOn = false;
     QString m_currentUser;
     qint16 m_userId = 0;
-    WindowDrag m_drag;
 
-    QPixmap m_imgClose, m_imgCloseOver, m_imgMin, m_imgMinOver;
     QPixmap m_imgRunForm, m_imgDownload, m_imgSignOn;
     QList<QPixmap> m_imlTip;
 
-    EventLabel *m_imgBackground = nullptr;
-    EventLabel *m_lblBuild = nullptr;
-    EventLabel *m_btnMin = nullptr;
-    EventLabel *m_btnClose = nullptr;
     EventLabel *m_Image7 = nullptr;
     Glintel::GlintCtl *m_obtLibrary = nullptr;
     EventLabel *m_lblCurrentLibrary = nullptr;

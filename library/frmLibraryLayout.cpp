@@ -6,9 +6,7 @@
 #include "Glintel.h"
 #include "LibraryPictures.h"
 #include "LibraryTreeModel.h"
-#include "ProgramExit.h"
 #include "PropertyBag.h"
-#include "ReaderPictures.h"
 #include "Skin.h"
 #include "Twips.h"
 #include "WindowChrome.h"
@@ -60,21 +58,6 @@ constexpr TwipsRect lblSignIn{495, 45, 795, 225};
 constexpr const char *kToolBarTips[frmLibrary::ToolBarCount]
     = {"Run selected form", "Create a shortcut", "Delete form or group", "View Library Help"};
 
-void place(QWidget *widget, const TwipsRect &twips)
-{
-    widget->setGeometry(platform::twipsToPixels(twips, widget));
-}
-
-EventLabel *addPicture(QWidget *parent, const QString &name, const QPixmap &picture, const TwipsRect &twips)
-{
-    auto *label = new EventLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(picture);
-    label->setScaledContents(true);
-    place(label, twips);
-    return label;
-}
-
 QLabel *addText(QWidget *parent, const QString &name, const QString &text, const TwipsRect &twips)
 {
     auto *label = new QLabel(text, parent);
@@ -89,7 +72,7 @@ Glintel::GlintCtl *addButton(QWidget *parent, const QString &name, const TwipsRe
 {
     auto *button = new Glintel::GlintCtl(parent);
     button->setObjectName(name);
-    button->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), ReaderPictures::buttonFace()}}));
+    button->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), Skin::buttonFace()}}));
     place(button, twips);
     return button;
 }
@@ -100,39 +83,11 @@ void frmLibrary::createChrome()
 {
     setFixedSize(platform::twipsToPixels(Layout::Width, Layout::Height, this));
 
-    m_imgBackground = new SkinBackground(this);
-    m_imgBackground->setObjectName(QStringLiteral("imgBackground"));
-    m_imgBackground->setGeometry(rect());
-    connect(m_imgBackground, &EventLabel::MouseDown, this, [this] { beginDrag(); });
-    connect(m_imgBackground, &EventLabel::MouseMove, this, [this](short button) {
-        resetLooks();
-        dragMove(button);
-    });
+    addBackground();
+    addTitleLine(QStringLiteral("Tessaly Stackwell"), 8, Layout::lblBuild);
+    addCaptionPictures(Layout::btnMin, Layout::btnClose);
 
-    m_lblBuild = new EventLabel(QStringLiteral("Tessaly Stackwell"), this);
-    m_lblBuild->setObjectName(QStringLiteral("lblBuild"));
-    m_lblBuild->setFont(Skin::font(8, true));
-    QPalette titlePalette = m_lblBuild->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    m_lblBuild->setPalette(titlePalette);
-    place(m_lblBuild, Layout::lblBuild);
-    connect(m_lblBuild, &EventLabel::MouseDown, this, [this] { beginDrag(); });
-    connect(m_lblBuild, &EventLabel::MouseMove, this, [this](short button) { dragMove(button); });
-
-    m_btnMin = addPicture(this, QStringLiteral("btnMin"), m_imgMin, Layout::btnMin);
-    connect(m_btnMin, &EventLabel::Click, this, &QWidget::showMinimized);
-    connect(m_btnMin, &EventLabel::MouseMove, this, [this] {
-        m_btnMin->setPixmap(m_imgMinOver);
-        m_btnClose->setPixmap(m_imgClose);
-    });
-    m_btnClose = addPicture(this, QStringLiteral("btnClose"), m_imgClose, Layout::btnClose);
-    connect(m_btnClose, &EventLabel::Click, this, [this] { m_services.exit.now(0); });
-    connect(m_btnClose, &EventLabel::MouseMove, this, [this] {
-        m_btnClose->setPixmap(m_imgCloseOver);
-        m_btnMin->setPixmap(m_imgMin);
-    });
-
-    m_Image7 = addPicture(this, QStringLiteral("Image7"), LibraryPictures::productLogo(), Layout::Image7);
+    m_Image7 = addPicture(QStringLiteral("Image7"), LibraryPictures::productLogo(), Layout::Image7);
     m_Image7->setCursor(Qt::PointingHandCursor);
     connect(m_Image7, &EventLabel::Click, this, &frmLibrary::Image7_Click);
     connect(m_Image7, &EventLabel::MouseMove, this, [this] {
@@ -153,7 +108,7 @@ void frmLibrary::createChrome()
     forwardTo(m_lblCurrentLibrary, m_obtLibrary);
     m_imgCurrentFormDrop = new EventLabel(m_obtLibrary);
     m_imgCurrentFormDrop->setObjectName(QStringLiteral("imgCurrentFormDrop"));
-    m_imgCurrentFormDrop->setPixmap(ReaderPictures::dropArrow());
+    m_imgCurrentFormDrop->setPixmap(Skin::dropArrow());
     m_imgCurrentFormDrop->setAlignment(Qt::AlignCenter);
     place(m_imgCurrentFormDrop, Layout::imgCurrentFormDrop);
     forwardTo(m_imgCurrentFormDrop, m_obtLibrary);
@@ -181,7 +136,7 @@ void frmLibrary::createToolBar()
         m_cmdToolBar[size_t(i)] = button;
     }
 
-    m_imgToolTip = addPicture(this, QStringLiteral("imgToolTip"), QPixmap(), Layout::imgToolTip);
+    m_imgToolTip = addPicture(QStringLiteral("imgToolTip"), QPixmap(), Layout::imgToolTip);
     m_imgToolTip->hide();
     m_lblToolTip = addText(this, QStringLiteral("lblToolTip"), QString(), Layout::lblToolTip);
     m_lblToolTip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -214,7 +169,7 @@ void frmLibrary::createDetails()
         = addText(this, QStringLiteral("lblCostDisplay"), QStringLiteral("Price:"), Layout::lblCostDisplay);
     m_lblCostDisplay->setFont(Skin::font(8, true));
     m_lblCost = addText(this, QStringLiteral("lblCost"), QString(), Layout::lblCost);
-    m_imgTip = addPicture(this, QStringLiteral("imgTip"), LibraryPictures::hintPicture(), Layout::imgTip);
+    m_imgTip = addPicture(QStringLiteral("imgTip"), LibraryPictures::hintPicture(), Layout::imgTip);
 
     m_cmbAction = addButton(this, QStringLiteral("cmbAction"), Layout::cmbAction);
     connect(m_cmbAction, &Glintel::GlintCtl::Click, this, &frmLibrary::cmbAction_Click);

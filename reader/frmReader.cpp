@@ -41,13 +41,11 @@ int px(double twips, Qt::Orientation orientation, const QWidget *context)
 } // namespace
 
 frmReader::frmReader(const ReaderServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services),
+    : SkinnedWindow(parent), m_services(services),
       m_formControls(std::make_unique<platform::ControlSites>(services.controls)),
       m_scripts(services.scriptHost, services.exit, formsFolder(services.settings), scriptTimeout(services.settings),
                 [this] { selectNextTab(); }),
-      m_imgTabSelected(ReaderPictures::tabSelected()), m_imgTabNotSelected(ReaderPictures::tabNotSelected()),
-      m_imgClose(Skin::closePicture(false)), m_imgCloseOver(Skin::closePicture(true)),
-      m_imgMin(Skin::minimisePicture(false)), m_imgMinOver(Skin::minimisePicture(true))
+      m_imgTabSelected(ReaderPictures::tabSelected()), m_imgTabNotSelected(ReaderPictures::tabNotSelected())
 {
     setObjectName(QStringLiteral("frmReader"));
     setWindowTitle(QString::fromLatin1(DesignCaption));
@@ -334,8 +332,12 @@ void frmReader::resetAllLooks()
     m_cmbAction->ClearButton();
     m_obtFormMenu->ClearButton();
     hideTip();
-    m_btnMin->setPixmap(m_imgMin);
-    m_btnClose->setPixmap(m_imgClose);
+    resetCaptionPictures();
+}
+
+void frmReader::backgroundMoved()
+{
+    resetAllLooks();
 }
 
 void frmReader::tabMouseMove(int index)
@@ -383,22 +385,6 @@ void frmReader::hideTip()
 }
 
 // ---- window ----------------------------------------------------------------------------------
-
-void frmReader::beginDrag()
-{
-    m_drag.begin(*this);
-}
-
-void frmReader::dragMove(short button)
-{
-    m_drag.move(*this, button);
-}
-
-void frmReader::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_imgBackground->setGeometry(rect());
-}
 
 void frmReader::closeEvent(QCloseEvent *event)
 {

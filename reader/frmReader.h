@@ -2,8 +2,8 @@
 
 #include "ReaderServices.h"
 #include "ScriptRunner.h"
+#include "SkinnedWindow.h"
 #include "WebRequests.h"
-#include "WindowChrome.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -40,7 +40,7 @@ class ControlSites;
 // looks of its image buttons. It takes what it needs of the reader's services by reference.
 // Control arrays keep one objectName for all elements (e.g. "cmbTab") and tell them apart by the
 // dynamic property "Index". Chrome is placed in twips, as the form's controls are.
-class frmReader : public QWidget {
+class frmReader : public SkinnedWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmReader)
 
@@ -137,7 +137,7 @@ public:
     QPixmap tabNotSelectedPicture() const { return m_imgTabNotSelected; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void backgroundMoved() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -167,8 +167,6 @@ private:
     void clearToolBar(int except = -1);
     void showTip(int index);
     void hideTip();
-    void beginDrag();
-    void dragMove(short button);
     void runBusy(const std::function<void()> &work);
 
     // The commands of the menus, the history and the update check, in frmReaderMenus.cpp.
@@ -194,15 +192,10 @@ private:
     bool m_checkingUpdates = false;
     bool m_busy = false;
     bool m_closePending = false;
-    WindowDrag m_drag;
 
     QPixmap m_imgTabSelected, m_imgTabNotSelected;
-    QPixmap m_imgClose, m_imgCloseOver, m_imgMin, m_imgMinOver;
 
-    EventLabel *m_imgBackground = nullptr;
     EventLabel *m_lblBuild = nullptr;
-    EventLabel *m_btnClose = nullptr;
-    EventLabel *m_btnMin = nullptr;
     EventLabel *m_imgCVLogo = nullptr;
     EventLabel *m_imfFormIcon = nullptr;
     Glintel::GlintCtl *m_obtFormMenu = nullptr;

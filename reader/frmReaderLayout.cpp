@@ -86,67 +86,20 @@ PropertyBag faceBag(const QPixmap &face, bool showBorder = false, bool enabled =
                         {QStringLiteral("Enabled"), enabled}});
 }
 
-void place(QWidget *widget, const TwipsRect &twips)
-{
-    widget->setGeometry(platform::twipsToPixels(twips, widget));
-}
-
-// A small picture of the chrome: drawn for 96 DPI and scaled with its place.
-void placePicture(QLabel *label, const QPixmap &picture, const TwipsRect &twips)
-{
-    label->setPixmap(picture);
-    label->setScaledContents(true);
-    place(label, twips);
-}
-
 } // namespace
 
 void frmReader::createChrome()
 {
     resize(platform::twipsToPixels(Layout::Width, Layout::Height, this));
 
-    m_imgBackground = new SkinBackground(this);
-    m_imgBackground->setObjectName(QStringLiteral("imgBackground"));
-    m_imgBackground->setGeometry(rect());
-    connect(m_imgBackground, &EventLabel::MouseDown, this, [this] { beginDrag(); });
-    connect(m_imgBackground, &EventLabel::MouseMove, this, [this](short button) {
-        resetAllLooks();
-        dragMove(button);
-    });
+    addBackground();
 
-    m_imgCVLogo = new EventLabel(this);
-    m_imgCVLogo->setObjectName(QStringLiteral("imgCVLogo"));
-    placePicture(m_imgCVLogo, ReaderPictures::productLogo(), Layout::imgCVLogo);
+    m_imgCVLogo = addPicture(QStringLiteral("imgCVLogo"), ReaderPictures::productLogo(), Layout::imgCVLogo);
     m_imgCVLogo->setCursor(Qt::PointingHandCursor);
     connect(m_imgCVLogo, &EventLabel::Click, this, [this] { m_services.prompts.showAbout(this); });
 
-    m_lblBuild = new EventLabel(QStringLiteral("Corvane"), this);
-    m_lblBuild->setObjectName(QStringLiteral("lblBuild"));
-    place(m_lblBuild, Layout::lblBuild);
-    m_lblBuild->setFont(Skin::font(9, true));
-    QPalette titlePalette = m_lblBuild->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    m_lblBuild->setPalette(titlePalette);
-    connect(m_lblBuild, &EventLabel::MouseDown, this, [this] { beginDrag(); });
-    connect(m_lblBuild, &EventLabel::MouseMove, this, [this](short button) { dragMove(button); });
-
-    m_btnMin = new EventLabel(this);
-    m_btnMin->setObjectName(QStringLiteral("btnMin"));
-    placePicture(m_btnMin, m_imgMin, Layout::btnMin);
-    connect(m_btnMin, &EventLabel::Click, this, &QWidget::showMinimized);
-    connect(m_btnMin, &EventLabel::MouseMove, this, [this] {
-        m_btnMin->setPixmap(m_imgMinOver);
-        m_btnClose->setPixmap(m_imgClose);
-    });
-
-    m_btnClose = new EventLabel(this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
-    placePicture(m_btnClose, m_imgClose, Layout::btnClose);
-    connect(m_btnClose, &EventLabel::Click, this, &QWidget::close);
-    connect(m_btnClose, &EventLabel::MouseMove, this, [this] {
-        m_btnClose->setPixmap(m_imgCloseOver);
-        m_btnMin->setPixmap(m_imgMin);
-    });
+    m_lblBuild = addTitleLine(QStringLiteral("Corvane"), 9, Layout::lblBuild);
+    addCaptionPictures(Layout::btnMin, Layout::btnClose);
 
     m_imfFormIcon = new EventLabel(this);
     m_imfFormIcon->setObjectName(QStringLiteral("imfFormIcon"));
@@ -157,7 +110,7 @@ void frmReader::createChrome()
         hideTip();
     });
 
-    const PropertyBag face = faceBag(ReaderPictures::buttonFace());
+    const PropertyBag face = faceBag(Skin::buttonFace());
     m_obtFormMenu = new Glintel::GlintCtl(this);
     m_obtFormMenu->setObjectName(QStringLiteral("obtFormMenu"));
     m_obtFormMenu->ReadProperties(face);
@@ -172,7 +125,7 @@ void frmReader::createChrome()
     m_lblCurrentForm->setFont(Skin::font(10, true));
     m_imgCurrentFormDrop = new EventLabel(this);
     m_imgCurrentFormDrop->setObjectName(QStringLiteral("imgCurrentFormDrop"));
-    m_imgCurrentFormDrop->setPixmap(ReaderPictures::dropArrow());
+    m_imgCurrentFormDrop->setPixmap(Skin::dropArrow());
     m_imgCurrentFormDrop->setAlignment(Qt::AlignCenter);
     forwardTo(m_lblCurrentForm, m_obtFormMenu);
     forwardTo(m_imgCurrentFormDrop, m_obtFormMenu);
@@ -198,7 +151,7 @@ void frmReader::createChrome()
     connect(m_cmbAction, &Glintel::GlintCtl::Click, this, &frmReader::cmbAction_Click);
     m_imgActionDropDown = new EventLabel(this);
     m_imgActionDropDown->setObjectName(QStringLiteral("imgActionDropDown"));
-    m_imgActionDropDown->setPixmap(ReaderPictures::dropArrow());
+    m_imgActionDropDown->setPixmap(Skin::dropArrow());
     m_imgActionDropDown->setAlignment(Qt::AlignCenter);
     place(m_imgActionDropDown,
           {Layout::cmbAction.left + Layout::actionArrowInset, Layout::cmbAction.top + Layout::actionArrowInset,
@@ -255,7 +208,7 @@ void frmReader::createTabStrip()
     auto *button0 = new Glintel::GlintCtl(this);
     button0->setObjectName(QStringLiteral("cmdButton"));
     button0->setProperty("Index", 0);
-    button0->ReadProperties(faceBag(ReaderPictures::buttonFace()));
+    button0->ReadProperties(faceBag(Skin::buttonFace()));
     place(button0, Layout::cmdButton0);
     button0->hide();
     auto *site0 = new platform::ControlSite(button0, QStringLiteral("Glintel.GlintCtl"));
@@ -265,7 +218,7 @@ void frmReader::createTabStrip()
 
 void frmReader::createToolBar()
 {
-    const PropertyBag face = faceBag(ReaderPictures::buttonFace());
+    const PropertyBag face = faceBag(Skin::buttonFace());
     for (int i = 0; i < ToolBarCount; ++i) {
         const TwipsRect place0 = Layout::cmdToolBar0;
         const TwipsRect at{place0.left + i * Layout::toolBarStep, place0.top, place0.width, place0.height};

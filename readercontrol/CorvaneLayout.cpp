@@ -13,9 +13,9 @@
 #include "OleColor.h"
 #include "Pellucid.h"
 #include "PropertyBag.h"
-#include "ReaderPictures.h"
 #include "Skin.h"
 #include "Twips.h"
+#include "WindowChrome.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -51,11 +51,6 @@ constexpr TwipsRect lblMore{750, 5025, 4020, 195};
 
 // The unselected tabs' light blue-grey.
 const QColor kTabColour(236, 243, 246);
-
-void place(QWidget *widget, const TwipsRect &twips)
-{
-    widget->setGeometry(platform::twipsToPixels(twips, widget));
-}
 
 void fillWhite(QWidget *widget)
 {
@@ -174,7 +169,7 @@ void Corvane::createTabStrip()
     auto *button0 = new Glintel::GlintCtl(this);
     button0->setObjectName(QStringLiteral("cmdButton"));
     button0->setProperty("Index", 0);
-    button0->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), ReaderPictures::buttonFace()}}));
+    button0->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), Skin::buttonFace()}}));
     place(button0, Layout::cmdButton0);
     button0->hide();
     auto *site0 = new platform::ControlSite(button0, QStringLiteral("Glintel.GlintCtl"));
@@ -186,7 +181,7 @@ void Corvane::createFooter()
 {
     m_cmbAction = new Glintel::GlintCtl(this);
     m_cmbAction->setObjectName(QStringLiteral("cmbAction"));
-    m_cmbAction->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), ReaderPictures::buttonFace()}}));
+    m_cmbAction->ReadProperties(PropertyBag({{QStringLiteral("BackgroundImage"), Skin::buttonFace()}}));
     place(m_cmbAction, Layout::cmbAction);
     m_cmbAction->hide();
     QLabel *lblAction = captionOn(m_cmbAction, QStringLiteral("lblAction"), QStringLiteral("Action"));
@@ -195,7 +190,7 @@ void Corvane::createFooter()
     const int arrowWidth = platform::twipsToPixels(Layout::actionArrowWidth, Qt::Horizontal, this);
     lblAction->setGeometry(indent, 0, m_cmbAction->width() - indent - arrowWidth, height);
     QLabel *imgActionDropDown = captionOn(m_cmbAction, QStringLiteral("imgActionDropDown"), QString());
-    imgActionDropDown->setPixmap(ReaderPictures::dropArrow());
+    imgActionDropDown->setPixmap(Skin::dropArrow());
     imgActionDropDown->setAlignment(Qt::AlignCenter);
     imgActionDropDown->setGeometry(m_cmbAction->width() - arrowWidth, 0, arrowWidth, height);
 

@@ -2,7 +2,6 @@
 
 #include "Skin.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,17 +13,6 @@ QPixmap blank(int width, int height)
 {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-QPixmap verticalGradient(const QColor &top, const QColor &bottom)
-{
-    QPixmap pixmap(4, 32);
-    QPainter painter(&pixmap);
-    QLinearGradient fill(0, 0, 0, 32);
-    fill.setColorAt(0, top);
-    fill.setColorAt(1, bottom);
-    painter.fillRect(pixmap.rect(), fill);
     return pixmap;
 }
 
@@ -46,30 +34,14 @@ QPixmap productLogo()
     return pixmap;
 }
 
-QPixmap buttonFace()
-{
-    return verticalGradient(QColor(250, 252, 255), Skin::bodyColour());
-}
-
 QPixmap tabSelected()
 {
-    return verticalGradient(Skin::bodyColour().lighter(104), Qt::white);
+    return Skin::verticalGradient(Skin::bodyColour().lighter(104), Qt::white);
 }
 
 QPixmap tabNotSelected()
 {
-    return verticalGradient(Skin::bodyColour(), Skin::bodyColour().darker(112));
-}
-
-QPixmap dropArrow()
-{
-    QPixmap pixmap = blank(9, 5);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Skin::bandColour().darker(130));
-    painter.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 5)}));
-    return pixmap;
+    return Skin::verticalGradient(Skin::bodyColour(), Skin::bodyColour().darker(112));
 }
 
 QPixmap toolbarIcon(int index)

@@ -3,12 +3,12 @@
 #include "EventLabel.h"
 #include "FakeShell.h"
 #include "Glintel.h"
+#include "LibraryMsgbox.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
 #include "frmFirewall.h"
 #include "frmLicense.h"
-#include "frmMsgbox.h"
 #include "frmNetworking.h"
 #include "frmSignOn.h"
 

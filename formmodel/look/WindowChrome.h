@@ -1,14 +1,18 @@
 #pragma once
 
 #include "EventLabel.h"
+#include "Twips.h"
 
 #include <QObject>
 #include <QPoint>
 
 class QWidget;
 
-// Pieces of the skinned main windows: the background picture, captions and pictures that lie on
-// an image button, and dragging a window by its background.
+// Pieces of the skinned windows and surfaces: placing a widget in twips, the background picture,
+// captions and pictures that lie on an image button, and dragging a window by its background.
+
+// Puts a widget at its design place, so that a window's parts keep together at every DPI.
+void place(QWidget *widget, const platform::TwipsRect &twips);
 
 // The window's background picture: the shared skin, stretched over the whole window.
 class SkinBackground : public EventLabel {

@@ -107,6 +107,34 @@ QPixmap minimisePicture(bool hover)
     return pixmap;
 }
 
+QPixmap verticalGradient(const QColor &top, const QColor &bottom)
+{
+    QPixmap pixmap(4, 32);
+    QPainter painter(&pixmap);
+    QLinearGradient fill(0, 0, 0, 32);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter.fillRect(pixmap.rect(), fill);
+    return pixmap;
+}
+
+QPixmap buttonFace()
+{
+    return verticalGradient(QColor(250, 252, 255), bodyColour());
+}
+
+QPixmap dropArrow()
+{
+    QPixmap pixmap(9, 5);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bandColour().darker(130));
+    painter.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 5)}));
+    return pixmap;
+}
+
 QPixmap informationIcon()
 {
     return roundIcon(QColor(110, 160, 240), QColor(30, 80, 180), [](QPainter &painter) {

@@ -8,7 +8,7 @@ class EventLabel;
 class QLabel;
 struct LoadedForm;
 
-// The base of the reader's dialogs: borderless, painted with the skin, and told when the
+// The base of the programs' dialogs: borderless, painted with the skin, and told when the
 // pointer moves over its own background (not over a child that takes the move itself). It
 // cannot be dragged. A close picture, when a dialog has one, swaps to its hover picture under
 // the pointer and back when the pointer is over the background again. Each dialog keeps its

@@ -1,4 +1,4 @@
-#include "frmMsgbox.h"
+#include "LibraryMsgbox.h"
 
 #include "DialogButton.h"
 #include "Glintel.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// The one way the reader ends itself "at once": no further code of the caller runs and no
+// The one way a program ends itself "at once": no further code of the caller runs and no
 // window's closing step runs. Tests replace the action to see that it happened.
 class ProgramExit {
 public:

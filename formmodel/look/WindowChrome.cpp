@@ -7,6 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 
+void place(QWidget *widget, const platform::TwipsRect &twips)
+{
+    widget->setGeometry(platform::twipsToPixels(twips, widget));
+}
+
 void SkinBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -1,4 +1,4 @@
-#include "frmMenu.h"
+#include "LibraryMenu.h"
 
 #include "ktPopMenu.h"
 

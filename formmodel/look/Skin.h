@@ -9,9 +9,9 @@ class QPainter;
 class QRect;
 class QWidget;
 
-// The look every window of the reader shares, drawn in code: the font, the dialog background
-// with its title band, the close and minimise pictures with their hover forms, and the message
-// icons. The main window reuses these.
+// The look every program's windows share, drawn in code: the font, the dialog background with
+// its title band, the close and minimise pictures with their hover forms, the image buttons'
+// face, and the message icons. The main windows reuse these.
 namespace Skin {
 
 // Verdana where the system has it; Qt falls back to a sans-serif face otherwise.
@@ -27,6 +27,13 @@ void paintBackground(QPainter &painter, const QWidget &window);
 // 16 x 16 pictures for the title band; the hover form is lit.
 QPixmap closePicture(bool hover);
 QPixmap minimisePicture(bool hover);
+
+// A fill from top to bottom that an image button stretches over itself.
+QPixmap verticalGradient(const QColor &top, const QColor &bottom);
+// The rest face of the windows' image buttons and of the forms' buttons.
+QPixmap buttonFace();
+// A small arrow that points down, for the buttons that open a menu.
+QPixmap dropArrow();
 
 // 48 x 48 message icons.
 QPixmap informationIcon();
