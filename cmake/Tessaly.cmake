@@ -1,6 +1,8 @@
-# Warnings for our own code only.
+# Warnings for our own code only, and a new one fails the build (-Werror under gcc and clang).
+# `cmake --compile-no-warning-as-error` lets a build go on past them, to see them all at once.
 function(tessaly_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR ON)
 endfunction()
 
 # One folder, one static library: every .cpp of the folder (not of its subfolders).

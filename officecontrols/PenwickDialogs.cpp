@@ -1,5 +1,6 @@
 #include "PenwickDialogs.h"
 
+#include "Calendar.h"
 #include "PenwickModule.h"
 #include "ServerAddress.h"
 #include "frmCalender.h"
@@ -12,7 +13,7 @@ void PenwickDialogs::editSender(QWidget *owner)
 
 std::optional<QString> PenwickDialogs::pickDate(QWidget *owner)
 {
-    frmCalender dialog(owner, m_services.today(), m_services.locale);
+    frmCalender dialog(owner, m_services.calendar.today(), m_services.calendar.locale());
     dialog.exec();
     if (dialog.chosenDate())
         m_services.module.ChosenDate = *dialog.chosenDate();

@@ -4,11 +4,7 @@
 #include "frmAB.h"
 #include "frmSender.h"
 
-#include <QDate>
-#include <QLocale>
-
-#include <functional>
-
+class Calendar;
 class Settings;
 struct PenwickModule;
 namespace platform {
@@ -27,8 +23,8 @@ public:
         PenwickModule &module;
         platform::Shell &shell;
         frmSender::MessageSink showMessage;
-        std::function<QDate()> today;
-        QLocale locale;
+        // The day the date picker opens on, and the locale it writes dates in.
+        const Calendar &calendar;
     };
 
     explicit PenwickDialogs(Services services) : m_services(std::move(services)) { }

@@ -6,9 +6,11 @@
 
 #include <memory>
 
+class PenwickRoot;
+
 // The Penwick control library: "Penwick.Letter", "Penwick.Fax", "Penwick.Memo" and
-// "Penwick.Envelope". A control is made with no arguments but its parent, so the library keeps
-// the one set of services its controls share, made when its first control is.
+// "Penwick.Envelope". A control is made with no arguments but its parent, so the library instance
+// makes the services once, with its first control, and hands them to each control it creates.
 class PenwickLibrary : public QObject, public ControlLibraryInterface {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ControlLibraryInterface_iid FILE "Penwick.json")
@@ -22,6 +24,5 @@ public:
     QWidget *createControl(const QString &progId, QWidget *parent) override;
 
 private:
-    class Root;
-    std::unique_ptr<Root> m_root;
+    std::unique_ptr<PenwickRoot> m_root;
 };

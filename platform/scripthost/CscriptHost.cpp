@@ -1,19 +1,12 @@
 #include "CscriptHost.h"
 
 #include "DataFolder.h"
+#include "ProcessWait.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
-
-#include <algorithm>
-#include <csignal>
-#include <limits>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -66,59 +59,25 @@ ScriptRunOutcome CscriptHost::run(const QString &scriptPath, std::chrono::millis
         return ScriptRunOutcome::NotStarted;
 
     const QFileInfo script(scriptPath);
-    QProcess process;
-    process.setProgram(command->program);
-    process.setArguments(command->arguments + QStringList{script.fileName()});
-    process.setWorkingDirectory(script.absolutePath());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!command->environment.isEmpty()) {
-        environment.insert(command->environment);
-        const QString prefix = command->environment.value(QStringLiteral("WINEPREFIX"));
-        if (!prefix.isEmpty())
-            QDir().mkpath(prefix);
-    }
-    process.setProcessEnvironment(environment);
-    // The host runs hidden: nothing to read from it, and nothing for it to wait on.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    // Its own process group, so that a time-out also ends whatever the host started.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
-    QEventLoop loop;
-    bool ended = false;
-    QObject::connect(&process, &QProcess::finished, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            ended = true;
-            loop.quit();
-        }
-    });
-
-    process.start();
-    if (!process.waitForStarted(-1) && process.state() == QProcess::NotRunning)
+    const QString prefix = command->environment.value(QStringLiteral("WINEPREFIX"));
+    if (!prefix.isEmpty())
+        QDir().mkpath(prefix);
+    // The host runs hidden, in its own process group, so that a time-out also ends whatever the
+    // host started.
+    const ProcessOutcome outcome = startAndWait({.program = command->program,
+                                                 .arguments = command->arguments + QStringList{script.fileName()},
+                                                 .workingDirectory = script.absolutePath(),
+                                                 .environment = command->environment,
+                                                 .ownProcessGroup = true},
+                                                timeout);
+    switch (outcome.status) {
+    case ProcessOutcome::NotStarted:
         return ScriptRunOutcome::NotStarted;
-
-    QTimer timer;
-    timer.setSingleShot(true);
-    const auto limit = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, std::numeric_limits<int>::max());
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(int(limit));
-
-    if (!ended && process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (process.state() == QProcess::NotRunning)
+    case ProcessOutcome::Finished:
         return ScriptRunOutcome::Finished;
-
-    const qint64 pid = process.processId();
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
-    process.kill();
-    process.waitForFinished(5000);
+    case ProcessOutcome::TimedOut:
+        break;
+    }
     return ScriptRunOutcome::TimedOut;
 }
 

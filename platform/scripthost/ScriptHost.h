@@ -14,7 +14,7 @@ enum class ScriptRunOutcome {
 };
 
 // Runs form scripts (VBScript files) through a cscript-compatible host. The wait keeps windows
-// painted but takes no user input, and ends a host that runs past the limit.
+// painted and usable, and ends a host that runs past the limit.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;

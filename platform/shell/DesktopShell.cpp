@@ -1,11 +1,11 @@
 #include "DesktopShell.h"
 
+#include "ProcessWait.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 namespace platform {
@@ -38,32 +38,22 @@ bool DesktopShell::openFile(const QString &path)
     if (!file.isFile())
         return false;
     // The opener itself, not the desktop services, which start it and never hear how it ended:
-    // its exit status tells whether an application took the file.
-    auto *opener = new QProcess;
-    opener->setProgram(QStringLiteral("xdg-open"));
-    opener->setArguments({file.absoluteFilePath()});
-    opener->setStandardInputFile(QProcess::nullDevice());
-    opener->setStandardOutputFile(QProcess::nullDevice());
-    opener->setStandardErrorFile(QProcess::nullDevice());
-    opener->start();
-    if (!opener->waitForStarted(-1)) {
-        delete opener;
+    // its exit status tells whether an application took the file. One still running at the end
+    // of the wait runs the application in its place, which then has the file: it is left to end
+    // by itself.
+    const ProcessOutcome outcome = startAndWait({.program = QStringLiteral("xdg-open"),
+                                                 .arguments = {file.absoluteFilePath()},
+                                                 .atTimeOut = ProcessCommand::AtTimeOut::LeaveRunning},
+                                                m_openerWait);
+    switch (outcome.status) {
+    case ProcessOutcome::NotStarted:
         return false;
-    }
-    // The windows stay usable meanwhile; the wait is short and bounded.
-    QEventLoop loop;
-    QObject::connect(opener, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(m_openerWait, &loop, &QEventLoop::quit);
-    if (opener->state() != QProcess::NotRunning)
-        loop.exec();
-    if (opener->state() != QProcess::NotRunning) {
-        // The application runs in the opener's place and has the file: left to end by itself.
-        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    case ProcessOutcome::TimedOut:
         return true;
+    case ProcessOutcome::Finished:
+        break;
     }
-    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    delete opener;
-    return opened;
+    return outcome.exitCode == 0;
 }
 
 HelpOutcome DesktopShell::openHelpPage(const QString &fileName)

@@ -1,18 +1,15 @@
 #include "LegacyWordConverter.h"
 
-#include <QCoreApplication>
+#include "OoxmlPackage.h"
+#include "ProcessWait.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
-
-#include "OoxmlPackage.h"
 
 namespace platform {
 
@@ -64,43 +61,19 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *converted, QS
         work.filePath(QStringLiteral("out")),
         input,
     };
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    bool timedOut = false;
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        process.start(m_options.program, arguments);
-        timer.start(m_options.timeoutMs);
-        if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        process.start(m_options.program, arguments);
-        timedOut = !process.waitForFinished(m_options.timeoutMs) && process.state() != QProcess::NotRunning;
-    }
-    if (process.error() == QProcess::FailedToStart) {
+    const ProcessOutcome outcome = startAndWait({.program = m_options.program, .arguments = arguments},
+                                                std::chrono::milliseconds(m_options.timeoutMs));
+    if (outcome.status == ProcessOutcome::NotStarted) {
         *detail = QStringLiteral("the converter \"%1\" could not be started").arg(m_options.program);
         return false;
     }
-    if (timedOut) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (outcome.status == ProcessOutcome::TimedOut) {
         *detail = QStringLiteral("the converter did not finish within %1 s").arg(m_options.timeoutMs / 1000);
         return false;
     }
     QFile result(output);
     // The converter reports some failures only by leaving no output.
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !result.exists()) {
+    if (outcome.exitCode != 0 || !result.exists()) {
         *detail = QStringLiteral("the converter could not read it");
         return false;
     }

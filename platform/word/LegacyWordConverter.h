@@ -21,8 +21,8 @@ public:
 
     bool available() const { return !m_options.program.isEmpty(); }
     // The file converted to `format` (a LibreOffice target such as "docx" or "pdf"), or false
-    // with *detail. Waits in a local event loop, so windows keep painting, and kills the
-    // converter after the time-out.
+    // with *detail. The wait keeps windows painted and usable, and kills the converter after the
+    // time-out.
     bool convert(const QString &path, QByteArray *converted, QString *detail,
                  const QString &format = QStringLiteral("docx")) const;
 

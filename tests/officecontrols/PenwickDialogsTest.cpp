@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "FakeShell.h"
 #include "Fax.h"
+#include "FixedCalendar.h"
 #include "Glintel.h"
 #include "Letter.h"
 #include "Memo.h"
@@ -36,13 +37,8 @@ protected:
     UserContactsSource contacts{settings};
     PenwickModule module;
     FakeShell shell{dir.path()};
-    PenwickDialogs dialogs{{settings,
-                            contacts,
-                            module,
-                            shell,
-                            {},
-                            [] { return QDate(2007, 3, 2); },
-                            QLocale(QLocale::English, QLocale::UnitedStates)}};
+    FixedCalendar calendar{QDate(2007, 3, 2)};
+    PenwickDialogs dialogs{{settings, contacts, module, shell, {}, calendar}};
     PenwickServices services{settings, module, dialogs};
     QWidget window;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Calendar.h"
 #include "ControlFactory.h"
 #include "ControlLibraries.h"
 #include "FakeShell.h"
+#include "FixedCalendar.h"
 #include "FormHistory.h"
 #include "MemoryRegistry.h"
 #include "OoxmlWordApplication.h"
@@ -76,16 +76,6 @@ class RecordingHistory : public FormHistory {
 public:
     QStringList entries;
     void SaveHistory(const QString &sData, const QString &sHistName) override { entries << sHistName + u':' + sData; }
-};
-
-// A fixed day in a fixed locale.
-class FixedCalendar : public Calendar {
-public:
-    QDate day{2024, 3, 5};
-    QLocale userLocale{QLocale::English, QLocale::UnitedStates};
-
-    QDate today() const override { return day; }
-    QLocale locale() const override { return userLocale; }
 };
 
 // The reader's services as the tests use them, built the way ReaderProgram builds the real ones:

@@ -3,8 +3,9 @@
 #include <QDate>
 #include <QLocale>
 
-// Today's date and the user's locale, which the reader writes dates with (history entries,
-// favourites). The real one asks the system; tests hand in a fixed day and locale.
+// Today's date and the user's locale, which the reader and the office controls write dates with
+// (history entries, favourites, the date picker). The real one asks the system; tests hand in a
+// fixed day and locale.
 class Calendar {
 public:
     virtual ~Calendar() = default;
