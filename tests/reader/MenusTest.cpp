@@ -200,7 +200,8 @@ protected:
 
 TEST_F(ReaderMenusTest, AnActionItemRunsItsOwnActionAndProcessStillRunsTheFirst)
 {
-    for (const auto &[index, script] : {std::pair{1, "MsgBox \"Save\""}, std::pair{0, "MsgBox \"Print\""}}) {
+    for (const auto &[chosen, script] : {std::pair{1, "MsgBox \"Save\""}, std::pair{0, "MsgBox \"Print\""}}) {
+        const int index = chosen;
         ModalAnswer answer([index](QWidget *popup) { chooseFromPopup(popup, u"mnuAction"_s, index); },
                            ModalAnswer::Kind::Popup);
         window->cmbAction_Click();
