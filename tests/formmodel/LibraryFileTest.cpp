@@ -5,8 +5,8 @@
 #include "FolderSnapshot.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
-#include "SpecialFiles.h"
 #include "TempProfile.h"
+#include "UnusualFiles.h"
 #include "XmlTextCases.h"
 
 #include <QDir>
@@ -546,9 +546,9 @@ TEST_F(LibraryFileTest, ALockFileThatCannotBeUsedIsReportedAsSuchNotAsBusy)
 TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrittenThrough)
 {
     const QByteArray before = libraryDocument({form("Invoice", "Sales")});
-    for (const SpecialFileCase &special : kSpecialFiles) {
-        SCOPED_TRACE(special.name);
-        makeSpecialFile(special.kind, libraryPath(), before, platform::kMaxWholeFileBytes + 1);
+    for (const UnusualFileCase &unusual : kUnusualFiles) {
+        SCOPED_TRACE(unusual.name);
+        makeUnusualFile(unusual.kind, libraryPath(), before, platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(libraryPath());
         LibraryRead read;
@@ -560,7 +560,7 @@ TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrit
                                            QStringLiteral("Favorites"), QStringLiteral("d"), QStringLiteral("p"));
         });
         EXPECT_EQ(fileTypeAt(libraryPath()), type);
-        if (!special.readable) {
+        if (!unusual.readable) {
             for (const QString &message : {read.message, added.message}) {
                 EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + libraryPath()))
                     << qPrintable(message);

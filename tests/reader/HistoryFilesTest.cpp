@@ -10,7 +10,7 @@
 #include "ReaderFixture.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
-#include "SpecialFiles.h"
+#include "UnusualFiles.h"
 #include "XmlTextCases.h"
 
 #include <QDir>
@@ -285,9 +285,9 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
 {
     QDir(forms()).mkpath(u"History"_s);
     const HistoryEntry entry{u"March-05-2024"_s, u"Name||Bob}{"_s};
-    for (const SpecialFileCase &special : kSpecialFiles) {
-        SCOPED_TRACE(special.name);
-        makeSpecialFile(special.kind, ownFile(), historyDocument({{u"May-01-2023"_s, u"Name||Ann}{"_s}}),
+    for (const UnusualFileCase &unusual : kUnusualFiles) {
+        SCOPED_TRACE(unusual.name);
+        makeUnusualFile(unusual.kind, ownFile(), historyDocument({{u"May-01-2023"_s, u"Name||Ann}{"_s}}),
                         platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(ownFile());
@@ -300,7 +300,7 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
             saved = appendHistoryEntry(ownFile(), entry);
         });
         EXPECT_EQ(fileTypeAt(ownFile()), type);
-        if (special.readable) {
+        if (unusual.readable) {
             EXPECT_EQ(read.entries.size(), 1);
             EXPECT_EQ(nodes.size(), 1);
             EXPECT_TRUE(saved.saved());

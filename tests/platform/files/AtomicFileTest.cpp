@@ -1,6 +1,6 @@
 #include "AtomicFile.h"
 #include "FileLock.h"
-#include "SpecialFiles.h"
+#include "UnusualFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,15 +111,15 @@ TEST(AtomicFileTest, ReadWholeFileReadsOnlyARegularFileWithinTheCap)
     EXPECT_EQ(readWholeFile(path, bytes, message, 7), FileRead::Unreadable);
     EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("larger"))) << qPrintable(message);
 
-    for (const SpecialFileCase &special : kSpecialFiles) {
-        SCOPED_TRACE(special.name);
-        makeSpecialFile(special.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
+    for (const UnusualFileCase &unusual : kUnusualFiles) {
+        SCOPED_TRACE(unusual.name);
+        makeUnusualFile(unusual.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         bytes.clear();
         message.clear();
         FileRead read = FileRead::Missing;
         expectEndsPromptly(path, [&] { read = readWholeFile(path, bytes, message); });
-        if (special.readable) {
+        if (unusual.readable) {
             EXPECT_EQ(read, FileRead::Ok);
             EXPECT_EQ(bytes, QByteArray("<LocalLibrary/>"));
         } else {

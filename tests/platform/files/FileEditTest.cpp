@@ -3,7 +3,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "KilledWriter.h"
-#include "SpecialFiles.h"
+#include "UnusualFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,16 +176,16 @@ TEST(FileEditTest, OnlyARegularFileIsEdited)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(kName));
-    for (const SpecialFileCase &special : kSpecialFiles) {
-        SCOPED_TRACE(special.name);
-        makeSpecialFile(special.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
+    for (const UnusualFileCase &unusual : kUnusualFiles) {
+        SCOPED_TRACE(unusual.name);
+        makeUnusualFile(unusual.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(path);
         Appender edit;
         FileEditResult result;
         expectEndsPromptly(path, [&] { result = editFile(path, FileEditOptions{}, edit.editor()); });
         EXPECT_EQ(fileTypeAt(path), type);
-        if (special.readable) {
+        if (unusual.readable) {
             EXPECT_EQ(result.status, FileEditStatus::Saved) << qPrintable(result.error);
             EXPECT_EQ(fileBytes(path), QByteArray("<LocalLibrary/> edited"));
         } else {

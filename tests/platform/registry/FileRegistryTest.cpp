@@ -1,8 +1,8 @@
 #include "FileRegistry.h"
 #include "AtomicFile.h"
 #include "KilledWriter.h"
-#include "SpecialFiles.h"
 #include "TempProfile.h"
+#include "UnusualFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -388,16 +388,16 @@ TEST_F(FileRegistryTest, WritersKilledAtRandomMomentsLoseNoConfirmedValue)
 
 TEST_F(FileRegistryTest, AHiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
 {
-    for (const SpecialFileCase &special : kSpecialFiles) {
-        SCOPED_TRACE(special.name);
-        makeSpecialFile(special.kind, userFile(), "[Software\\Tessaly\\Reader]\n\"FormsPath\"=\"/forms/\"\n",
+    for (const UnusualFileCase &unusual : kUnusualFiles) {
+        SCOPED_TRACE(unusual.name);
+        makeUnusualFile(unusual.kind, userFile(), "[Software\\Tessaly\\Reader]\n\"FormsPath\"=\"/forms/\"\n",
                         platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(userFile());
         expectEndsPromptly(userFile(), [&] {
             EXPECT_EQ(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")).has_value(),
-                      special.readable);
-            EXPECT_EQ(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x")), special.readable);
+                      unusual.readable);
+            EXPECT_EQ(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x")), unusual.readable);
         });
         EXPECT_EQ(fileTypeAt(userFile()), type);
     }

@@ -17,42 +17,42 @@
 
 // What may stand where a program expects its own regular file: a pipe that nobody writes, an
 // endless device, a folder, links, and a file too large to be one of ours.
-enum class SpecialFile { Fifo, DevZero, Directory, LinkToFile, LinkToFifo, Oversized };
+enum class UnusualFile { Fifo, DevZero, Directory, LinkToFile, LinkToFifo, Oversized };
 
-struct SpecialFileCase {
-    SpecialFile kind;
+struct UnusualFileCase {
+    UnusualFile kind;
     const char *name;
     bool readable; // read like a regular file of that content
 };
 
-inline constexpr SpecialFileCase kSpecialFiles[] = {
-    {SpecialFile::Fifo, "a FIFO", false},
-    {SpecialFile::DevZero, "/dev/zero", false},
-    {SpecialFile::Directory, "a directory", false},
-    {SpecialFile::LinkToFile, "a symbolic link to a file", true},
-    {SpecialFile::LinkToFifo, "a symbolic link to a FIFO", false},
-    {SpecialFile::Oversized, "a file over the size cap", false},
+inline constexpr UnusualFileCase kUnusualFiles[] = {
+    {UnusualFile::Fifo, "a FIFO", false},
+    {UnusualFile::DevZero, "/dev/zero", false},
+    {UnusualFile::Directory, "a directory", false},
+    {UnusualFile::LinkToFile, "a symbolic link to a file", true},
+    {UnusualFile::LinkToFifo, "a symbolic link to a FIFO", false},
+    {UnusualFile::Oversized, "a file over the size cap", false},
 };
 
 // Puts a file of this kind at `path` (removing what was there); a link to a file points to a
 // regular file holding `content`, and an oversized file has `oversize` bytes (sparse, so quick).
-inline void makeSpecialFile(SpecialFile kind, const QString &path, const QByteArray &content, qint64 oversize)
+inline void makeUnusualFile(UnusualFile kind, const QString &path, const QByteArray &content, qint64 oversize)
 {
     QDir(path).removeRecursively();
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     const QByteArray name = QFile::encodeName(path);
     switch (kind) {
-    case SpecialFile::Fifo:
+    case UnusualFile::Fifo:
         ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
         return;
-    case SpecialFile::DevZero:
+    case UnusualFile::DevZero:
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
         return;
-    case SpecialFile::Directory:
+    case UnusualFile::Directory:
         ASSERT_TRUE(QDir().mkpath(path));
         return;
-    case SpecialFile::LinkToFile: {
+    case UnusualFile::LinkToFile: {
         QFile target(path + QStringLiteral(".target"));
         ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(target.write(content), content.size());
@@ -60,12 +60,12 @@ inline void makeSpecialFile(SpecialFile kind, const QString &path, const QByteAr
         ASSERT_TRUE(QFile::link(target.fileName(), path));
         return;
     }
-    case SpecialFile::LinkToFifo:
+    case UnusualFile::LinkToFifo:
         QFile::remove(path + QStringLiteral(".fifo"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral(".fifo")).constData(), 0600), 0);
         ASSERT_TRUE(QFile::link(path + QStringLiteral(".fifo"), path));
         return;
-    case SpecialFile::Oversized: {
+    case UnusualFile::Oversized: {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(oversize));
