@@ -1,6 +1,5 @@
 #include "FormOpening.h"
 
-#include "ControlFolder.h"
 #include "ControlLibraries.h"
 #include "DataFolder.h"
 #include "FileNames.h"

@@ -1,6 +1,5 @@
 #include "GetTempFile.h"
 
-#include "ControlFolder.h"
 #include "DataFolder.h"
 
 #include <QDir>
