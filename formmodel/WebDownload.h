@@ -36,7 +36,9 @@ struct WebReply {
 
 // How long a request may take; one set for every request of the program. A request fails when
 // it cannot reach its server and send itself within `connect`, when no byte of the answer comes
-// for `silence`, when less than `crawlBytes` come in any span of `crawlSpan`, and, for a small
+// for `silence`, when less than `crawlBytes` come in any span of `crawlSpan`, once a whole
+// `floorSpan` has passed when less than `floorBytesPerSecond` a second came on average over the
+// latest such span (a steady trickle that the other rules let through), and, for a small
 // document (fetch and post), when the whole answer has not come within `document`.
 struct WebTimeLimits {
     std::chrono::milliseconds connect{10000};
@@ -44,6 +46,8 @@ struct WebTimeLimits {
     std::chrono::milliseconds crawlSpan{30000};
     qint64 crawlBytes = 1024;
     std::chrono::milliseconds document{60000};
+    std::chrono::milliseconds floorSpan{60000};
+    qint64 floorBytesPerSecond = 4096;
 };
 
 // Which redirects a GET follows.
@@ -67,10 +71,11 @@ struct WebFetchOptions {
 // local event loop that keeps windows painted and lets the user work on, so every caller guards
 // its own commands against starting a second request meanwhile and hands in the WebRequests of
 // its window, which ends the request when the window closes. A non-2xx answer, a time limit
-// passed, a cut connection, a body shorter than its Content-Length and a body larger than the
-// size cap are failures with a message; nothing throws. The reply reads only a small buffer
-// ahead, so an endless body costs no more memory than what is kept of it. Needs a
-// QCoreApplication.
+// passed, a cut connection, a malformed or endless head, a body shorter than its Content-Length
+// and a body larger than the size cap are failures with a message; nothing throws. A request
+// reads only a small buffer ahead, so an endless body costs no more memory than what is kept of
+// it, and when it ends, whatever the reason, its connection is closed and nothing of it goes on
+// running (see WebTransfer). Needs a QCoreApplication.
 class ktWebDownload : public QObject {
     Q_OBJECT
 

@@ -4,8 +4,10 @@
 #include "LocalFormsServer.h"
 #include "WebRequests.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,9 +15,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -269,6 +273,14 @@ TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
     EXPECT_EQ(fault.status, 500);
     EXPECT_TRUE(fault.body.contains("<faultcode>soap:Client</faultcode>")) << fault.body.toStdString();
     EXPECT_TRUE(fault.error.contains(QLatin1String("500")));
+
+    // A header value that would start a header of its own is refused before anything is sent.
+    const qsizetype before = server->requests().size();
+    const WebReply injected
+        = ktWebDownload::post(endpoint, "text/xml; charset=utf-8", {{"SOAPAction", "\"x\"\r\nX-Injected: 1"}}, call);
+    EXPECT_FALSE(injected.ok);
+    EXPECT_TRUE(injected.error.contains(QLatin1String("line break"))) << injected.error.toStdString();
+    EXPECT_EQ(server->requests().size(), before);
 }
 
 namespace {
@@ -360,6 +372,11 @@ TEST_F(WebDownloadTest, EveryRequestEndsAndSaysWhetherTheServerDidNotAnswerStall
          {},
          false,
          "did not answer within 0.4 seconds"},
+        {"connection, no secure one",
+         QStringLiteral("https://127.0.0.1:%1/x.xml").arg(hanging.port()),
+         {},
+         false,
+         "did not set up a secure connection within 0.5 seconds"},
         {"request read, no answer", base + QStringLiteral("/forms/silent.ktf"), ServerFault::silent(), true,
          "did not answer within 0.4 seconds"},
         {"stalled", base + QStringLiteral("/forms/stall.ktf"), ServerFault::stallAfter(2000), true,
@@ -409,12 +426,20 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
         QString location;
         bool followed;
         const char *error; // a part of the message when not followed
+        bool endlessBody = false; // the redirect's own body never ends
     };
+    // A chain that goes on to another server after a hop on this one.
+    server->setFault(QStringLiteral("/forms/hop.ktf"),
+                     ServerFault::redirect(other.url(QStringLiteral("/forms/new.ktf"))));
     const Case cases[] = {
         {"the same server", here, true, ""},
         {"a path on it", QStringLiteral("/forms/new.ktf"), true, ""},
+        {"the same server, with an endless body", here, true, "", true},
+        {"a chain on to another port", QStringLiteral("/forms/hop.ktf"), false, "not the same server"},
+        {"back to itself", QStringLiteral("/forms/moved.ktf"), false, "sent the request on more than 10 times"},
         {"another port", other.url(QStringLiteral("/forms/new.ktf")), false, "not the same server"},
         {"another host", otherHost, false, "not the same server"},
+        {"another host, with an endless body", otherHost, false, "not the same server", true},
         // The server's own address as a user name, before another host.
         {"another host behind a user name",
          QStringLiteral("http://127.0.0.1:%1@127.0.0.2:%1/forms/new.ktf").arg(server->port()), false,
@@ -422,22 +447,22 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
         {"another scheme's port", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(other.port()), false,
          "not the same server"},
         // Upgraded to https on the same host: followed, and then the plain server cannot speak TLS.
-        {"up to https", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(server->port()), false, ""},
+        {"up to https", QStringLiteral("https://127.0.0.1:%1/forms/new.ktf").arg(server->port()), false,
+         "the secure connection could not be set up"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        server->setFault(QStringLiteral("/forms/moved.ktf"), ServerFault::redirect(c.location));
+        server->setFault(QStringLiteral("/forms/moved.ktf"), ServerFault::redirect(c.location, 302, c.endlessBody));
         const QString target = oldTarget();
         ktWebDownload download;
         const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/moved.ktf")), target);
         EXPECT_EQ(reply.ok, c.followed) << reply.error.toStdString();
         EXPECT_EQ(contents(target), c.followed ? QByteArray("the new form") : QByteArray("older file"));
-        if (*c.error != '\0') {
+        if (!c.followed) {
             EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
             EXPECT_TRUE(reply.error.contains(QUrl(c.location).toDisplayString(QUrl::RemoveUserInfo)))
                 << "names where it was sent";
-        } else if (!c.followed) {
-            EXPECT_FALSE(reply.error.contains(QLatin1String("not the same server"))) << reply.error.toStdString();
+            EXPECT_FALSE(reply.error.contains(QLatin1String("answered"))) << "the redirect is not the cause";
         }
     }
     EXPECT_TRUE(other.requests().isEmpty()) << other.requests().join(u'\n').toStdString();
@@ -530,4 +555,99 @@ TEST_F(WebDownloadTest, AnEndlessBodyStopsAtTheCapWithinBoundedMemory)
     }
     EXPECT_EQ(contents(target), "older file");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
+}
+
+namespace {
+
+// The CPU time the whole process has used, every thread of it.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// Lets the event loop run, as a window does after a request.
+void idle(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+// Ended by a bound on the answer, a time limit or the rate floor, a request closes its connection
+// at once (the server sees it) and leaves nothing running: no thread that reads on, no CPU used.
+TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingRunning)
+{
+    LocalFormsServer other;
+    ASSERT_TRUE(other.start());
+    const QByteArray body = randomBytes(128 * 1024);
+    struct Case {
+        const char *name;
+        QJsonObject fault;
+        bool download; // DownloadFile, else fetch
+        const char *error; // a part of the message; empty: no failure
+    };
+    const Case cases[] = {
+        {"endless header lines", ServerFault::endlessHeaders(), false,
+         "sent a malformed answer: a head of more than 65536 bytes"},
+        {"an endless header line", ServerFault::endlessHeaderLine(), false,
+         "sent a malformed answer: a header line longer than 8192 bytes"},
+        {"an endless chunk-size line", ServerFault::endlessChunkSize(), true,
+         "sent a malformed answer: a chunk-size line longer than 8192 bytes"},
+        {"an endless body", ServerFault::endless(), true, "more than the 1048576 bytes allowed"},
+        {"an endless redirect to another server",
+         ServerFault::redirect(other.url(QStringLiteral("/forms/x.ktf")), 302, true), true, "not the same server"},
+        // Never a second without a byte nor under the crawl rule, but only 4 KiB/s.
+        {"a steady trickle", ServerFault::slow(1024, 250), true,
+         "KiB/s on average over the last 1 seconds, less than the 8 KiB/s a transfer needs"},
+        {"above the floor", ServerFault::slow(8 * 1024, 100), true, ""},
+    };
+    const ScopedWebTimeLimits limits({.connect = 1000ms,
+                                      .silence = 1000ms,
+                                      .crawlSpan = 1000ms,
+                                      .crawlBytes = 512,
+                                      .document = 5000ms,
+                                      .floorSpan = 1000ms,
+                                      .floorBytesPerSecond = 8 * 1024});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/forms/%1.ktf").arg(QLatin1String(c.name));
+        server->addFile(path.mid(1), body);
+        server->setFault(path, c.fault);
+        const QString target = oldTarget();
+        const qsizetype threads = threadCount();
+
+        ktWebDownload download;
+        download.setMaxBytes(qint64(1) << 20);
+        const WebReply reply
+            = c.download ? download.DownloadFile(server->url(path), target) : ktWebDownload::fetch(server->url(path));
+        if (*c.error == '\0') {
+            EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+            EXPECT_EQ(contents(target), body);
+        } else {
+            EXPECT_FALSE(reply.ok);
+            EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
+            EXPECT_EQ(contents(target), "older file");
+        }
+
+        const QString request = QStringLiteral("GET ") + path;
+        const QDeadlineTimer deadline(2000);
+        while (!server->closedConnections().contains(request) && !deadline.hasExpired())
+            idle(20ms);
+        EXPECT_TRUE(server->closedConnections().contains(request)) << "the server still sends";
+        const double cpu = cpuSeconds();
+        idle(300ms);
+        EXPECT_LT(cpuSeconds() - cpu, 0.1) << "something of the request still runs";
+        EXPECT_LE(threadCount(), threads);
+    }
+    EXPECT_TRUE(other.requests().isEmpty());
 }

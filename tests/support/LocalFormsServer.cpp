@@ -65,6 +65,7 @@ void LocalFormsServer::writeConfig() const
         accounts.append(account);
     QJsonObject config{{QStringLiteral("root"), folder()},
                        {QStringLiteral("log"), m_dir.path() + QStringLiteral("/requests.log")},
+                       {QStringLiteral("closedLog"), m_dir.path() + QStringLiteral("/closed.log")},
                        {QStringLiteral("accounts"), accounts},
                        {QStringLiteral("faults"), faults}};
     if (!m_serviceHost.isEmpty())
@@ -125,7 +126,17 @@ QString LocalFormsServer::baseAddress() const
 
 QStringList LocalFormsServer::requests() const
 {
-    QFile file(m_dir.path() + QStringLiteral("/requests.log"));
+    return logLines(QStringLiteral("requests.log"));
+}
+
+QStringList LocalFormsServer::closedConnections() const
+{
+    return logLines(QStringLiteral("closed.log"));
+}
+
+QStringList LocalFormsServer::logLines(const QString &name) const
+{
+    QFile file(m_dir.path() + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -186,14 +197,32 @@ QJsonObject endless()
     return kind("endless");
 }
 
+QJsonObject endlessHeaders()
+{
+    return kind("endlessHeaders");
+}
+
+QJsonObject endlessHeaderLine()
+{
+    return kind("endlessHeaderLine");
+}
+
+QJsonObject endlessChunkSize()
+{
+    return kind("endlessChunkSize");
+}
+
 QJsonObject silent()
 {
     return kind("silent");
 }
 
-QJsonObject redirect(const QString &location, int status)
+QJsonObject redirect(const QString &location, int status, bool endlessBody)
 {
-    return kind("redirect", {{QStringLiteral("location"), location}, {QStringLiteral("status"), status}});
+    return kind("redirect",
+                {{QStringLiteral("location"), location},
+                 {QStringLiteral("status"), status},
+                 {QStringLiteral("endlessBody"), endlessBody}});
 }
 
 QJsonObject notXml()

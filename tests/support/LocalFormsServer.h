@@ -43,9 +43,12 @@ public:
     QString url(const QString &path) const { return baseAddress() + path; }
     // "METHOD target" for every request so far, oldest first.
     QStringList requests() const;
+    // The same for every request whose connection has ended, closed by the server or the client.
+    QStringList closedConnections() const;
 
 private:
     void writeConfig() const;
+    QStringList logLines(const QString &name) const;
 
     QTemporaryDir m_dir;
     QProcess m_process;
@@ -77,10 +80,17 @@ QJsonObject trickle(int intervalMs);
 // A chunked answer that never ends: the body (or a block of "x") again and again, as fast as the
 // client takes it.
 QJsonObject endless();
+// Answers that never get past their head, as fast as the client takes them: header line after
+// header line; one header line that never ends; a chunked answer whose first chunk-size line
+// never ends.
+QJsonObject endlessHeaders();
+QJsonObject endlessHeaderLine();
+QJsonObject endlessChunkSize();
 // The request is read and never answered.
 QJsonObject silent();
-// An answer with that status sending the client on to location.
-QJsonObject redirect(const QString &location, int status = 302);
+// An answer with that status sending the client on to location; with endlessBody, its body is
+// chunks that never end, as endless() sends.
+QJsonObject redirect(const QString &location, int status = 302, bool endlessBody = false);
 // Sign-on service answers: not XML, nested `depth` elements deep, a SOAP fault (status 500).
 QJsonObject notXml();
 QJsonObject deepNesting(int depth);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,12 +61,39 @@ HttpAnswer plain(int status, const QString &text)
     return {status, "text/plain; charset=utf-8", text.toUtf8() + '\n'};
 }
 
+// Writes `start`, then `block` again and again as fast as the client takes it, never an end.
+void pour(QTcpSocket *socket, const QByteArray &start, const QByteArray &block)
+{
+    socket->write(start);
+    auto more = [socket, block] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(block);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+}
+
+// Answers whose head never ends: one header line after another, one endless header line.
+bool pourEndlessHead(QTcpSocket *socket, const QString &kind)
+{
+    const QByteArray status = "HTTP/1.1 200 OK\r\n";
+    if (kind == QLatin1String("endlessHeaders"))
+        pour(socket, status, QByteArray("X-Filler: " + QByteArray(100, 'x') + "\r\n").repeated(500));
+    else if (kind == QLatin1String("endlessHeaderLine"))
+        pour(socket, status + "X-Filler: ", QByteArray(64 * 1024, 'x'));
+    else
+        return false;
+    return true;
+}
+
 // How an answer goes out: whole, or in one of the broken ways the tests ask for.
 void deliver(QTcpSocket *socket, const HttpAnswer &answer, const QJsonObject &fault)
 {
     const QString kind = fault.value(QLatin1String("kind")).toString();
     if (kind == QLatin1String("silent"))
         return; // the request is read, the answer never comes
+    if (pourEndlessHead(socket, kind))
+        return;
 
     auto head = [&](std::optional<qint64> length) {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status)
@@ -117,17 +145,14 @@ void deliver(QTcpSocket *socket, const HttpAnswer &answer, const QJsonObject &fa
             }
         });
         timer->start(int(fault.value(QLatin1String("delayMs")).toInteger(10)));
-    } else if (kind == QLatin1String("endless")) {
+    } else if (kind == QLatin1String("endless") || fault.value(QLatin1String("endlessBody")).toBool()) {
         // Chunks of the body again and again, as fast as the client takes them, never an end.
         head(std::nullopt);
         const QByteArray block = answer.body.isEmpty() ? QByteArray(64 * 1024, 'x') : answer.body;
-        const QByteArray chunk = QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n";
-        auto more = [socket, chunk] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
-                socket->write(chunk);
-        };
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-        more();
+        pour(socket, {}, QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n");
+    } else if (kind == QLatin1String("endlessChunkSize")) {
+        head(std::nullopt);
+        pour(socket, {}, QByteArray(64 * 1024, '0'));
     } else {
         head(answer.body.size());
         socket->write(answer.body);
@@ -160,6 +185,12 @@ private:
             return;
         }
         m_buffer += m_socket->readAll();
+        // A method is a word of capitals: anything else, such as a TLS greeting sent to this
+        // plain server, is refused at once, as ordinary servers do.
+        if (m_bodyLength < 0 && !m_buffer.isEmpty() && !std::isupper(static_cast<unsigned char>(m_buffer.front()))) {
+            refuse(400, QStringLiteral("Not an HTTP request."));
+            return;
+        }
         if (m_bodyLength < 0) {
             const qsizetype end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0) {
@@ -259,7 +290,9 @@ void FormsServer::takeConnection()
                 deliver(client, plain(500, error), {});
                 return;
             }
-            log(config, request);
+            log(config.log, request);
+            connect(client, &QTcpSocket::disconnected, this,
+                    [this, closedLog = config.closedLog, request] { log(closedLog, request); });
             QJsonObject fault;
             const HttpAnswer reply = answer(request, config, &fault);
             deliver(client, reply, fault);
@@ -290,9 +323,17 @@ HttpAnswer FormsServer::answer(const HttpRequest &request, const ServerConfig &c
         return SignOnService::description(config.serviceHost,
                                           QStringLiteral("http://") + host + QLatin1String(SignOnService::Path));
     }
-    static const QStringList deliveries
-        = {QStringLiteral("cut"),  QStringLiteral("stall"),  QStringLiteral("lyingLength"), QStringLiteral("chunked"),
-           QStringLiteral("slow"), QStringLiteral("silent"), QStringLiteral("trickle"),     QStringLiteral("endless")};
+    static const QStringList deliveries = {QStringLiteral("cut"),
+                                           QStringLiteral("stall"),
+                                           QStringLiteral("lyingLength"),
+                                           QStringLiteral("chunked"),
+                                           QStringLiteral("slow"),
+                                           QStringLiteral("silent"),
+                                           QStringLiteral("trickle"),
+                                           QStringLiteral("endless"),
+                                           QStringLiteral("endlessHeaders"),
+                                           QStringLiteral("endlessHeaderLine"),
+                                           QStringLiteral("endlessChunkSize")};
     if (!kind.isEmpty() && !deliveries.contains(kind))
         return plain(500, QStringLiteral("Unknown fault kind \"%1\".").arg(kind));
 
@@ -332,12 +373,12 @@ HttpAnswer FormsServer::serveFile(const HttpRequest &request, const ServerConfig
     return {200, type, file.readAll()};
 }
 
-void FormsServer::log(const ServerConfig &config, const HttpRequest &request) const
+void FormsServer::log(const QString &path, const HttpRequest &request) const
 {
-    if (config.log.isEmpty())
+    if (path.isEmpty())
         return;
     // The request line only: bodies (and the passwords in them) are never written.
-    QFile file(config.log);
+    QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     const QString target = request.query.isEmpty() ? request.path : request.path + QLatin1Char('?') + request.query;

@@ -25,7 +25,8 @@ private:
     // The answer to a whole request, and the fault (if any) that changes how it goes out.
     HttpAnswer answer(const HttpRequest &request, const ServerConfig &config, QJsonObject *fault) const;
     HttpAnswer serveFile(const HttpRequest &request, const ServerConfig &config) const;
-    void log(const ServerConfig &config, const HttpRequest &request) const;
+    // Appends the request's method and target to the file at path, when there is one.
+    void log(const QString &path, const HttpRequest &request) const;
 
     QString m_configPath;
 };

@@ -21,6 +21,7 @@ bool ServerConfig::load(const QString &path, ServerConfig *config, QString *erro
     ServerConfig loaded;
     loaded.root = object.value(QLatin1String("root")).toString();
     loaded.log = object.value(QLatin1String("log")).toString();
+    loaded.closedLog = object.value(QLatin1String("closedLog")).toString();
     loaded.serviceHost = object.value(QLatin1String("serviceHost")).toString(loaded.serviceHost);
     loaded.hang = object.value(QLatin1String("hang")).toBool(false);
     const QJsonArray accounts = object.value(QLatin1String("accounts")).toArray();

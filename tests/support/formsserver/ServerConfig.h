@@ -14,6 +14,8 @@ struct ServerAccount {
 
 // What the test forms server serves, read from the JSON file named on its command line:
 //   { "root": folder served, "log": file that receives one line per request (optional),
+//     "closedLog": file that receives the same line when the request's connection ends, closed
+//                  by either side (optional),
 //     "serviceHost": host name in the sign-on service's namespace (default "127.0.0.1"),
 //     "hang": true to accept every connection and never read from it or answer (optional),
 //     "accounts": [ { "email", "password", "userId" } ],
@@ -24,6 +26,7 @@ struct ServerAccount {
 struct ServerConfig {
     QString root;
     QString log;
+    QString closedLog;
     QString serviceHost = QStringLiteral("127.0.0.1");
     bool hang = false;
     QList<ServerAccount> accounts;
