@@ -28,9 +28,9 @@ struct Descriptor {
 } // namespace
 
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                      QFileDevice::Permissions permissions)
+                                      QFileDevice::Permissions permissions, AtLink atLink)
 {
-    PendingFile file(path);
+    PendingFile file(path, atLink);
     if (!file.open(permissions) || !file.write(bytes) || !file.commit())
         return {false, file.error()};
     return {true, QString()};

@@ -465,6 +465,7 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
     const QByteArray first = libraryDocument({form("Invoice", "Sales"), form("Letter", "Sales")});
     writeBytes(libraryPath(), first);
     writeBytes(file.backupPath(), "an old backup");
+    const QFileDevice::Permissions permissions = QFileInfo(libraryPath()).permissions();
 
     ASSERT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
     EXPECT_EQ(bytesOf(file.backupPath()), first);
@@ -506,8 +507,8 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
         EXPECT_EQ(namesOf(file.read().entries),
                   (QStringList{QStringLiteral("Letter@Sales"), QStringLiteral("Memo@Favorites")}));
     }
-    // Owner only, like every file of user data.
-    EXPECT_EQ(QFileInfo(libraryPath()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // The rewrites keep the mode the file was made with.
+    EXPECT_EQ(QFileInfo(libraryPath()).permissions(), permissions);
 }
 
 TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
