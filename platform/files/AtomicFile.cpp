@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "Descriptor.h"
+
 #include <QFile>
 #include <QLocale>
 
@@ -12,20 +14,6 @@
 #include <cstring>
 
 namespace platform {
-
-namespace {
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-} // namespace
 
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
                                       QFileDevice::Permissions permissions, AtLink atLink)

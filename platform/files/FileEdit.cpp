@@ -1,6 +1,7 @@
 #include "FileEdit.h"
 
 #include "AtomicFile.h"
+#include "Descriptor.h"
 #include "FileIdentity.h"
 #include "FileLock.h"
 #include "FinalPath.h"
@@ -27,16 +28,6 @@ FileEditResult ended(FileEditStatus status, const QString &error = QString())
     result.error = error;
     return result;
 }
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 bool writeAllAt(int fd, const QByteArray &bytes)
 {
