@@ -137,7 +137,7 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     QString message;
     // What is there but is no regular file is refused before the lock: no lock file goes beside
     // a device or a pipe that a link leads to.
-    if (!identity && ::access(final.path.constData(), F_OK) == 0
+    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0
         && readWholeFile(path, bytes, message) == FileRead::Unreadable)
         return ended(FileEditStatus::Unreadable, message);
 
