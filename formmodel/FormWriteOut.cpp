@@ -10,7 +10,8 @@
 namespace {
 
 // The form's folder, made one level under the forms folder, or an empty string when the form
-// name would lead anywhere else or the folder cannot be made.
+// name would lead anywhere else or the folder cannot be made. A symbolic link that stands at the
+// form's name is no folder of the forms folder: it may lead anywhere.
 QString prepareFormFolder(const LoadedForm &form)
 {
     if (!isPlainFileName(form.Name))
@@ -23,15 +24,18 @@ QString prepareFormFolder(const LoadedForm &form)
         return {};
     const QString folder = form.FormFolder.chopped(1);
     QDir(formsFolder).mkdir(form.Name); // an existing folder is fine
-    if (!QFileInfo(folder).isDir())
+    const QFileInfo made(folder);
+    if (made.isSymLink() || !made.isDir())
         return {};
     return folder + u'/';
 }
 
-// A reader of the path sees the old file or the new one, never a mixture.
+// A reader of the path sees the old file or the new one, never a mixture. A link at the path is
+// replaced, never written through: the form's files stay in its folder.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    return platform::writeFileAtomically(path, bytes) && QFileInfo(path).isFile();
+    return platform::writeFileAtomically(path, bytes, platform::kOwnerOnly, platform::AtLink::Replace)
+        && QFileInfo(path).isFile();
 }
 
 } // namespace

@@ -19,5 +19,7 @@ using RegisterDependency = std::function<void(const QString &path)>;
 // Every file is written whole or not at all; a write that fails skips the step after it and
 // leaves an older file of that name as it was. Names from the form that are not one plain file
 // name (the form's, a dependency's, an action's) write nothing. The form folder is created one
-// level deep only, so a missing forms folder writes nothing. Reports nothing.
+// level deep only, so a missing forms folder writes nothing, and neither does a symbolic link
+// standing at the form's name; a link standing at a file's name is replaced by the file, never
+// written through. Reports nothing.
 void writeFormContent(LoadedForm &form, const RegisterDependency &registerDependency);

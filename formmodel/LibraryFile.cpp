@@ -12,9 +12,13 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -205,6 +209,32 @@ int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Mat
     return replaced;
 }
 
+// Why there is no library file at `path` to read or change, when there is none: nothing is there
+// (Missing), or a symbolic link is whose file is gone, or that goes round or on too long
+// (Unreadable). A link that leads nowhere is the user's, perhaps to a disk that is not there now:
+// it is no first start, and nothing is made through it.
+std::optional<LibraryRead> noLibraryFileAt(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return std::nullopt;
+    const int error = errno;
+    LibraryRead absent;
+    absent.status = LibraryFileStatus::Unreadable;
+    const QFileInfo file(path);
+    if (error == ENOENT && file.isSymLink()) {
+        absent.message = QStringLiteral("Could not read %1: it is a symbolic link to %2, which is not there")
+                             .arg(path, file.symLinkTarget());
+    } else if (error == ENOENT || error == ENOTDIR) {
+        absent.status = LibraryFileStatus::Missing;
+        absent.message = QStringLiteral("There is no library file at %1").arg(path);
+    } else {
+        absent.message
+            = QStringLiteral("Could not read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return absent;
+}
+
 } // namespace
 
 LibraryRead readLibraryEntries(QByteArray document)
@@ -259,6 +289,9 @@ LibraryRead readLibraryFile(const QString &path)
     LibraryRead read;
     switch (platform::readWholeFile(path, bytes, read.message)) {
     case platform::FileRead::Missing:
+        if (std::optional<LibraryRead> absent = noLibraryFileAt(path);
+            absent && absent->status != LibraryFileStatus::Missing)
+            return *absent;
         read.status = LibraryFileStatus::Missing;
         return read;
     case platform::FileRead::Unreadable:
@@ -356,8 +389,8 @@ template <typename Edit>
 LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
 {
     // A missing file is not created, and gets no lock file beside it either.
-    if (!QFileInfo::exists(m_path))
-        return failed(LibraryFileStatus::Missing, QStringLiteral("There is no library file at %1").arg(m_path));
+    if (const std::optional<LibraryRead> absent = noLibraryFileAt(m_path))
+        return failed(absent->status, absent->message);
 
     platform::FileEditOptions options;
     options.lockTimeout = m_lockTimeout;

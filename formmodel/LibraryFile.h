@@ -32,7 +32,9 @@ Q_DECLARE_TYPEINFO(LibraryEntry, Q_RELOCATABLE_TYPE);
 enum class LibraryFileStatus {
     Ok, // read: the entries are loaded; write: the new file is in place
     Missing, // there is no library file; nothing was written
-    Unreadable, // the file exists but could not be read; it is left as it is
+    // The file exists but could not be read, or a symbolic link stands there that leads to no
+    // file; it is left as it is.
+    Unreadable,
     Malformed, // not well-formed XML, or no LocalLibrary/Forms in it; it is left as it is
     Busy, // another writer kept the file locked too long; nothing was written
     Refused, // the change itself was refused (a file name that is not a plain file name)
@@ -96,7 +98,10 @@ QString resolveLocation(const QString &location, const Settings &settings);
 // program are separate processes) the file is read afresh, the new document is written to a
 // temporary file and renamed over it, and only then is the backup refreshed with the content from
 // before. A file that is missing, cannot be read or does not parse is never written, replaced or
-// taken as empty; a save that fails leaves the file and its backup as they were.
+// taken as empty; a save that fails leaves the file and its backup as they were. A library file
+// reached through a symbolic link is the file it leads to, locked and saved as platform::editFile
+// says (one lock for every name of it, its owner, group and mode kept); a link that leads to no
+// file is reported as such, never taken for a missing file.
 class LibraryFile {
 public:
     explicit LibraryFile(QString path);

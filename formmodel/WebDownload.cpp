@@ -37,8 +37,9 @@ void ktWebDownload::setRequests(WebRequests *requests)
 
 WebReply ktWebDownload::DownloadFile(const QString &url, const QString &path)
 {
-    // Created owner-only, as the project's other atomic saves are.
-    platform::PendingFile part(path);
+    // Created owner-only, as the project's other atomic saves are; what the server sends never
+    // goes through a link at the path.
+    platform::PendingFile part(path, platform::AtLink::Replace);
     if (!part.open())
         return failure(part.error());
     WebReply reply = DownloadFile(url, part);

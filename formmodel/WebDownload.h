@@ -99,7 +99,8 @@ public:
     // (WebRedirects::SameServer). The bytes go to a new owner-only temporary file beside it (a
     // platform::PendingFile) that is renamed over path only when the whole body has come, so a
     // failure or a cancel never leaves a partial file under that name and an older file stays
-    // whole. DownloadProgress is raised on the calling thread as the bytes come.
+    // whole. A symbolic link at path is replaced, never written through. DownloadProgress is
+    // raised on the calling thread as the bytes come.
     WebReply DownloadFile(const QString &url, const QString &path);
     // The same into `file`, opened beside its target, which is left uncommitted for the caller to
     // look at what came before it commits; after a failure it holds a part of the body at most.

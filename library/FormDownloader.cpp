@@ -76,8 +76,8 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
         } else {
             // The file comes into a pending file beside its place, is looked at there and
             // renamed into place; a download that is killed leaves only that, which the next
-            // placement in the folder clears.
-            platform::PendingFile pending(forms + entry.name);
+            // placement in the folder clears. A link at the name is replaced, not written through.
+            platform::PendingFile pending(forms + entry.name, platform::AtLink::Replace);
             ktWebDownload web;
             web.setRequests(m_requests);
             QObject::connect(&web, &ktWebDownload::DownloadProgress, &web, [&](qint64 received, qint64 total) {

@@ -10,14 +10,13 @@ namespace Stackwell {
 
 bool restoreLibraryFile(const QString &path)
 {
+    // A link whose file is gone is no missing file: nothing is restored or made through it, as it
+    // may lead out of the data folder (to a disk that is not there now). Reading it says so.
     const QFileInfo file(path);
-    if (file.exists())
+    if (file.exists() || file.isSymLink())
         return false;
     const QString backup = path + QStringLiteral(".bak");
     if (!QFileInfo::exists(backup)) {
-        // A link whose file is gone is not a first start.
-        if (file.isSymLink())
-            return false;
         QDir().mkpath(file.absolutePath());
         return bool(platform::writeFileAtomically(path, libraryDocument({})));
     }

@@ -7,7 +7,8 @@ namespace Stackwell {
 // Makes sure there is a library file before the library reads or enters forms: a missing one
 // comes back from its backup (path + ".bak"), whole or not at all, and with no backup either (a
 // first start) an empty library is made, folder and all, as an installer would. A file that is
-// there, even one that cannot be read, is left as it is. True when a file was restored or made.
+// there, even one that cannot be read, is left as it is, and so is a symbolic link whose file is
+// gone (reading the library reports it). True when a file was restored or made.
 bool restoreLibraryFile(const QString &path);
 
 } // namespace Stackwell

@@ -93,12 +93,18 @@ void placeFile(const FilePlacement &placement, const QString &name, QByteArray b
     // What earlier write-outs into the folder left when they were killed.
     platform::removeUnfinishedSavesIn(placement.formsFolder);
     const QString target = placement.formsFolder + name;
+    // A link that stands at the name is replaced, never written through: it may lead out of the
+    // forms folder.
     if (isForm(name)) {
         placeForm(
-            placement, name, bytes, [&] { return platform::writeFileAtomically(target, bytes); }, report);
+            placement, name, bytes,
+            [&] {
+                return platform::writeFileAtomically(target, bytes, platform::kOwnerOnly, platform::AtLink::Replace);
+            },
+            report);
         return;
     }
-    platform::PendingFile file(target);
+    platform::PendingFile file(target, platform::AtLink::Replace);
     if (!file.open() || !file.write(bytes)) {
         report.outcome = CollectionEntryOutcome::Failed;
         report.reason = QStringLiteral("The file could not be written: %1").arg(file.error());

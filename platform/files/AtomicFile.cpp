@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "Descriptor.h"
+
 #include <QFile>
 #include <QLocale>
 
@@ -13,24 +15,10 @@
 
 namespace platform {
 
-namespace {
-
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-} // namespace
-
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                      QFileDevice::Permissions permissions)
+                                      QFileDevice::Permissions permissions, AtLink atLink)
 {
-    PendingFile file(path);
+    PendingFile file(path, atLink);
     if (!file.open(permissions) || !file.write(bytes) || !file.commit())
         return {false, file.error()};
     return {true, QString()};

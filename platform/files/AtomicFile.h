@@ -16,12 +16,13 @@ struct AtomicWriteResult {
 
 // Replaces `path` with `bytes` so that a reader (or a crash at any moment) sees either the old
 // file or the whole new one: the bytes go to a PendingFile beside it, are flushed to disk and then
-// renamed over `path` (over the file it links to, when it is a symbolic link). A short write or any
-// failure removes the temporary file and leaves the old file as it was. The new file gets
-// `permissions`.
+// renamed over `path`. A symbolic link there is followed or replaced as `atLink` says; a file
+// replaced through the links followed keeps its owner, group and mode, and one whose owner the
+// saver may not keep is left as it is, with an error. A new file gets `permissions`. A short write
+// or any failure removes the temporary file and leaves the old file as it was.
 AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                      QFileDevice::Permissions permissions
-                                      = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                                      QFileDevice::Permissions permissions = kOwnerOnly,
+                                      AtLink atLink = AtLink::Follow);
 
 // How reading a whole file ended.
 enum class FileRead { Ok, Missing, Unreadable };

@@ -1,8 +1,21 @@
 #include "FileEdit.h"
 
 #include "AtomicFile.h"
+#include "Descriptor.h"
+#include "FileIdentity.h"
 #include "FileLock.h"
+#include "FinalPath.h"
 #include "PendingFile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace platform {
 
@@ -16,19 +29,125 @@ FileEditResult ended(FileEditStatus status, const QString &error = QString())
     return result;
 }
 
+bool writeAllAt(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool readAllAt(int fd, QByteArray &bytes, qint64 size)
+{
+    if (size > kMaxWholeFileBytes) {
+        errno = EFBIG;
+        return false;
+    }
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return true;
+}
+
+// Writes `bytes` over the content of the file at `path` (its links followed), whose lock the
+// caller holds, so that the file keeps its inode and with it its owner, group and mode. The lock
+// keeps the other writers out; a reader that takes no lock may see a mixture while it runs, and
+// so may everyone after a crash in the middle. A write that fails (a full disk) puts the old
+// content back, so that the file is the old one or the new one.
+AtomicWriteResult overwriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    const auto failed = [&](int error) {
+        return AtomicWriteResult{
+            false,
+            QStringLiteral("Could not write %1 in place: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))};
+    };
+    const FinalPath final = finalPath(path);
+    if (!final)
+        return failed(final.error);
+    const Descriptor file{::open(final.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat status;
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+        return failed(errno);
+    if (!S_ISREG(status.st_mode))
+        return failed(EINVAL);
+    QByteArray old;
+    if (!readAllAt(file.fd, old, status.st_size))
+        return failed(errno);
+    // Room for the longer content before any byte changes, where the file system can promise it.
+    if (bytes.size() > old.size() && ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+        && errno != EOPNOTSUPP && errno != ENOSYS)
+        return failed(errno);
+    if (!writeAllAt(file.fd, bytes)) {
+        const int error = errno;
+        // The old content fitted where it lay.
+        if (writeAllAt(file.fd, old) && ::ftruncate(file.fd, off_t(old.size())) == 0)
+            ::fsync(file.fd);
+        return failed(error);
+    }
+    if (::ftruncate(file.fd, off_t(bytes.size())) != 0 || ::fsync(file.fd) != 0)
+        return failed(errno);
+    return {true, QString()};
+}
+
+// Puts `bytes` in place of the file at `path`, whose lock the caller holds. A new file replaces
+// it whole and keeps its owner, group and mode; where they cannot be kept (another user's file in
+// a folder the saver may write), the bytes are written over its content instead, so that it stays
+// the file it was. Where there was no file, the new one gets `permissions`, or as much of
+// `like`'s identity as the saver may give.
+AtomicWriteResult saveLocked(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                             const std::optional<FileIdentity> &like = std::nullopt)
+{
+    PendingFile file(path);
+    if ((like ? file.open(*like) : file.open(permissions)) && file.write(bytes) && file.commit())
+        return {true, QString()};
+    if (file.ownerNotKept())
+        return overwriteInPlace(path, bytes);
+    return {false, file.error()};
+}
+
 } // namespace
 
 FileEditResult editFile(const QString &path, const FileEditOptions &options, const FileEditor &edit)
 {
-    FileLock lock(FileLock::lockPathFor(path));
+    // Every name of the file is locked, read and saved as the file it finally leads to.
+    const FinalPath final = finalPath(path);
+    if (!final)
+        return ended(FileEditStatus::Unreadable, QStringLiteral("Could not read %1: %2").arg(path, final.text()));
+    const std::optional<FileIdentity> identity = FileIdentity::of(final.path);
+    QByteArray bytes;
+    QString message;
+    // What is there but is no regular file is refused before the lock: no lock file goes beside
+    // a device or a pipe that a link leads to.
+    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0
+        && readWholeFile(path, bytes, message) == FileRead::Unreadable)
+        return ended(FileEditStatus::Unreadable, message);
+
+    FileLock lock(FileLock::lockPathFor(path), identity);
     if (!lock.tryLock(options.lockTimeout))
         return lock.error().isEmpty() ? ended(FileEditStatus::Busy) : ended(FileEditStatus::LockUnusable, lock.error());
     removeUnfinishedSaves(path);
     if (!options.backupPath.isEmpty())
         removeUnfinishedSaves(options.backupPath);
 
-    QByteArray bytes;
-    QString message;
     bool exists = true;
     switch (readWholeFile(path, bytes, message)) {
     case FileRead::Ok:
@@ -41,15 +160,19 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     case FileRead::Unreadable:
         return ended(FileEditStatus::Unreadable, message);
     }
-    const QByteArray before = bytes; // shared until the edit changes it
+    // The file as it was, for its backup: its bytes (shared until the edit changes them), and
+    // its owner, group and mode, which a new backup takes.
+    const QByteArray before = bytes;
+    const std::optional<FileIdentity> beforeIdentity = FileIdentity::of(final.path);
     if (!edit(bytes, exists))
         return ended(FileEditStatus::Declined);
 
-    if (const AtomicWriteResult saved = writeFileAtomically(path, bytes, options.permissions); !saved)
+    if (const AtomicWriteResult saved = saveLocked(path, bytes, options.permissions); !saved)
         return ended(FileEditStatus::SaveFailed, saved.error);
     FileEditResult result = ended(FileEditStatus::Saved);
     if (!options.backupPath.isEmpty() && exists) {
-        if (const AtomicWriteResult backup = writeFileAtomically(options.backupPath, before, options.permissions);
+        if (const AtomicWriteResult backup
+            = saveLocked(options.backupPath, before, options.permissions, beforeIdentity);
             !backup)
             result.backupError = backup.error;
     }

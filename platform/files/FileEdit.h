@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingFile.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -35,8 +37,8 @@ struct FileEditResult {
 
 struct FileEditOptions {
     std::chrono::milliseconds lockTimeout{10000};
-    // The saved file's, and its backup's.
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // A new file's. A file that is replaced keeps its own, and a new backup takes the file's.
+    QFileDevice::Permissions permissions = kOwnerOnly;
     // A missing file goes to the edit as no bytes (it may make the first content), or ends the
     // edit with Missing.
     bool editMissing = true;
@@ -54,6 +56,13 @@ using FileEditor = std::function<bool(QByteArray &bytes, bool exists)>;
 // cleared, the file is read afresh (another process may have changed it a moment ago), the edit
 // changes the bytes, and a PendingFile puts them in place. A file that cannot be read is never
 // replaced. The folder must exist.
+//
+// A path that is a symbolic link is followed: the lock, the read and the save are those of the
+// file it finally leads to, so every name of one file shares one lock. The saved file keeps its
+// owner, group and mode; where the saver may not keep them (another user's file in a folder the
+// saver may write), the new bytes are written over the file's content under the lock instead, so
+// that the file stays the one it was. That write is not atomic: a reader that takes no lock, or a
+// crash in the middle of it, may see a mixture; a write that fails puts the old content back.
 FileEditResult editFile(const QString &path, const FileEditOptions &options, const FileEditor &edit);
 
 } // namespace platform

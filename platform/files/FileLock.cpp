@@ -1,10 +1,13 @@
 #include "FileLock.h"
 
+#include "FinalPath.h"
+
 #include <QFile>
 #include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,9 +126,31 @@ bool takeLock(int fd, std::chrono::milliseconds timeout)
     }
 }
 
+// The lock file, made when missing. Made for a file that others may change, it lets the same
+// others take the lock, and no one else: a holder keeps every writer out.
+int openLockFile(const QByteArray &path, const std::optional<FileIdentity> &lockedFile)
+{
+    constexpr int kFlags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    if (!lockedFile)
+        return ::open(path.constData(), kFlags, 0600);
+    const int made = ::open(path.constData(), kFlags | O_EXCL, 0600);
+    if (made < 0)
+        return errno == EEXIST ? ::open(path.constData(), kFlags, 0600) : -1;
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (lockedFile->mode & S_IWGRP)
+        mode |= S_IRGRP | S_IWGRP;
+    if (lockedFile->mode & S_IWOTH)
+        mode |= S_IROTH | S_IWOTH;
+    FileIdentity{lockedFile->owner, lockedFile->group, mode}.giveWhatCanBeGivenTo(made);
+    return made;
+}
+
 } // namespace
 
-FileLock::FileLock(QString lockPath) : m_path(std::move(lockPath)) { }
+FileLock::FileLock(QString lockPath, std::optional<FileIdentity> lockedFile)
+    : m_path(std::move(lockPath)), m_lockedFile(lockedFile)
+{
+}
 
 FileLock::~FileLock()
 {
@@ -134,7 +159,9 @@ FileLock::~FileLock()
 
 QString FileLock::lockPathFor(const QString &file)
 {
-    return file + QStringLiteral(".lock");
+    // A loop of links has no final file; its writers find that out before they lock.
+    const FinalPath final = finalPath(file);
+    return (final ? final.text() : file) + QStringLiteral(".lock");
 }
 
 bool FileLock::tryLock(std::chrono::milliseconds timeout)
@@ -142,8 +169,7 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
     if (m_fd >= 0)
         return true;
     m_error.clear();
-    const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd = openLockFile(QFile::encodeName(m_path), m_lockedFile);
     if (fd < 0) {
         m_error = QStringLiteral("Could not open the lock file %1: %2")
                       .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));

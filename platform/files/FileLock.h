@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -12,13 +15,17 @@ namespace platform {
 // a crashed writer never blocks the next one, however it died.
 class FileLock {
 public:
-    // Locks `lockPath`, created (owner-only) when missing. Does not lock yet.
-    explicit FileLock(QString lockPath);
+    // Locks `lockPath`, created when missing: owner-only, or with as much of the owner, group and
+    // read and write permissions of `lockedFile` (the file it guards) as the locker may give, so
+    // that whoever may change that file may take its lock. Does not lock yet.
+    explicit FileLock(QString lockPath, std::optional<FileIdentity> lockedFile = std::nullopt);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    // The lock file used for `file`: its path with ".lock" added.
+    // The lock file used for `file`: beside the file that the path finally leads to (its links
+    // followed), that file's path with ".lock" added, so that every name of one file shares one
+    // lock.
     static QString lockPathFor(const QString &file);
 
     // Waits up to `timeout` for the lock, blocked on the kernel lock itself so that it wakes the
@@ -32,6 +39,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<FileIdentity> m_lockedFile;
     int m_fd = -1;
     QString m_error;
 };

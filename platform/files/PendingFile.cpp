@@ -1,5 +1,8 @@
 #include "PendingFile.h"
 
+#include "FileIdentity.h"
+#include "FinalPath.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -21,8 +24,6 @@ namespace {
 constexpr std::string_view kMarker = ".tessaly-save-";
 constexpr std::string_view kRandom = "XXXXXX";
 constexpr qsizetype kMaxFileNameBytes = NAME_MAX;
-// Links followed at most, as the kernel does.
-constexpr int kMaxLinks = 40;
 
 QString systemError(const QString &what, int error)
 {
@@ -51,27 +52,6 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     if (permissions & QFileDevice::ExeOther)
         mode |= S_IXOTH;
     return mode;
-}
-
-// The file that a path names once its symbolic links are followed (only the last part of the path
-// matters for a rename); empty, with errno set, for a loop of links.
-QByteArray followLinks(QByteArray path)
-{
-    for (int hops = 0; hops < kMaxLinks; ++hops) {
-        struct stat status;
-        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return path;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (size <= 0 || size >= target.size())
-            return path;
-        target.truncate(size);
-        if (!target.startsWith('/'))
-            target.prepend(path.left(path.lastIndexOf('/') + 1));
-        path = target;
-    }
-    errno = ELOOP;
-    return {};
 }
 
 // The end of a pending file's name: the target's name, cut at the front to whole UTF-8
@@ -140,7 +120,7 @@ void removeAbandoned(const QByteArray &folder, std::string_view tail)
 
 } // namespace
 
-PendingFile::PendingFile(const QString &target) : m_target(target) { }
+PendingFile::PendingFile(const QString &target, AtLink atLink) : m_target(target), m_atLink(atLink) { }
 
 PendingFile::~PendingFile()
 {
@@ -165,11 +145,27 @@ void PendingFile::discard()
 
 bool PendingFile::open(QFileDevice::Permissions permissions)
 {
+    return create(nullptr, modeOf(permissions));
+}
+
+bool PendingFile::open(const FileIdentity &like)
+{
+    return create(&like, like.mode);
+}
+
+bool PendingFile::create(const FileIdentity *like, unsigned mode)
+{
     discard();
     m_error.clear();
-    m_destination = followLinks(QFile::encodeName(m_target));
-    if (m_destination.isEmpty())
-        return fail(QStringLiteral("Could not create a file beside %1"), errno);
+    m_ownerNotKept = false;
+    if (m_atLink == AtLink::Follow) {
+        const FinalPath final = finalPath(m_target);
+        if (!final)
+            return fail(QStringLiteral("Could not create a file beside %1"), final.error);
+        m_destination = final.path;
+    } else {
+        m_destination = QFile::encodeName(m_target);
+    }
     const qsizetype slash = m_destination.lastIndexOf('/');
     const std::string_view tail
         = nameTail(std::string_view(m_destination.constData() + slash + 1, size_t(m_destination.size() - slash - 1)));
@@ -186,13 +182,30 @@ bool PendingFile::open(QFileDevice::Permissions permissions)
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
         if (::fstat(fd, &status) == 0 && status.st_nlink > 0) {
             m_fd = fd;
-            if (::fchmod(m_fd, modeOf(permissions)) != 0)
-                return fail(QStringLiteral("Could not set the permissions of %1"), errno);
-            return true;
+            return takeIdentity(like, mode);
         }
         ::close(fd);
     }
     return fail(QStringLiteral("Could not create a file beside %1"), EEXIST);
+}
+
+bool PendingFile::takeIdentity(const FileIdentity *like, unsigned mode)
+{
+    if (m_atLink == AtLink::Follow) {
+        if (const std::optional<FileIdentity> replaced = FileIdentity::of(m_destination)) {
+            if (replaced->giveTo(m_fd))
+                return true;
+            m_ownerNotKept = errno == EPERM;
+            return fail(QStringLiteral("Could not keep the owner, group and mode of %1"), errno);
+        }
+    }
+    if (like) {
+        like->giveWhatCanBeGivenTo(m_fd);
+        return true;
+    }
+    if (::fchmod(m_fd, mode_t(mode)) != 0)
+        return fail(QStringLiteral("Could not set the permissions of %1"), errno);
+    return true;
 }
 
 bool PendingFile::write(const char *data, qsizetype size)
@@ -233,9 +246,10 @@ QString PendingFile::fileName() const
 
 void removeUnfinishedSaves(const QString &path)
 {
-    const QByteArray destination = followLinks(QFile::encodeName(path));
-    if (destination.isEmpty())
+    const FinalPath final = finalPath(path);
+    if (!final)
         return;
+    const QByteArray &destination = final.path;
     const qsizetype slash = destination.lastIndexOf('/');
     const std::string_view name(destination.constData() + slash + 1, size_t(destination.size() - slash - 1));
     if (!name.empty())

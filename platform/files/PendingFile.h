@@ -6,6 +6,21 @@
 
 namespace platform {
 
+struct FileIdentity;
+
+// What the files of user data are made with: readable by their owner only.
+inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// What a save does with a symbolic link that stands where it writes.
+enum class AtLink {
+    // Saves the file the link leads to, and the link stays, as editors do: a user's own file
+    // (the settings, the library, a history) reached through a link of the user's.
+    Follow,
+    // Replaces the link itself: what outside input writes (a collection's or the server's files,
+    // a form's written-out files) stays in its folder and never goes through a link out of it.
+    Replace,
+};
+
 // A new file written beside the file it is to replace, and renamed over it once complete, so
 // that a reader or a crash sees the old file or the whole new one.
 //
@@ -16,18 +31,22 @@ namespace platform {
 // dies: the clean-ups below take only such files that nobody holds, so they never remove a user's
 // file or a save still in progress.
 //
-// When the target is a symbolic link, the file it points to is replaced and the link stays, as
-// editors do.
+// A symbolic link at the target is followed or replaced, as `atLink` says. A file that is
+// replaced through the links followed keeps its owner, group and mode, as editors keep them.
 class PendingFile {
 public:
-    explicit PendingFile(const QString &target);
+    explicit PendingFile(const QString &target, AtLink atLink = AtLink::Follow);
     // A file that was not put in place is removed.
     ~PendingFile();
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
 
-    // Creates the file, empty, with these permissions.
-    bool open(QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Creates the file, empty. Where it is to replace a file (its links followed), it takes that
+    // file's owner, group and mode; else it is the saver's, with these permissions.
+    bool open(QFileDevice::Permissions permissions = kOwnerOnly);
+    // The same, a new file taking as much of `like` as the saver may give: for a file that goes
+    // with another, such as its backup.
+    bool open(const FileIdentity &like);
     // Appends all the bytes, or fails.
     bool write(const char *data, qsizetype size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
@@ -39,16 +58,23 @@ public:
     QString fileName() const;
     // What went wrong, naming the target as it was given; empty while all went well.
     QString error() const { return m_error; }
+    // Set when open failed because the file to replace is another user's, or of a group not the
+    // saver's, which the saver may not give the new file: replacing it would take it from them.
+    bool ownerNotKept() const { return m_ownerNotKept; }
 
 private:
+    bool create(const FileIdentity *like, unsigned mode);
+    bool takeIdentity(const FileIdentity *like, unsigned mode);
     bool fail(const QString &what, int error);
     void discard();
 
     QString m_target; // as given, for messages
-    QByteArray m_destination; // the file the rename replaces: the target with its links followed
+    AtLink m_atLink;
+    QByteArray m_destination; // what the rename replaces: the target, its links followed when asked
     QByteArray m_name; // the pending file's path
     int m_fd = -1;
     QString m_error;
+    bool m_ownerNotKept = false;
 };
 
 // Removes the files that saves of `path` left behind when they died before their rename.

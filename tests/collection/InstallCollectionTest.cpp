@@ -335,6 +335,39 @@ TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutside
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.ktf")));
 }
 
+// A link that stands in the forms folder under a carried file's name is replaced by the file:
+// what it leads to out of the folder, a form, a control library or nothing, is left as it is,
+// and only the file in the forms folder is registered.
+TEST_F(InstallCollectionTest, LinksStandingAtCarriedNamesAreReplacedNotWrittenThrough)
+{
+    const QString outside = m_profile.root() + QStringLiteral("/outside/");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(writeBytes(outside + QStringLiteral("victim.ktf"), "the user's own form"));
+    ASSERT_TRUE(writeBytes(outside + QStringLiteral("victim.so"), m_controlLibrary));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.ktf"), forms() + QStringLiteral("Invoice.ktf")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.so"), forms() + QStringLiteral("dial.so")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("created.ktf"), forms() + QStringLiteral("New.ktf")));
+    const QMap<QString, QByteArray> before = snapshot(outside);
+    const QByteArray invoice = formBytes(QStringLiteral("Invoice"));
+    const QByteArray created = formBytes(QStringLiteral("New"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), invoice)
+        + entryXml(QStringLiteral("dial.so"), m_controlLibrary) + entryXml(QStringLiteral("New.ktf"), created);
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(outcomes(result), (QStringList{"installed Invoice.ktf", "registered dial.so", "installed New.ktf"}));
+    EXPECT_EQ(snapshot(outside), before);
+    EXPECT_EQ(snapshot(forms()),
+              (QMap<QString, QByteArray>{{QStringLiteral("Invoice.ktf"), invoice},
+                                         {QStringLiteral("dial.so"), m_controlLibrary},
+                                         {QStringLiteral("New.ktf"), created}}));
+    for (const char *name : {"Invoice.ktf", "dial.so", "New.ktf"})
+        EXPECT_FALSE(QFileInfo(forms() + QLatin1StringView(name)).isSymLink()) << name;
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId),
+              QDir(forms()).canonicalPath() + QStringLiteral("/dial.so"));
+}
+
 TEST_F(InstallCollectionTest, DocumentThatCannotBeInstalledChangesNothing)
 {
     // Kept apart from the profile, whose every byte is compared: the sparse file reads as 200 MB.

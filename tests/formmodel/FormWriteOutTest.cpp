@@ -284,4 +284,46 @@ TEST_F(FormWriteOutTest, FormNameThatLeavesTheFormsFolderWritesNothing)
     }
 }
 
+// Links that stand in the form's folder under the names of its files are replaced by the files:
+// what they lead to, there or not, is left as it is. A link that stands at the form's folder
+// itself is no folder of the forms folder, and nothing is written through it.
+TEST_F(FormWriteOutTest, LinksAreReplacedOrRefusedNeverWrittenThrough)
+{
+    const QString outside = m_root.path() + QStringLiteral("/outside/");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    writeBytes(outside + QStringLiteral("victim.so"), "the user's own library");
+    writeBytes(outside + QStringLiteral("victim.dot"), "the user's own template");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.so"), folder() + QStringLiteral("grid.so")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.dot"), folder() + QStringLiteral("Letter.dot")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("created.ico"), folder() + QStringLiteral("Logo.ico")));
+    const QMap<QString, QByteArray> before = snapshot(outside);
+    {
+        LoadedForm form;
+        fillInvoice(form);
+        writeFormContent(form, recorder());
+
+        EXPECT_EQ(snapshot(outside), before);
+        for (const char *name : {"grid.so", "Letter.dot", "Logo.ico"})
+            EXPECT_FALSE(QFileInfo(folder() + QLatin1StringView(name)).isSymLink()) << name;
+        EXPECT_EQ(bytesOf(folder() + QStringLiteral("grid.so")), "grid library bytes");
+        EXPECT_EQ(bytesOf(folder() + QStringLiteral("Letter.dot")), "word template");
+        EXPECT_EQ(form.LogoPath, folder() + QStringLiteral("Logo.ico"));
+        EXPECT_EQ(registered.first(), folder() + QStringLiteral("grid.so"));
+    }
+    {
+        SCOPED_TRACE("a link at the form's folder");
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        ASSERT_TRUE(QFile::link(outside, formsFolder + QStringLiteral("/Invoice")));
+        LoadedForm form;
+        fillInvoice(form);
+        registered.clear();
+        writeFormContent(form, recorder());
+
+        EXPECT_EQ(snapshot(outside), before);
+        EXPECT_TRUE(registered.isEmpty());
+        EXPECT_TRUE(form.LogoPath.isEmpty());
+    }
+}
+
 } // namespace

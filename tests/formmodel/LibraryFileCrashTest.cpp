@@ -2,6 +2,7 @@
 #include "FolderSnapshot.h"
 #include "KilledWriter.h"
 #include "LibraryFile.h"
+#include "OtherUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,17 @@ QStringList namesIn(const QString &path)
     for (const LibraryEntry &entry : read.entries)
         names << entry.name;
     return names;
+}
+
+// The seed and every entry of writers that each entered `each` of theirs (prefix-0, prefix-1 ...):
+// nothing lost, nothing twice.
+void expectEveryEntry(const QStringList &names, const QStringList &prefixes, int each)
+{
+    EXPECT_EQ(names.size(), 1 + prefixes.size() * each);
+    for (const QString &prefix : prefixes) {
+        for (int i = 0; i < each; ++i)
+            EXPECT_TRUE(names.contains(prefix + u'-' + QString::number(i))) << qPrintable(prefix) << i;
+    }
 }
 
 // Temporary files of saves that did not finish, beside the library file or its backup.
@@ -112,10 +124,72 @@ TEST_F(LibraryFileCrashTest, ReaderAndLibraryWritingAtOnceLoseNoEntry)
                        {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)}, kEach);
     ASSERT_FALSE(HasFatalFailure());
 
-    const QStringList names = namesIn(path());
-    EXPECT_EQ(names.size(), 1 + 2 * kEach);
-    for (int i = 0; i < kEach; ++i) {
-        EXPECT_TRUE(names.contains(QStringLiteral("fav-%1").arg(i))) << i;
-        EXPECT_TRUE(names.contains(QStringLiteral("lib-%1").arg(i))) << i;
+    expectEveryEntry(namesIn(path()), {QStringLiteral("fav"), QStringLiteral("lib")}, kEach);
+}
+
+// Two profiles whose library files are two links to one shared file install at once and lose no
+// entry: every name of the file takes the one lock beside it.
+TEST_F(LibraryFileCrashTest, TwoProfilesLinkedToOneFileWritingAtOnceLoseNoEntry)
+{
+    constexpr int kEach = 100;
+    QStringList links;
+    for (const QString &profile : {QStringLiteral("one"), QStringLiteral("two")}) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(profile));
+        links << m_dir.filePath(profile + QStringLiteral("/LocalLibrary.xml"));
     }
+    ASSERT_TRUE(QFile::link(path(), links[0]));
+    ASSERT_EQ(::symlink("../LocalLibrary.xml", QFile::encodeName(links[1]).constData()), 0);
+
+    runWritersTogether(QStringLiteral("librarywriter"),
+                       {links[0], QStringLiteral("library"), QStringLiteral("one"), QString::number(kEach)},
+                       {links[1], QStringLiteral("favorites"), QStringLiteral("two"), QString::number(kEach)}, kEach);
+    ASSERT_FALSE(HasFatalFailure());
+
+    expectEveryEntry(namesIn(path()), {QStringLiteral("one"), QStringLiteral("two")}, kEach);
+    for (const QString &link : links)
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A group-shared library of another user, written through links by its owner and by a member of
+// its group at once: the member, who may not give a new file the owner's name, writes in place
+// under the same lock. No entry is lost, and the file stays the owner's, as it was.
+TEST_F(LibraryFileCrashTest, AnotherUserWritingTheSharedFileAtOnceLosesNoEntryAndLeavesItTheOwners)
+{
+    const std::optional<OtherUser> member = OtherUser::nobody();
+    if (!member)
+        GTEST_SKIP() << "needs root, to give files to another user and run a writer as one";
+    constexpr int kEach = 50;
+    const QByteArray shared = QFile::encodeName(path());
+    ASSERT_EQ(::chown(shared.constData(), 0, member->gid), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 0664), 0);
+    QStringList links;
+    for (const QString &profile : {QStringLiteral("owner"), QStringLiteral("member")}) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(profile));
+        links << m_dir.filePath(profile + QStringLiteral("/LocalLibrary.xml"));
+        ASSERT_TRUE(QFile::link(path(), links.constLast()));
+    }
+    // The member may write in the folders, not give a file to the owner.
+    for (const QString &folder : {m_dir.path(), m_dir.filePath(QStringLiteral("member"))})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+
+    runWritersTogether(QStringLiteral("librarywriter"),
+                       {links[0], QStringLiteral("library"), QStringLiteral("owner"), QString::number(kEach)},
+                       {links[1], QStringLiteral("favorites"), QStringLiteral("member"), QString::number(kEach)}, kEach,
+                       [&](QProcess &writer) { member->startAs(writer); });
+    ASSERT_FALSE(HasFatalFailure());
+    expectEveryEntry(namesIn(path()), {QStringLiteral("owner"), QStringLiteral("member")}, kEach);
+    EXPECT_EQ(ownership(path()), ownership(0, member->gid, 0664));
+
+    // Alone, the member's saves leave the very file where it was.
+    const ino_t inode = inodeOf(path());
+    QProcess writer;
+    member->startAs(writer);
+    writer.start(fixtureProgram(QStringLiteral("librarywriter")),
+                 {links[1], QStringLiteral("favorites"), QStringLiteral("alone"), QStringLiteral("5")});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().data();
+    EXPECT_EQ(namesIn(path()).size(), 1 + 2 * kEach + 5);
+    EXPECT_EQ(inodeOf(path()), inode);
+    EXPECT_EQ(ownership(path()), ownership(0, member->gid, 0664));
+    EXPECT_TRUE(unfinishedLibrarySaves(m_dir.path()).isEmpty());
 }

@@ -465,6 +465,7 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
     const QByteArray first = libraryDocument({form("Invoice", "Sales"), form("Letter", "Sales")});
     writeBytes(libraryPath(), first);
     writeBytes(file.backupPath(), "an old backup");
+    const QFileDevice::Permissions permissions = QFileInfo(libraryPath()).permissions();
 
     ASSERT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
     EXPECT_EQ(bytesOf(file.backupPath()), first);
@@ -506,8 +507,8 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
         EXPECT_EQ(namesOf(file.read().entries),
                   (QStringList{QStringLiteral("Letter@Sales"), QStringLiteral("Memo@Favorites")}));
     }
-    // Owner only, like every file of user data.
-    EXPECT_EQ(QFileInfo(libraryPath()).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // The rewrites keep the mode the file was made with.
+    EXPECT_EQ(QFileInfo(libraryPath()).permissions(), permissions);
 }
 
 TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
@@ -576,6 +577,46 @@ TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrit
         EXPECT_EQ(namesOf(readLibraryFile(libraryPath() + QStringLiteral(".target")).entries),
                   (QStringList{QStringLiteral("Invoice@Sales"), QStringLiteral("Memo@Favorites")}));
         EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), before);
+    }
+}
+
+// A link standing where the library file should be that leads to no file, or goes round, is
+// no missing library: reading and every writer say what it is, and nothing is made through it.
+TEST_F(LibraryFileTest, ALinkThatLeadsToNoFileIsReportedAndNothingIsMadeThroughIt)
+{
+    const QString outside = folder() + QStringLiteral("/outside");
+    const QString gone = outside + QStringLiteral("/LocalLibrary.xml");
+    struct Case {
+        const char *what;
+        QString linkTo;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a link whose file is gone", gone, "symbolic link to"},
+        {"a loop", libraryPath(), "Too many levels of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(libraryPath());
+        ASSERT_TRUE(QFile::link(c.linkTo, libraryPath()));
+        writeBytes(libraryPath() + QStringLiteral(".bak"), libraryDocument({form("Backup", "Sales")}));
+        const auto before = folderState();
+
+        const LibraryRead read = readLibraryFile(libraryPath());
+        const LibraryWriteResult added
+            = LibraryFile(libraryPath())
+                  .AddLibraryForm(QStringLiteral("Invoice"), QStringLiteral("invoice.ktf"), QStringLiteral("Sales"),
+                                  QStringLiteral("d"), QStringLiteral("p"), QStringLiteral("1.0"),
+                                  QStringLiteral("Sales"));
+
+        EXPECT_EQ(read.status, LibraryFileStatus::Unreadable);
+        EXPECT_EQ(added.status, LibraryFileStatus::Unreadable);
+        for (const QString &message : {read.message, added.message}) {
+            EXPECT_TRUE(message.contains(libraryPath()) && message.contains(QLatin1StringView(c.says)))
+                << qPrintable(message);
+        }
+        EXPECT_EQ(folderState(), before);
+        EXPECT_FALSE(QFileInfo::exists(outside));
     }
 }
 

@@ -172,6 +172,28 @@ TEST_F(LibraryStartupTest, MissingLibraryFileComesBackFromItsBackupAndNoOtherDoe
     }
 }
 
+// A library file that is a link whose file is gone (a disk that is not there now) is no missing
+// file: nothing is restored or made through it, wherever it leads, and the user hears of it.
+TEST_F(LibraryStartupTest, ALibraryLinkWhoseFileIsGoneIsReportedAndNothingIsMadeThroughIt)
+{
+    // The empty folder where a disk is mounted when it is there.
+    QTemporaryDir elsewhere;
+    const QString gone = elsewhere.filePath(QStringLiteral("LocalLibrary.xml"));
+    ASSERT_TRUE(QFile::link(gone, libraryPath()));
+    ASSERT_TRUE(writeFile(libraryPath() + QStringLiteral(".bak"), kBackup));
+
+    EXPECT_EQ(start(QString()), LibraryStartup::Outcome::WindowReady);
+
+    EXPECT_TRUE(QFileInfo(libraryPath()).isSymLink());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), kBackup);
+    EXPECT_EQ(outline(window), QString());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QString::fromLatin1(frmLibrary::UnreadableLibraryText))
+                && prompts.messages[0].contains(gone))
+        << qPrintable(prompts.messages[0]);
+}
+
 TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLocalLibrary)
 {
     ASSERT_TRUE(writeFile(libraryPath(), kLibrary));

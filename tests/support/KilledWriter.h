@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 // The files in `folder` that saves of `fileName` left before their rename: in progress, or killed.
@@ -50,12 +51,14 @@ inline void expectWholeAppends(const QStringList &names, const QStringList &expe
 }
 
 // Two writers of prefixA-0… and prefixB-0… (count each) saving to one store at once, both to
-// their normal end.
+// their normal end; `prepareB` may set the second up before it starts (to run as another user).
 inline void runWritersTogether(const QString &name, const QStringList &argumentsA, const QStringList &argumentsB,
-                               qsizetype count)
+                               qsizetype count, const std::function<void(QProcess &)> &prepareB = {})
 {
     QProcess first;
     QProcess second;
+    if (prepareB)
+        prepareB(second);
     first.start(fixtureProgram(name), argumentsA);
     second.start(fixtureProgram(name), argumentsB);
     for (QProcess *process : {&first, &second}) {

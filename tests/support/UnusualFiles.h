@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // What may stand where a program expects its own regular file: a pipe that nobody writes, an
 // endless device, a folder, links, and a file too large to be one of ours.
@@ -79,6 +81,37 @@ inline mode_t fileTypeAt(const QString &path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+// The names that may lead to one file: the file `real/LocalLibrary.xml` under `folder`, holding
+// `content`, and the links to it that a user may make, absolute, relative, a chain of two, and one
+// through a linked folder.
+struct NamesOfOneFile {
+    QString file;
+    QStringList links;
+};
+
+inline void makeNamesOfOneFile(const QString &folder, const QByteArray &content, NamesOfOneFile &names)
+{
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("real")));
+    names.file = folder + QStringLiteral("/real/LocalLibrary.xml");
+    QFile file(names.file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+    file.close();
+    const std::pair<const char *, const char *> links[] = {
+        {"absolute.xml", nullptr},
+        {"relative.xml", "real/LocalLibrary.xml"},
+        {"chained.xml", "relative.xml"},
+        {"linked-folder", "."},
+    };
+    for (const auto &[name, target] : links) {
+        const QByteArray to = target ? QByteArray(target) : QFile::encodeName(names.file);
+        ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(folder + u'/' + QLatin1StringView(name)).constData()), 0);
+    }
+    names.links
+        = QStringList{folder + QStringLiteral("/absolute.xml"), folder + QStringLiteral("/relative.xml"),
+                      folder + QStringLiteral("/chained.xml"), folder + QStringLiteral("/linked-folder/chained.xml")};
 }
 
 // Runs `work` and fails the test unless it ends within `limit`. A reader blocked on a FIFO at

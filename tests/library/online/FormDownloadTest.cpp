@@ -249,6 +249,37 @@ TEST_F(FormDownloadTest, HostileListsAndAnswersKeepTheOlderFilesAndStayInTheForm
     }
 }
 
+// A link that stands in the forms folder under a downloaded file's name is replaced by the file:
+// what it leads to out of the folder, there or not, is left as it is, and only the file in the
+// forms folder is registered.
+TEST_F(FormDownloadTest, LinksStandingAtDownloadedNamesAreReplacedNotWrittenThrough)
+{
+    const QString outside = fixture.dir.filePath(QStringLiteral("outside/"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(writeBytes(outside + QStringLiteral("victim.ktf"), "the user's own form"));
+    ASSERT_TRUE(QFile::copy(kFixtureLibrary, outside + QStringLiteral("victim.so")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.ktf"), forms() + QStringLiteral("Invoice.ktf")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("victim.so"), forms() + QStringLiteral("Dial.so")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("created.ktf"), forms() + QStringLiteral("Order.KTF")));
+    const auto before = snapshot(outside);
+
+    const CollectionInstallResult result = download(QStringLiteral("Invoice.ktf;Dial.so;Order.KTF;"));
+
+    EXPECT_EQ(outcomes(result),
+              (QStringList{outcome(CollectionEntryOutcome::FormInstalled, "Invoice.ktf"),
+                           outcome(CollectionEntryOutcome::LibraryRegistered, "Dial.so"),
+                           outcome(CollectionEntryOutcome::FormInstalled, "Order.KTF")}));
+    EXPECT_EQ(snapshot(outside), before);
+    EXPECT_EQ(snapshot(forms()),
+              (QMap<QString, QByteArray>{{QStringLiteral("Invoice.ktf"), formBytes("Invoice")},
+                                         {QStringLiteral("Dial.so"), bytesOf(kFixtureLibrary)},
+                                         {QStringLiteral("Order.KTF"), formBytes("Order")}}));
+    for (const char *name : {"Invoice.ktf", "Dial.so", "Order.KTF"})
+        EXPECT_FALSE(QFileInfo(forms() + QLatin1StringView(name)).isSymLink()) << name;
+    EXPECT_EQ(platform::registeredControlLibrary(fixture.registry, kProgId),
+              QDir(forms()).canonicalPath() + QStringLiteral("/Dial.so"));
+}
+
 // The window over the downloader: Begin, the report, and the closing question only when a
 // form was entered and only in the normal mode.
 TEST_F(FormDownloadTest, TheWindowReportsAndAsksOnlyWhenFormsCameInItsNormalMode)

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 #include "FileLock.h"
+#include "FolderSnapshot.h"
+#include "OtherUser.h"
 #include "UnusualFiles.h"
 
 #include <QDir>
@@ -38,21 +40,67 @@ QStringList filesIn(const QString &folder)
 
 } // namespace
 
-TEST(AtomicFileTest, ReplacesTheWholeFileWithItsPermissions)
+TEST(AtomicFileTest, ANewFileGetsItsPermissionsAndAReplacedOneKeepsItsOwn)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LocalLibrary.xml"));
     ASSERT_TRUE(writeFileAtomically(path, "old"));
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(writeFileAtomically(path, "new and longer"));
     EXPECT_EQ(fileBytes(path), QByteArray("new and longer"));
-    EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 
-    ASSERT_TRUE(writeFileAtomically(path, "shared",
-                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther));
+    // The mode its user gave the file stays, as editors keep it, whatever a new file would get.
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, shared));
+    const QString made = dir.filePath(QStringLiteral("made.txt"));
+    for (const QString &file : {path, made}) {
+        ASSERT_TRUE(writeFileAtomically(file, "shared",
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        EXPECT_EQ(fileBytes(file), QByteArray("shared"));
+    }
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0777,
-              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LocalLibrary.xml")});
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                  | QFileDevice::ReadOther);
+    EXPECT_EQ(QFileInfo(made).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOther);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("LocalLibrary.xml"), QStringLiteral("made.txt")}));
+}
+
+// Root gives the new file the replaced one's owner and group, so a save run as root leaves a
+// user's file the user's. A saver who may not keep them leaves the file as it is and says why.
+TEST(AtomicFileTest, AReplacedFileKeepsItsOwnerOrIsLeftAsItIs)
+{
+    const std::optional<OtherUser> nobody = OtherUser::nobody();
+    if (!nobody)
+        GTEST_SKIP() << "needs root, to give a file to another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString path = dir.filePath(QStringLiteral("LocalLibrary.xml"));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->uid, nobody->gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ino_t before = inodeOf(path);
+
+    ASSERT_TRUE(writeFileAtomically(path, "saved by root"));
+    EXPECT_EQ(fileBytes(path), QByteArray("saved by root"));
+    EXPECT_EQ(ownership(path), ownership(nobody->uid, nobody->gid, 0640));
+    EXPECT_NE(inodeOf(path), before) << "replaced, not written over";
+
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    AtomicWriteResult result;
+    {
+        const ActingAs saver(*nobody);
+        ASSERT_TRUE(saver.acting());
+        result = writeFileAtomically(path, "taken from root");
+    }
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error.contains(path) && result.error.contains(QStringLiteral("owner")))
+        << qPrintable(result.error);
+    EXPECT_EQ(fileBytes(path), QByteArray("saved by root"));
+    EXPECT_EQ(ownership(path), ownership(0, 0, 0666));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("LocalLibrary.xml")});
 }
 
 TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
@@ -68,22 +116,16 @@ TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
 TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
-    const QString target = dir.filePath(QStringLiteral("real/LocalLibrary.xml"));
-    ASSERT_TRUE(writeFileAtomically(target, "old"));
-    const QString absolute = dir.filePath(QStringLiteral("absolute.xml"));
-    const QString relative = dir.filePath(QStringLiteral("relative.xml"));
-    const QString chained = dir.filePath(QStringLiteral("chained.xml"));
-    ASSERT_TRUE(QFile::link(target, absolute));
-    ASSERT_EQ(::symlink("real/LocalLibrary.xml", QFile::encodeName(relative).constData()), 0);
-    ASSERT_EQ(::symlink("relative.xml", QFile::encodeName(chained).constData()), 0);
+    NamesOfOneFile names;
+    makeNamesOfOneFile(dir.path(), "old", names);
+    ASSERT_FALSE(HasFatalFailure());
 
-    for (const QString &link : {absolute, relative, chained}) {
+    for (const QString &link : names.links) {
         SCOPED_TRACE(link.toStdString());
         const QByteArray bytes = "written through " + QFile::encodeName(link);
         ASSERT_TRUE(writeFileAtomically(link, bytes));
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        EXPECT_EQ(fileBytes(target), bytes);
+        EXPECT_EQ(fileBytes(names.file), bytes);
     }
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("real"))), QStringList{QStringLiteral("LocalLibrary.xml")});
 
@@ -94,6 +136,46 @@ TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
     EXPECT_FALSE(looped);
     EXPECT_TRUE(looped.error.contains(loop)) << qPrintable(looped.error);
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
+}
+
+// What outside input writes replaces a link that stands at its name, never what the link leads
+// to, whether that is there or not.
+TEST(AtomicFileTest, ASaveThatReplacesLinksLeavesWhatTheyLeadTo)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString forms = dir.filePath(QStringLiteral("Forms"));
+    ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(forms));
+    const QString victim = outside + QStringLiteral("/victim.ktf");
+    ASSERT_TRUE(writeFileAtomically(victim, "the user's own"));
+    const QString created = outside + QStringLiteral("/created.ktf");
+    struct Case {
+        const char *what;
+        QString linkTo;
+    };
+    const Case cases[] = {
+        {"a link to a file out of the folder", victim},
+        {"a link whose file is not there", created},
+        {"a link to a folder", outside},
+        {"a relative link", QStringLiteral("../outside/victim.ktf")},
+        {"a link to itself", forms + QStringLiteral("/Form.ktf")},
+    };
+    const QString path = forms + QStringLiteral("/Form.ktf");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.linkTo).constData(), QFile::encodeName(path).constData()), 0);
+        const QMap<QString, QByteArray> before = snapshot(outside);
+
+        const AtomicWriteResult written = writeFileAtomically(path, "came from outside", kOwnerOnly, AtLink::Replace);
+
+        ASSERT_TRUE(written) << qPrintable(written.error);
+        EXPECT_EQ(fileTypeAt(path), S_IFREG);
+        EXPECT_EQ(fileBytes(path), QByteArray("came from outside"));
+        EXPECT_EQ(snapshot(outside), before);
+        EXPECT_EQ(filesIn(forms), QStringList{QStringLiteral("Form.ktf")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(created));
 }
 
 TEST(AtomicFileTest, ReadWholeFileReadsOnlyARegularFileWithinTheCap)

@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "KilledWriter.h"
+#include "OtherUser.h"
 #include "UnusualFiles.h"
 
 #include <QDir>
@@ -45,6 +46,54 @@ struct Appender {
             return write;
         };
     }
+};
+
+// An edit that puts `content` in place of whatever was there.
+FileEditor replaceWith(const QByteArray &content)
+{
+    return [content](QByteArray &bytes, bool) {
+        bytes = content;
+        return true;
+    };
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0)
+        << qPrintable(link);
+}
+
+// A folder of its own for a file that several users share (`shared`), and one for the saver's
+// links and backups (`own`), both open to everyone so that another user may write there.
+class SharedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_nobody = OtherUser::nobody();
+        if (!m_nobody)
+            GTEST_SKIP() << "needs root, to give files to another user and act as one";
+        for (const QString &folder : {m_dir.path(), shared(), own()}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        }
+    }
+    QString shared() const { return m_dir.filePath(QStringLiteral("shared")); }
+    QString own() const { return m_dir.filePath(QStringLiteral("own")); }
+    QString sharedFile() const { return shared() + u'/' + QString::fromLatin1(kName); }
+    QString link() const { return own() + u'/' + QString::fromLatin1(kName); }
+
+    // The shared file, holding `bytes`, owned as given, and the saver's link to it.
+    void makeSharedFile(const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
+    {
+        ASSERT_TRUE(writeFileAtomically(sharedFile(), bytes));
+        ASSERT_EQ(::chown(QFile::encodeName(sharedFile()).constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(sharedFile()).constData(), mode), 0);
+        QFile::remove(link());
+        makeLink(sharedFile(), link());
+    }
+
+    QTemporaryDir m_dir;
+    std::optional<OtherUser> m_nobody;
 };
 
 } // namespace
@@ -194,6 +243,9 @@ TEST(FileEditTest, OnlyARegularFileIsEdited)
             EXPECT_TRUE(result.error.startsWith(QStringLiteral("Could not read ") + path)) << qPrintable(result.error);
         }
     }
+    // Nor is a lock file made beside what a link leads to when that is no file of ours.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/zero.lock")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".fifo.lock")));
 }
 
 TEST(FileEditTest, ABackupThatCannotBeWrittenIsSaidAfterTheSave)
@@ -208,4 +260,164 @@ TEST(FileEditTest, ABackupThatCannotBeWrittenIsSaidAfterTheSave)
     EXPECT_EQ(result.status, FileEditStatus::Saved);
     EXPECT_TRUE(result.backupError.contains(options.backupPath)) << qPrintable(result.backupError);
     EXPECT_EQ(fileBytes(path), QByteArray("old edited"));
+}
+
+// Every name of a file leads to one lock, beside the file itself: two profiles whose library files
+// are links to one file take turns with it.
+TEST(FileEditTest, EveryNameOfAFileIsEditedUnderOneLock)
+{
+    QTemporaryDir dir;
+    NamesOfOneFile names;
+    makeNamesOfOneFile(dir.path(), "shared", names);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString lockPath = FileLock::lockPathFor(names.file);
+    EXPECT_EQ(lockPath, names.file + QStringLiteral(".lock"));
+    for (const QString &name : names.links) {
+        SCOPED_TRACE(name.toStdString());
+        FileLock holder(lockPath);
+        ASSERT_TRUE(holder.tryLock(std::chrono::milliseconds(0)));
+        EXPECT_EQ(QFileInfo(FileLock::lockPathFor(name)).canonicalFilePath(), QFileInfo(lockPath).canonicalFilePath());
+        FileEditOptions options;
+        options.lockTimeout = std::chrono::milliseconds(20);
+        Appender edit;
+        EXPECT_EQ(editFile(name, options, edit.editor()).status, FileEditStatus::Busy);
+        holder.unlock();
+        EXPECT_EQ(editFile(name, options, edit.editor()).status, FileEditStatus::Saved);
+        EXPECT_TRUE(QFileInfo(name).isSymLink());
+    }
+    EXPECT_EQ(fileBytes(names.file), QByteArray("shared edited edited edited edited"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("LocalLibrary.xml"), QStringLiteral("LocalLibrary.xml.lock")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".lock")), QStringList());
+}
+
+// What opens through a path can be edited through it, and what cannot says why, by the same
+// limit: the kernel's, 40 links.
+TEST(FileEditTest, ReadingAndEditingFollowLinksAlike)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        int links; // a chain of this many to a file; 0 for a loop
+        bool follows;
+    };
+    const Case cases[] = {{"40 links", 40, true}, {"41 links", 41, false}, {"a loop", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QString::fromLatin1(c.what));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeFileAtomically(folder + QStringLiteral("/file"), "old"));
+        QString path = folder + QStringLiteral("/file");
+        for (int i = 0; i < c.links; ++i) {
+            const QString next = folder + QStringLiteral("/link%1").arg(i);
+            makeLink(QFileInfo(path).fileName(), next);
+            path = next;
+        }
+        if (c.links == 0) {
+            path = folder + QStringLiteral("/loop");
+            makeLink(QStringLiteral("round"), path);
+            makeLink(QStringLiteral("loop"), folder + QStringLiteral("/round"));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before
+            = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        QByteArray bytes;
+        QString message;
+        const FileRead read = readWholeFile(path, bytes, message);
+        Appender edit;
+        const FileEditResult edited = editFile(path, FileEditOptions{}, edit.editor());
+
+        if (c.follows) {
+            EXPECT_EQ(read, FileRead::Ok) << qPrintable(message);
+            EXPECT_EQ(edited.status, FileEditStatus::Saved) << qPrintable(edited.error);
+            EXPECT_EQ(fileBytes(folder + QStringLiteral("/file")), QByteArray("old edited"));
+            continue;
+        }
+        EXPECT_EQ(read, FileRead::Unreadable);
+        EXPECT_EQ(edited.status, FileEditStatus::Unreadable);
+        EXPECT_EQ(edit.calls, 0);
+        for (const QString &why : {message, edited.error}) {
+            EXPECT_TRUE(why.contains(path) && why.contains(QStringLiteral("Too many levels of symbolic links")))
+                << qPrintable(why);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  before);
+        EXPECT_EQ(fileBytes(folder + QStringLiteral("/file")), QByteArray("old"));
+    }
+}
+
+// Root saving another user's file through a link leaves it theirs, with their group and mode; its
+// new backup and lock file go with it, so that the user may go on using them.
+TEST_F(SharedFileTest, ASaveKeepsTheFilesOwnerGroupAndModeAndItsNewBackupAndLockTakeThem)
+{
+    makeSharedFile("old", m_nobody->uid, m_nobody->gid, 0664);
+    ASSERT_FALSE(HasFatalFailure());
+    FileEditOptions options;
+    options.backupPath = link() + QStringLiteral(".bak");
+
+    for (const QByteArray &content : {QByteArray("new"), QByteArray("newer")}) {
+        ASSERT_EQ(editFile(link(), options, replaceWith(content)).status, FileEditStatus::Saved);
+        EXPECT_TRUE(QFileInfo(link()).isSymLink());
+        EXPECT_EQ(fileBytes(sharedFile()), content);
+        EXPECT_EQ(ownership(sharedFile()), ownership(m_nobody->uid, m_nobody->gid, 0664));
+        EXPECT_EQ(ownership(options.backupPath), ownership(m_nobody->uid, m_nobody->gid, 0664));
+    }
+    EXPECT_EQ(fileBytes(options.backupPath), QByteArray("new"));
+    // Those who may write the file may take its lock, and no one else.
+    EXPECT_EQ(ownership(FileLock::lockPathFor(link())), ownership(m_nobody->uid, m_nobody->gid, 0660));
+    EXPECT_EQ(QDir(shared()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QString::fromLatin1(kName), QString::fromLatin1(kName) + QStringLiteral(".lock")}));
+}
+
+// A saver who may not give a new file the owner of the one it would replace writes over its
+// content instead, under the lock: the file stays the one it was, longer or shorter.
+TEST_F(SharedFileTest, AnotherUsersFileIsWrittenInPlaceAndStaysTheirs)
+{
+    makeSharedFile(QByteArray(200, 'o'), 0, m_nobody->gid, 0664);
+    ASSERT_FALSE(HasFatalFailure());
+    const ino_t inode = inodeOf(sharedFile());
+    FileEditOptions options;
+    options.backupPath = link() + QStringLiteral(".bak");
+
+    for (const QByteArray &content : {QByteArray(300, 'l'), QByteArray("short")}) {
+        SCOPED_TRACE(content.size());
+        FileEditResult result;
+        {
+            const ActingAs saver(*m_nobody);
+            ASSERT_TRUE(saver.acting());
+            result = editFile(link(), options, replaceWith(content));
+        }
+        EXPECT_EQ(result.status, FileEditStatus::Saved) << qPrintable(result.error);
+        EXPECT_TRUE(result.backupError.isEmpty()) << qPrintable(result.backupError);
+        EXPECT_EQ(fileBytes(sharedFile()), content);
+        EXPECT_EQ(inodeOf(sharedFile()), inode);
+        EXPECT_EQ(ownership(sharedFile()), ownership(0, m_nobody->gid, 0664));
+        EXPECT_TRUE(unfinishedSaves(shared(), QString::fromLatin1(kName)).isEmpty());
+    }
+    // The backup is the saver's own, beside the saver's link, with the file's group and mode.
+    EXPECT_EQ(fileBytes(options.backupPath), QByteArray(300, 'l'));
+    EXPECT_EQ(ownership(options.backupPath), ownership(m_nobody->uid, m_nobody->gid, 0664));
+}
+
+// A write in place that does not fit (a full disk) puts the old content back.
+TEST_F(SharedFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheOldContent)
+{
+    const QByteArray old(200, 'o');
+    makeSharedFile(old, 0, m_nobody->gid, 0664);
+    ASSERT_FALSE(HasFatalFailure());
+    const ino_t inode = inodeOf(sharedFile());
+    FileEditResult result;
+    {
+        const ActingAs saver(*m_nobody);
+        ASSERT_TRUE(saver.acting());
+        const FileSizeLimit fullDisk(250);
+        result = editFile(link(), FileEditOptions{}, replaceWith(QByteArray(300, 'n')));
+    }
+    EXPECT_EQ(result.status, FileEditStatus::SaveFailed);
+    EXPECT_TRUE(result.error.contains(link())) << qPrintable(result.error);
+    EXPECT_EQ(fileBytes(sharedFile()), old);
+    EXPECT_EQ(inodeOf(sharedFile()), inode);
+    EXPECT_EQ(ownership(sharedFile()), ownership(0, m_nobody->gid, 0664));
 }
