@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -170,6 +171,38 @@ TEST_F(LibraryStartupTest, MissingLibraryFileComesBackFromItsBackupAndNoOtherDoe
         if (c.backup) {
             EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), *c.backup) << "the backup is left as it was";
         }
+    }
+}
+
+// The start-up loads the library file for the window and again, once the window is on screen,
+// for the update offers: what is wrong with the file is told once.
+TEST_F(LibraryStartupTest, AStartTellsTheLibraryFilesProblemsOnce)
+{
+    QByteArray longField = kLibrary;
+    longField.replace("Rent a flat", QByteArray(kMaxLibraryFieldLength + 1, 'r'));
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *told;
+    } cases[] = {
+        {"damaged", "<LocalLibrary><Forms><Form><Name>Lease", frmLibrary::UnreadableLibraryText},
+        {"an over-long field", longField, frmLibrary::CutEntriesText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(libraryPath(), c.file));
+        prompts.messages.clear();
+        frmLibrary fresh(services);
+        QSignalSpy loads(&fresh.treeModel(), &QAbstractItemModel::modelReset);
+
+        ASSERT_EQ(LibraryStartup(services).run(QString(), fresh), LibraryStartup::Outcome::WindowReady);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads.size() == 2 && !fresh.isWaiting(); }, 10000))
+            << "the offers load the library again";
+
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(c.told)))
+            << prompts.messages[0].toStdString();
     }
 }
 
