@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneServices.h"
+#include "HeldFile.h"
 #include "WebDownload.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ public:
         Outcome outcome = Outcome::Corrupted;
         // Why a download failed, for a page script that called the open; empty otherwise.
         QString downloadError;
+        // The file a download fetched, which path now names: it goes when this is let go.
+        platform::HeldFile temporaryForm;
     };
 
     struct Hooks {
@@ -58,8 +61,8 @@ public:
     static std::optional<double> downloadShare(qint64 received, qint64 total);
 
 private:
-    // Why the download failed, if it did.
-    std::optional<WebReply> download(QString &path);
+    // Why the download failed, if it did; on success `temporaryForm` holds the fetched file.
+    std::optional<WebReply> download(QString &path, platform::HeldFile &temporaryForm);
     void status(const char *text) const;
 
     CorvaneServices m_services;
