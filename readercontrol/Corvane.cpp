@@ -160,7 +160,7 @@ QVariant Corvane::OpenKTF(QString &KTF_Path)
          .requests = m_requests});
     m_Cancel = false;
     bool cancel = false;
-    FormOpening::Result result = opening.run(KTF_Path, data.form, cancel);
+    FormOpening::Result result = opening.run(KTF_Path, data, cancel);
     if (!self)
         return QVariant();
     if (result.temporaryForm.isHeld())

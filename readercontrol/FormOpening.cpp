@@ -80,8 +80,21 @@ std::optional<WebReply> FormOpening::download(QString &path, platform::HeldFile 
     return std::nullopt;
 }
 
-FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &cancel)
+bool FormOpening::trusted(const LoadedForm &form, TrustAnswers &answers) const
 {
+    if (TrustRecords::isTrusted(m_services.settings, form))
+        return true;
+    const TrustAnswers::key_type key{form.FormSigned, form.Publisher, form.Name};
+    if (const auto answered = answers.find(key); answered != answers.end())
+        return answered->second;
+    const bool answer = m_services.prompts.askTrust(form);
+    answers.emplace(key, answer);
+    return answer;
+}
+
+FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &cancel)
+{
+    LoadedForm &form = module.form;
     cancel = false;
     Result result;
     if (isWebAddress(path)) {
@@ -106,7 +119,7 @@ FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &canc
     }
     status(LoadingText);
 
-    if (!TrustRecords::isTrusted(m_services.settings, form) && !m_services.prompts.askTrust(form)) {
+    if (!trusted(form, module.trustAnswers)) {
         result.outcome = Outcome::NotTrusted;
         status(NotTrustedText);
         return result;
