@@ -30,8 +30,9 @@ struct ModuleData {
 
 // The module data of each thread, owned by one instance of the control library. The first use on
 // a thread runs the library's start-up for it (Main), which declares the controls safe for
-// scripting and for initialising; every open still asks the trust question before it writes,
-// registers or runs anything of a form. A thread's data goes when the thread ends.
+// scripting and for initialising; every open still needs the form trusted, on record or by the
+// thread's answer, before it writes, registers or runs anything of it. A thread's data goes when
+// the thread ends.
 class ThreadModules {
 public:
     ThreadModules() = default;
