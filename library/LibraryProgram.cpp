@@ -5,6 +5,7 @@
 #include "frmLibrary.h"
 
 #include <QApplication>
+#include <QByteArrayList>
 #include <QMessageBox>
 
 namespace Stackwell {
@@ -32,6 +33,21 @@ LibraryProgram::LibraryProgram()
 bool LibraryProgram::isSilentInstall(const QString &commandLine)
 {
     return parseLibraryCommandLine(commandLine).silent;
+}
+
+QByteArray LibraryProgram::silentInstallPlatforms(const QProcessEnvironment &environment)
+{
+    const bool x11 = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    // Wayland first where Qt itself would take it: in a Wayland session, or with no X display.
+    const bool waylandSession = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+    QByteArrayList platforms;
+    if (wayland && (waylandSession || !x11))
+        platforms << "wayland";
+    if (x11)
+        platforms << "xcb";
+    platforms << "offscreen";
+    return platforms.join(';');
 }
 
 int LibraryProgram::run(const QString &commandLine)

@@ -9,6 +9,8 @@
 #include "ProgramExit.h"
 #include "Settings.h"
 
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace Stackwell {
@@ -30,6 +32,11 @@ public:
 
     // A silent install says everything on standard error and needs no display.
     static bool isSilentInstall(const QString &commandLine);
+    // The window platforms a silent install tries in turn, for QT_QPA_PLATFORM when the user set
+    // none: those of the displays the environment names, then offscreen, so that a display that
+    // cannot be opened (no server, a socket that is gone) ends in offscreen drawing rather than an
+    // abort.
+    static QByteArray silentInstallPlatforms(const QProcessEnvironment &environment);
 
 private:
     bool m_silent = false;

@@ -141,12 +141,10 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
     } else {
         read = readLibraryFile(sPath);
     }
-    if (read.status != LibraryFileStatus::Ok) {
-        showLoadFailure(read, address);
+    tellLoadProblems(read, address);
+    if (read.status != LibraryFileStatus::Ok)
         return read.status == LibraryFileStatus::Missing ? TreeLoad::Read : TreeLoad::Refused;
-    }
 
-    showCutEntries(read);
     m_model->addEntries(read.entries);
     for (const LibraryNode *node : m_model->nodesToOpen())
         m_trvLibrary->expand(m_model->indexOf(node));
@@ -155,28 +153,34 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
     return TreeLoad::Read;
 }
 
-void frmLibrary::showLoadFailure(const LibraryRead &read, bool online)
+QString frmLibrary::loadProblems(const LibraryRead &read, bool online)
 {
     // A missing file is an empty library; one that is there but cannot be read is not, and the
     // user hears of it rather than seeing an empty tree.
     if (read.status == LibraryFileStatus::Missing)
-        return;
-    const char *text = online ? UnreadableCatalogueText : UnreadableLibraryText;
-    m_services.prompts.showMessage(this, QString::fromLatin1(text) + u'\n' + read.message,
-                                   QString::fromLatin1(kLibraryTitle));
-}
-
-void frmLibrary::showCutEntries(const LibraryRead &read)
-{
+        return {};
+    if (read.status != LibraryFileStatus::Ok)
+        return QString::fromLatin1(online ? UnreadableCatalogueText : UnreadableLibraryText) + u'\n' + read.message;
     if (read.cut.isEmpty())
-        return;
+        return {};
     // The first few show what is wrong; thousands of lines would not fit a message box.
     constexpr qsizetype kShown = 10;
     QStringList lines{QString::fromLatin1(CutEntriesText)};
     lines << read.cut.mid(0, kShown);
     if (read.cut.size() > kShown)
         lines << QStringLiteral("and %1 more.").arg(read.cut.size() - kShown);
-    m_services.prompts.showMessage(this, lines.join(u'\n'), QString::fromLatin1(kLibraryTitle));
+    return lines.join(u'\n');
+}
+
+void frmLibrary::tellLoadProblems(const LibraryRead &read, bool online)
+{
+    const QString problems = loadProblems(read, online);
+    // The start-up loads the local file twice (for the window, then for the update offers), and
+    // the offers load it again after each download: the same problems were told the first time.
+    if (!online && std::exchange(m_toldLocalProblems, problems) == problems)
+        return;
+    if (!problems.isEmpty())
+        m_services.prompts.showMessage(this, problems, QString::fromLatin1(kLibraryTitle));
 }
 
 void frmLibrary::loadLocalWithOffers(bool restore)

@@ -157,8 +157,11 @@ private:
     void createShortcut();
     void deleteSelected();
     void openHelp();
-    void showLoadFailure(const LibraryRead &read, bool online);
-    void showCutEntries(const LibraryRead &read);
+    // What the user hears of a library document that was read: why it could not be read, or
+    // which entries are shown cut. The local file's problems are told once, not at every
+    // reload of the same file.
+    static QString loadProblems(const LibraryRead &read, bool online);
+    void tellLoadProblems(const LibraryRead &read, bool online);
 
     void clearToolBar(int except = -1);
     void showTip(int index);
@@ -174,6 +177,7 @@ private:
     ShownLoad m_shownLoad = ShownLoad::None;
     LibraryTreeModel *m_model;
     QList<InstalledLibrary> m_installed;
+    QString m_toldLocalProblems; // what the last load of the local file told, or had to tell
     std::optional<SelectedForm> m_selected;
     bool m_signedOn = false;
     QString m_currentUser;

@@ -10,11 +10,12 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const QString commandLine = arguments.join(u' ');
-    // A silent install run where there is no display (a script over ssh) draws its windows
-    // offscreen rather than failing before it starts.
-    if (Stackwell::LibraryProgram::isSilentInstall(commandLine) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A silent install uses the display when it can be opened, and otherwise (a script over ssh,
+    // a DISPLAY whose server is gone) draws its windows offscreen rather than failing before it
+    // starts: Qt tries the platforms of the list in turn.
+    if (Stackwell::LibraryProgram::isSilentInstall(commandLine) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM",
+                Stackwell::LibraryProgram::silentInstallPlatforms(QProcessEnvironment::systemEnvironment()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stackwell"));

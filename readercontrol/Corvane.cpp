@@ -160,9 +160,11 @@ QVariant Corvane::OpenKTF(QString &KTF_Path)
          .requests = m_requests});
     m_Cancel = false;
     bool cancel = false;
-    const FormOpening::Result result = opening.run(KTF_Path, data.form, cancel);
+    FormOpening::Result result = opening.run(KTF_Path, data, cancel);
     if (!self)
         return QVariant();
+    if (result.temporaryForm.isHeld())
+        m_temporaryForms.push_back(std::move(result.temporaryForm));
     m_Cancel = cancel;
     if (result.outcome != FormOpening::Outcome::Written)
         return result.downloadError.isEmpty() ? QVariant() : QVariant(result.downloadError);

@@ -2,6 +2,7 @@
 
 #include "ControlScripts.h"
 #include "CorvaneServices.h"
+#include "HeldFile.h"
 #include "LogoAnimation.h"
 #include "PropertyBag.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class EventLabel;
 class KTProgressBar;
@@ -129,6 +131,8 @@ private:
     readercontrol::ControlScripts m_scripts;
     std::unique_ptr<platform::ControlSites> m_formControls;
     QString m_KTF;
+    // The forms its downloads fetched, which KTF or a page's script may name: they go with it.
+    std::vector<platform::HeldFile> m_temporaryForms;
     bool m_Cancel = false;
     bool m_showQueued = false;
     WebRequests *m_requests; // a child: the control's download ends with it

@@ -1,5 +1,6 @@
 #include "FormOpening.h"
 
+#include "ControlFolder.h"
 #include "ControlLibraries.h"
 #include "DataFolder.h"
 #include "FileNames.h"
@@ -11,14 +12,19 @@
 #include "ReaderSettings.h"
 #include "TrustRecords.h"
 
-#include <QFile>
-
 #include <cmath>
 
 namespace {
 
 // Only this exact text marks a form as signed in a page.
 const QString kSignedText = QStringLiteral("True");
+
+WebReply failure(const QString &error)
+{
+    WebReply failed;
+    failed.error = error;
+    return failed;
+}
 
 } // namespace
 
@@ -45,16 +51,17 @@ void FormOpening::status(const char *text) const
         m_hooks.showStatus(QString::fromLatin1(text));
 }
 
-std::optional<WebReply> FormOpening::download(QString &path)
+std::optional<WebReply> FormOpening::download(QString &path, platform::HeldFile &temporaryForm)
 {
     status(DownloadingText);
-    // A new file of our own each time, never one that someone else could have put in its place.
+    // What the downloads of hosts that died left in the folder.
+    readercontrol::removeLeftoversIn(m_services.folder);
+    // A new file of our own each time, never one that someone else could have put in its place,
+    // held while the download runs so that no other host's clean-up takes its name.
     const QString temporary = readercontrol::GetTempFile(QStringLiteral("ktf"), m_services.folder);
-    if (temporary.isEmpty()) {
-        WebReply failed;
-        failed.error = QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder);
-        return failed;
-    }
+    platform::HeldFile reserved;
+    if (temporary.isEmpty() || !reserved.hold(temporary))
+        return failure(QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder));
 
     ktWebDownload downloader;
     downloader.setRequests(m_hooks.requests);
@@ -62,22 +69,36 @@ std::optional<WebReply> FormOpening::download(QString &path)
         if (m_hooks.downloadProgress)
             m_hooks.downloadProgress(received, total);
     });
-    // The download replaces the reserved file whole, and only when every byte has come.
+    // The download replaces the reserved file whole, and only when every byte has come; a failed
+    // one leaves the reserved file, which goes with `reserved`.
     const WebReply reply = downloader.DownloadFile(path, temporary);
-    if (!reply) {
-        QFile::remove(temporary);
+    if (!reply)
         return reply;
-    }
+    if (!temporaryForm.hold(temporary))
+        return failure(QStringLiteral("The downloaded form %1 was removed before it could be opened.").arg(temporary));
     path = temporary;
     return std::nullopt;
 }
 
-FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &cancel)
+bool FormOpening::trusted(const LoadedForm &form, TrustAnswers &answers) const
 {
+    if (TrustRecords::isTrusted(m_services.settings, form))
+        return true;
+    const TrustAnswers::key_type key{form.FormSigned, form.Publisher, form.Name};
+    if (const auto answered = answers.find(key); answered != answers.end())
+        return answered->second;
+    const bool answer = m_services.prompts.askTrust(form);
+    answers.emplace(key, answer);
+    return answer;
+}
+
+FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &cancel)
+{
+    LoadedForm &form = module.form;
     cancel = false;
     Result result;
     if (isWebAddress(path)) {
-        if (const std::optional<WebReply> failed = download(path)) {
+        if (const std::optional<WebReply> failed = download(path, result.temporaryForm)) {
             result.downloadError = failed->error;
             // Nothing of the control may be touched: it may be gone.
             if (failed->cancelled) {
@@ -98,7 +119,7 @@ FormOpening::Result FormOpening::run(QString &path, LoadedForm &form, bool &canc
     }
     status(LoadingText);
 
-    if (!TrustRecords::isTrusted(m_services.settings, form) && !m_services.prompts.askTrust(form)) {
+    if (!trusted(form, module.trustAnswers)) {
         result.outcome = Outcome::NotTrusted;
         status(NotTrustedText);
         return result;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CorvaneServices.h"
+#include "HeldFile.h"
+#include "ThreadModules.h"
 #include "WebDownload.h"
 
 #include <QString>
@@ -10,7 +12,6 @@
 
 class QWidget;
 class WebRequests;
-struct LoadedForm;
 
 // The steps of a reader control's open that come before its controls are built: fetch a web
 // address to a private temporary file, load the form, ask for the publisher's trust and for the
@@ -36,6 +37,8 @@ public:
         Outcome outcome = Outcome::Corrupted;
         // Why a download failed, for a page script that called the open; empty otherwise.
         QString downloadError;
+        // The file a download fetched, which path now names: it goes when this is let go.
+        platform::HeldFile temporaryForm;
     };
 
     struct Hooks {
@@ -47,10 +50,11 @@ public:
 
     FormOpening(const CorvaneServices &services, Hooks hooks);
 
-    // Only "http://" and "https://" addresses, in those letters, are downloaded; any other text is
-    // a local path. After a download, path names the temporary file. cancel tells whether the
-    // user cancelled the password question.
-    Result run(QString &path, LoadedForm &form, bool &cancel);
+    // Opens into the thread's module data: its form, and its answers to the trust question. Only
+    // "http://" and "https://" addresses, in those letters, are downloaded; any other text is a
+    // local path. After a download, path names the temporary file. cancel tells whether the user
+    // cancelled the password question.
+    Result run(QString &path, ModuleData &module, bool &cancel);
 
     static bool isWebAddress(const QString &path);
     // The progress bar's value for a download: the received share of 75, halves to even; nothing
@@ -58,8 +62,11 @@ public:
     static std::optional<double> downloadShare(qint64 received, qint64 total);
 
 private:
-    // Why the download failed, if it did.
-    std::optional<WebReply> download(QString &path);
+    // Whether the form may be opened: trusted on record, or so answered on this thread (asked
+    // once for each form).
+    bool trusted(const LoadedForm &form, TrustAnswers &answers) const;
+    // Why the download failed, if it did; on success `temporaryForm` holds the fetched file.
+    std::optional<WebReply> download(QString &path, platform::HeldFile &temporaryForm);
     void status(const char *text) const;
 
     CorvaneServices m_services;

@@ -2,10 +2,10 @@
 
 #include "FileIdentity.h"
 #include "FinalPath.h"
+#include "HeldFile.h"
 
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -93,29 +93,10 @@ bool isPendingName(std::string_view name, std::string_view tail)
 }
 
 // Removes the pending files in `folder` (of the target name `tail`, or of any) whose writers no
-// longer hold them. Each is locked before it goes, and removed only while it is still the file
-// that was locked; a writer that meets its file gone before it could lock it makes another.
+// longer hold them; a writer that meets its file gone before it could lock it makes another.
 void removeAbandoned(const QByteArray &folder, std::string_view tail)
 {
-    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isPendingName(entry->d_name, tail))
-            continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat locked;
-        struct stat named;
-        if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == locked.st_dev
-            && named.st_ino == locked.st_ino)
-            ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    removeUnheldFilesIn(folder, [tail](std::string_view name) { return isPendingName(name, tail); });
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "LateBinding.h"
 #include "ObjectSafety.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QSet>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace {
 
@@ -15,19 +18,9 @@ constexpr int kMargin = 12;
 constexpr int kRowWidth = 1000; // objects wrap to a new row past this
 constexpr QSize kPlaceholderSize(300, 80);
 
-// The page's parameters as a property bag: the first of two of one name counts, whatever the
-// letter case of either, as in a browser.
-QVariantMap propertyBag(const PageObject &object)
+QString plural(qsizetype count, const char *one, const char *many)
 {
-    QVariantMap bag;
-    QSet<QString> names;
-    for (const auto &[name, value] : object.params) {
-        if (!names.contains(name.toCaseFolded())) {
-            names.insert(name.toCaseFolded());
-            bag.insert(name, value);
-        }
-    }
-    return bag;
+    return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
 }
 
 } // namespace
@@ -48,28 +41,71 @@ PageHost::PageHost(const platform::Registry &registry, const platform::ControlFa
 
 void PageHost::openPage(const QString &html)
 {
-    const QList<PageObject> objects = readPageObjects(html);
-    for (const PageObject &object : objects.mid(0, MaxObjects))
-        m_hosted.append(host(object));
-    if (const qsizetype skipped = objects.size() - m_hosted.size(); skipped > 0)
-        m_statusText = (skipped == 1 ? QStringLiteral("1 of the page's objects was not shown")
-                                     : QStringLiteral("%1 of the page's objects were not shown").arg(skipped))
-            + QStringLiteral(": a page shows at most %1.").arg(MaxObjects);
+    qsizetype controls = 0;
+    qsizetype skipped = 0;
+    // The registry is asked once for each class id: a page may repeat one thousands of times.
+    QHash<QString, QString> progIds;
+    for (const PageObject &object : readPageObjects(html)) {
+        const QString classId = classIdOf(object.classId);
+        auto known = progIds.find(classId);
+        if (known == progIds.end())
+            known = progIds.insert(
+                classId, classId.isEmpty() ? QString() : platform::registeredProgIdForClassId(m_registry, classId));
+        const QString &progId = *known;
+        if (!progId.isEmpty() && controls == MaxObjects) {
+            ++skipped;
+            continue;
+        }
+        controls += !progId.isEmpty();
+        m_hosted.append(host(object, progId));
+    }
+
+    QStringList status;
+    if (skipped > 0)
+        status << plural(skipped, "1 of the page's objects was not shown", "%1 of the page's objects were not shown")
+                + QStringLiteral(": a page shows at most %1.").arg(MaxObjects);
+    if (m_parametersLeftOut > 0)
+        status << plural(m_parametersLeftOut, "1 of the page's parameters was left out",
+                         "%1 of the page's parameters were left out")
+                + QStringLiteral(": a parameter holds at most %1 characters, and a page's parameters %2 in all.")
+                      .arg(MaxParameter)
+                      .arg(MaxPageParameters);
+    m_statusText = status.join(u' ');
     const QPoint corner = m_page->childrenRect().bottomRight();
     m_page->resize(corner.x() + kMargin, corner.y() + kMargin);
 }
 
-PageHost::Hosted PageHost::host(const PageObject &object)
+QList<std::pair<QString, QString>> PageHost::givenParameters(const PageObject &object)
 {
-    Hosted hosted{object, {}, nullptr, {}};
-    const QString classId = classIdOf(object.classId);
-    hosted.progId = classId.isEmpty() ? QString() : platform::registeredProgIdForClassId(m_registry, classId);
-    // Like a browser, a page's object of no known class shows nothing.
-    if (hosted.progId.isEmpty())
+    QList<std::pair<QString, QString>> given;
+    QSet<QString> names;
+    for (const auto &[name, value] : object.params) {
+        const QString folded = name.toCaseFolded();
+        if (names.contains(folded))
+            continue;
+        // One left out still takes its name: a later one of that name is not what the page meant.
+        names.insert(folded);
+        const qsizetype characters = name.size() + value.size();
+        if (characters > MaxParameter || m_parameterCharacters + characters > MaxPageParameters) {
+            ++m_parametersLeftOut;
+            continue;
+        }
+        m_parameterCharacters += characters;
+        given.append({name, value});
+    }
+    return given;
+}
+
+PageHost::Hosted PageHost::host(const PageObject &object, const QString &progId)
+{
+    Hosted hosted{object, progId, nullptr, {}};
+    // Like a browser, a page's object of no known class shows nothing; its parameters go nowhere.
+    hosted.object.params = progId.isEmpty() ? QList<std::pair<QString, QString>>() : givenParameters(object);
+    if (progId.isEmpty())
         return hosted;
 
     QString error;
-    QWidget *control = m_factory.create(hosted.progId, m_page, &error);
+    QWidget *control = m_factory.create(progId, m_page, &error);
     if (control && !ObjectSafety::answersSafeForInitialising(control)) {
         delete control;
         control = nullptr;
@@ -85,7 +121,9 @@ PageHost::Hosted PageHost::host(const PageObject &object)
         return hosted;
     }
 
-    const QVariantMap bag = propertyBag(object);
+    QVariantMap bag;
+    for (const auto &[name, value] : std::as_const(hosted.object.params))
+        bag.insert(name, value);
     if (bag.isEmpty())
         platform::invokeMethod(control, QStringLiteral("InitProperties"));
     else

@@ -25,27 +25,37 @@ class PageHost : public QScrollArea {
 public:
     // What became of one object of the page.
     struct Hosted {
-        PageObject object;
+        PageObject object; // with the parameters its control is given; none for an unknown class
         QString progId; // empty when the class id names no registered control
         QPointer<QWidget> control; // null when none was created or it was refused
         QString refusal; // why there is no control, for the placeholder
     };
 
     static constexpr auto NotSafeText = "This control is not safe to initialise from a page, so it was not started.";
-    // Far more objects than a page needs; each reader control takes about a megabyte, and a page
-    // of thousands took gigabytes.
+    // Far more controls than a page needs; each reader control takes about a megabyte, and a page
+    // of thousands took gigabytes. Objects of no registered control show nothing and cost
+    // nothing, so they do not count.
     static constexpr qsizetype MaxObjects = 64;
+    // Characters of one parameter, name and value, and of all the parameters of a page's
+    // controls: a form's location is a path or an address, and a page of controls given megabytes
+    // each took gigabytes. A parameter past either is left out, as if the page had not given it.
+    static constexpr qsizetype MaxParameter = 64 * 1024;
+    static constexpr qsizetype MaxPageParameters = 1024 * 1024;
 
     PageHost(const platform::Registry &registry, const platform::ControlFactory &factory, QWidget *parent = nullptr);
 
-    // Hosts the objects of the page's text, the first MaxObjects of them; once per window.
+    // Hosts the objects of the page's text, those of the first MaxObjects controls, with their
+    // parameters up to the caps; once per window.
     void openPage(const QString &html);
     const QList<Hosted> &hosted() const { return m_hosted; }
     // What the page could not show, for the host's status line; empty when it showed everything.
     QString statusText() const { return m_statusText; }
 
 private:
-    Hosted host(const PageObject &object);
+    Hosted host(const PageObject &object, const QString &progId);
+    // The object's parameters that its control is given, in page order: the first of two of one
+    // name, whatever the letter case of either, as in a browser, within the caps.
+    QList<std::pair<QString, QString>> givenParameters(const PageObject &object);
     void place(QWidget *widget, QSize size);
 
     const platform::Registry &m_registry;
@@ -53,6 +63,8 @@ private:
     QWidget *m_page;
     QList<Hosted> m_hosted;
     QString m_statusText;
+    qsizetype m_parameterCharacters = 0; // of the parameters given so far
+    qsizetype m_parametersLeftOut = 0;
     QPoint m_next; // where the next object goes
     int m_rowHeight = 0;
 };

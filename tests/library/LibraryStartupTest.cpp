@@ -9,6 +9,7 @@
 #include "KTProgressBar.h"
 #include "LibraryCommandLine.h"
 #include "LibraryFixture.h"
+#include "LibraryProgram.h"
 #include "LocalFormsServer.h"
 #include "TempProfile.h"
 #include "frmCollection.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -192,6 +194,38 @@ TEST_F(LibraryStartupTest, ALibraryLinkWhoseFileIsGoneIsReportedAndNothingIsMade
     EXPECT_TRUE(prompts.messages[0].contains(QString::fromLatin1(frmLibrary::UnreadableLibraryText))
                 && prompts.messages[0].contains(gone))
         << qPrintable(prompts.messages[0]);
+}
+
+// The start-up loads the library file for the window and again, once the window is on screen,
+// for the update offers: what is wrong with the file is told once.
+TEST_F(LibraryStartupTest, AStartTellsTheLibraryFilesProblemsOnce)
+{
+    QByteArray longField = kLibrary;
+    longField.replace("Rent a flat", QByteArray(kMaxLibraryFieldLength + 1, 'r'));
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *told;
+    } cases[] = {
+        {"damaged", "<LocalLibrary><Forms><Form><Name>Lease", frmLibrary::UnreadableLibraryText},
+        {"an over-long field", longField, frmLibrary::CutEntriesText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(libraryPath(), c.file));
+        prompts.messages.clear();
+        frmLibrary fresh(services);
+        QSignalSpy loads(&fresh.treeModel(), &QAbstractItemModel::modelReset);
+
+        ASSERT_EQ(LibraryStartup(services).run(QString(), fresh), LibraryStartup::Outcome::WindowReady);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads.size() == 2 && !fresh.isWaiting(); }, 10000))
+            << "the offers load the library again";
+
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(c.told)))
+            << prompts.messages[0].toStdString();
+    }
 }
 
 TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLocalLibrary)
@@ -680,15 +714,25 @@ TEST_F(SampleCollectionTest, CollectionWithoutFilesInstallsNothingAndSaysSo)
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
-// Runs the Stackwell program with these arguments, where there is no display, and gives what it
-// said of itself on standard error (the platform may add its own notes before), one line each;
-// *status is its exit code, or -1 when it had to be killed at the deadline.
-QStringList runStackwell(const QStringList &arguments, int *status, int deadlineMs = 30000)
+// Sets the variables given as "NAME=value".
+void insertVariables(QProcessEnvironment &environment, const QStringList &variables)
+{
+    for (const QString &variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+}
+
+// Runs the Stackwell program with these arguments, where there is no display unless `display`
+// names one ("NAME=value" each), and gives what it said of itself on standard error (the platform
+// may add its own notes before), one line each; *status is its exit code, or -1 when it had to
+// be killed at the deadline.
+QStringList runStackwell(const QStringList &arguments, int *status, const QStringList &display = {},
+                         int deadlineMs = 30000)
 {
     QProcess stackwell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
+    insertVariables(environment, display);
     stackwell.setProcessEnvironment(environment);
     stackwell.start(QStringLiteral(TESSALY_STACKWELL), arguments);
     if (!stackwell.waitForFinished(deadlineMs)) {
@@ -729,6 +773,61 @@ TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
               QStringLiteral("Stackwell: Sample Office Forms: 1 form installed, 1 control library "
                              "registered, 0 files skipped, 1 failed."));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LeaveRequest.ktf: "))) << lines[1].toStdString();
+}
+
+// A display that cannot be opened (an X server that is not there, a Wayland socket that is gone)
+// is no display at all for a silent install: it draws offscreen and installs, where Qt alone
+// would abort before the program starts.
+TEST(StackwellProgram, SilentInstallRunsOffscreenWhenTheDisplayCannotBeOpened)
+{
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X99"))) << "display :99 must have no server";
+    const QStringList displays[] = {
+        {QStringLiteral("DISPLAY=:99")},
+        {QStringLiteral("WAYLAND_DISPLAY=missing-socket")},
+        {QStringLiteral("DISPLAY=:99"), QStringLiteral("WAYLAND_DISPLAY=missing-socket"),
+         QStringLiteral("XDG_SESSION_TYPE=wayland")},
+    };
+    for (const QStringList &display : displays) {
+        SCOPED_TRACE(display.join(u' ').toStdString());
+        TempProfile profile;
+        int status = -1;
+
+        const QStringList lines
+            = runStackwell({QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)}, &status, display);
+
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(lines,
+                  QStringList{QStringLiteral("Stackwell: Sample Office Forms: 2 forms installed, 1 control library "
+                                             "registered, 0 files skipped, 0 failed.")});
+    }
+}
+
+TEST(StackwellProgram, SilentInstallTriesTheNamedDisplaysThenOffscreen)
+{
+    const struct {
+        const char *what;
+        QStringList environment;
+        QByteArray platforms;
+    } cases[] = {
+        {"no display", {}, "offscreen"},
+        {"X", {QStringLiteral("DISPLAY=:0")}, "xcb;offscreen"},
+        {"Wayland", {QStringLiteral("WAYLAND_DISPLAY=wayland-0")}, "wayland;offscreen"},
+        {"both, an X session",
+         {QStringLiteral("DISPLAY=:0"), QStringLiteral("WAYLAND_DISPLAY=wayland-0"),
+          QStringLiteral("XDG_SESSION_TYPE=x11")},
+         "xcb;offscreen"},
+        {"both, a Wayland session",
+         {QStringLiteral("DISPLAY=:0"), QStringLiteral("WAYLAND_DISPLAY=wayland-0"),
+          QStringLiteral("XDG_SESSION_TYPE=wayland")},
+         "wayland;xcb;offscreen"},
+        {"empty values", {QStringLiteral("DISPLAY="), QStringLiteral("WAYLAND_DISPLAY=")}, "offscreen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment;
+        insertVariables(environment, c.environment);
+        EXPECT_EQ(LibraryProgram::silentInstallPlatforms(environment), c.platforms);
+    }
 }
 
 // A first start, on a profile with no library file, no backup and not even the data folder: the

@@ -1,22 +1,34 @@
 // Forms the reader control fetches from a web address, from the real local forms server.
 
+#include "ControlFolder.h"
 #include "ControlSites.h"
 #include "CorvaneFixture.h"
 #include "FolderSnapshot.h"
 #include "FormOpening.h"
 #include "KTProgressBar.h"
 #include "LocalFormsServer.h"
+#include "TempProfile.h"
 #include "WebDownload.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
+
+#include <list>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 class CorvaneDownloadTest : public ::testing::Test, protected CorvaneFixture {
 protected:
@@ -81,7 +93,7 @@ TEST_F(CorvaneDownloadTest, ADownloadShowsItsProgressAndLeavesKTFNamingAPrivateC
     EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));
     EXPECT_NE(control->formControls().find(u"Customer"_s), nullptr);
 
-    // KTF now names the downloaded copy: the user's own file in the control's folder.
+    // KTF now names the downloaded copy, private in the control's folder.
     const QString copy = control->KTF();
     EXPECT_NE(copy, url);
     EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(folder()).absolutePath());
@@ -98,6 +110,92 @@ TEST_F(CorvaneDownloadTest, ADownloadShowsItsProgressAndLeavesKTFNamingAPrivateC
     EXPECT_DOUBLE_EQ(progress(), 10);
     EXPECT_EQ(control->KTF(), copy);
     EXPECT_EQ(control->statusText(), u"Loading Form..."_s);
+
+    // The copy is the control's: it goes when the page closes the control.
+    control.reset();
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+}
+
+// Page hosts that die (killed, or crashed) leave what their downloads wrote in the control's
+// folder: an unfinished save, the file it was to replace, a form fetched for a page. The next
+// download clears them, and leaves the form of a host that still shows it and the user's files.
+TEST_F(CorvaneDownloadTest, ADownloadClearsWhatDeadHostsLeftAndNothingElse)
+{
+    TempProfile profile;
+    const QString hostsFolder = readercontrol::controlFolder();
+    const QByteArray bytes = formBytes();
+    server->addFile(u"forms/Invoice.ktf"_s, bytes);
+    server->addFile(u"forms/Stalled.ktf"_s, bytes);
+    server->setFault(u"/forms/Stalled.ktf"_s, ServerFault::silent());
+    const auto files = [&](const QString &pattern) {
+        QStringList names = QDir(hostsFolder).entryList({pattern}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    // The forms fetched whole (a host's trust question keeps its form on screen).
+    const auto fetchedForms = [&] {
+        QStringList whole;
+        for (const QString &name : files(u".tessaly-temp-*"_s)) {
+            if (QFileInfo(hostsFolder + name).size() == bytes.size())
+                whole << name;
+        }
+        return whole;
+    };
+    std::list<QProcess> hosts;
+    const auto startHost = [&](const QString &form) -> QProcess & {
+        const QString page = profile.root() + u"/page%1.html"_s.arg(hosts.size());
+        EXPECT_TRUE(writeFile(page,
+                              uR"(<object classid="clsid:%1"><param name="KTF" value="%2"></object>)"_s
+                                  .arg(QLatin1StringView(Corvane::ClassId).mid(1, 36), server->url(form))
+                                  .toUtf8()));
+        QProcess &host = hosts.emplace_back();
+        host.start(QStringLiteral(TESSALY_PAGE_HOST), {page});
+        return host;
+    };
+    const auto kill = [](QProcess &host) {
+        host.kill();
+        EXPECT_TRUE(host.waitForFinished(10000));
+    };
+
+    // Each host's download clears what the hosts before it left, so they die together at the end.
+    QProcess &living = startHost(u"/forms/Invoice.ktf"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedForms().size() == 1; }, 20000));
+    const QString livingForm = fetchedForms().constFirst();
+    QProcess &shown = startHost(u"/forms/Invoice.ktf"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchedForms().size() == 2; }, 20000));
+    QProcess &stalled = startHost(u"/forms/Stalled.ktf"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files(u".tessaly-save-*"_s).isEmpty(); }, 20000));
+    kill(shown);
+    kill(stalled);
+    const QStringList dead = files(u"*"_s);
+    ASSERT_EQ(dead.size(), 4) << dead.join(u' ').toStdString();
+    // A user's files, among them one named as the temporary files of old were.
+    QStringList users{u"ktf1A2b3C.tmp"_s, u"notes.txt"_s, u".tessaly-temp-notes.txt"_s};
+    users.sort();
+    for (const QString &name : users)
+        ASSERT_TRUE(writeFile(hostsFolder + name, "mine"));
+
+    CorvaneServices inProfile = services;
+    inProfile.folder = hostsFolder;
+    auto opening = std::make_unique<Corvane>(inProfile);
+    QString first = server->url(u"/forms/Invoice.ktf"_s);
+    EXPECT_TRUE(openLateBound(*opening, first).isNull());
+    const QString ours = QFileInfo(first).fileName();
+
+    QStringList expected = users + QStringList{ours, livingForm};
+    expected.sort();
+    EXPECT_EQ(files(u"*"_s), expected);
+
+    // Once that host has gone too, the next download takes its form; the control's own forms go
+    // with the control.
+    kill(living);
+    QString second = server->url(u"/forms/Invoice.ktf"_s);
+    EXPECT_TRUE(openLateBound(*opening, second).isNull());
+    EXPECT_FALSE(QFileInfo::exists(hostsFolder + livingForm));
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    opening.reset();
+    EXPECT_EQ(files(u"*"_s), users);
 }
 
 TEST_F(CorvaneDownloadTest, AFailedDownloadShowsFormCorruptedStopsTheAnimationAndTellsTheCaller)

@@ -204,32 +204,87 @@ TEST_F(PageHostTest, APageNamingTheLetterByItsClassIdShowsALetter)
     EXPECT_EQ(hosted.control->property("KTPTag").toString(), tag);
 }
 
-// A page of thousands of objects took gigabytes: only the first MaxObjects are hosted, and the
-// status line says how many were left out.
+// A page of thousands of objects took gigabytes: only the first MaxObjects controls are hosted,
+// and the status line says how many were left out. Objects of no registered control show nothing
+// and do not count, so thousands of them hide no control after them.
 TEST_F(PageHostTest, APageShowsAtMostItsCapOfObjectsAndSaysHowManyItLeftOut)
 {
-    const auto page = [](qsizetype objects) {
+    const auto page = [](qsizetype unknown, qsizetype objects) {
         QString html = u"<html><body>"_s;
+        for (qsizetype i = 0; i < unknown; ++i)
+            html += uR"(<object classid="clsid:00000000-0000-0000-0000-000000000000"></object>)"_s;
         for (qsizetype i = 0; i < objects; ++i)
             html += uR"(<object classid="clsid:%1" width="40" height="20"></object>)"_s.arg(kGlintelClassId);
         return html + u"</body></html>"_s;
     };
     const struct {
+        qsizetype unknown;
         qsizetype objects;
         qsizetype hosted;
         QString status;
     } cases[] = {
-        {PageHost::MaxObjects, PageHost::MaxObjects, QString()},
-        {PageHost::MaxObjects + 1, PageHost::MaxObjects,
+        {0, PageHost::MaxObjects, PageHost::MaxObjects, QString()},
+        {0, PageHost::MaxObjects + 1, PageHost::MaxObjects,
          u"1 of the page's objects was not shown: a page shows at most 64."_s},
-        {2000, PageHost::MaxObjects, u"1936 of the page's objects were not shown: a page shows at most 64."_s},
+        {0, 2000, PageHost::MaxObjects, u"1936 of the page's objects were not shown: a page shows at most 64."_s},
+        {10000, 1, 1, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.objects);
         PageHost host(registry, factory);
-        host.openPage(page(c.objects));
-        EXPECT_EQ(host.hosted().size(), c.hosted);
+        host.openPage(page(c.unknown, c.objects));
+        EXPECT_EQ(host.hosted().size(), c.unknown + c.hosted);
         EXPECT_EQ(host.widget()->findChildren<QLabel *>(u"refused"_s).size(), c.hosted);
+        EXPECT_EQ(host.statusText(), c.status);
+    }
+}
+
+// A control is given parameters up to MaxParameter characters each and MaxPageParameters in all
+// of a page; one past either is left out, as if the page had not given it, and the status line
+// says how many were.
+TEST_F(PageHostTest, APagesParametersAreGivenUpToTheirCaps)
+{
+    // A KTF parameter of `characters` in all, name and value.
+    const auto readerControl = [](qsizetype characters, qsizetype again = 0) {
+        QString html = uR"(<object classid="clsid:%1"><param name="KTF" value="%2">)"_s.arg(
+            kCorvaneClassId, QString(characters - 3, u'k'));
+        if (again > 0)
+            html += uR"(<param name="ktf" value="%1">)"_s.arg(QString(again - 3, u'j'));
+        return html + u"</object>"_s;
+    };
+    const QString atCap = readerControl(PageHost::MaxParameter);
+    const QString leftOut = u": a parameter holds at most 65536 characters, and a page's parameters 1048576 in all."_s;
+    const struct {
+        const char *what;
+        QString page;
+        QList<qsizetype> given; // the characters of each control's KTF parameter, 0 for none
+        QString status;
+    } cases[] = {
+        {"at the cap", atCap, {PageHost::MaxParameter}, QString()},
+        {"past the cap",
+         readerControl(PageHost::MaxParameter + 1),
+         {0},
+         u"1 of the page's parameters was left out"_s + leftOut},
+        // The page gave a KTF, too long: another of that name is not the one it meant.
+        {"past the cap, then one of its name",
+         readerControl(PageHost::MaxParameter + 1, 10),
+         {0},
+         u"1 of the page's parameters was left out"_s + leftOut},
+        {"past the page's cap", atCap.repeated(17) + readerControl(10),
+         QList<qsizetype>(16, PageHost::MaxParameter) + QList<qsizetype>{0, 0},
+         u"2 of the page's parameters were left out"_s + leftOut},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PageHost host(registry, factory);
+        host.openPage(c.page);
+        ASSERT_EQ(host.hosted().size(), c.given.size());
+        for (qsizetype i = 0; i < c.given.size(); ++i) {
+            const PageHost::Hosted &hosted = host.hosted()[i];
+            ASSERT_NE(hosted.control, nullptr) << hosted.refusal.toStdString();
+            const QString ktf = hosted.control->property("KTF").toString();
+            EXPECT_EQ(ktf.isEmpty() ? 0 : ktf.size() + 3, c.given[i]) << i;
+        }
         EXPECT_EQ(host.statusText(), c.status);
     }
 }
