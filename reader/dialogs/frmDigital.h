@@ -39,10 +39,10 @@ public:
     bool runChosen() const { return m_runChosen; }
     // Why the trust the user ticked could not be recorded; empty when it was, or was not asked for.
     QString trustNotSaved() const { return m_trustNotSaved; }
+    void reject() override;
 
 protected:
     void backgroundMoved() override;
-    void reject() override;
 
 private:
     void runForm();
