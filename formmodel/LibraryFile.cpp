@@ -414,7 +414,7 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
     case platform::FileEditStatus::Declined:
         return failed(read.status, m_path + QStringLiteral(": ") + read.message);
     case platform::FileEditStatus::Busy:
-        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage));
+        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.error);
     case platform::FileEditStatus::LockUnusable:
         return failed(LibraryFileStatus::SaveFailed, edited.error);
     case platform::FileEditStatus::Missing:

@@ -60,7 +60,7 @@ struct LibraryRead {
 
 struct LibraryWriteResult {
     LibraryFileStatus status = LibraryFileStatus::SaveFailed;
-    QString message; // what went wrong; for Busy, kLibraryBusyMessage
+    QString message; // what went wrong; for Busy, kLibraryBusyMessage and which file is busy
     int matched = 0; // entries replaced (the adds) or dropped (the removers)
     QString backupError; // set when the new file is in place but the backup could not be refreshed
 
@@ -113,7 +113,8 @@ public:
 
     QString path() const { return m_path; }
     QString backupPath() const { return m_path + QStringLiteral(".bak"); }
-    // How long a change waits for another writer's lock before it gives up with Busy.
+    // How long a change waits for another writer's lock before it gives up with Busy (see
+    // FileLock::tryLock: a holder that outlasted one wait is not waited for again).
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
 
     LibraryRead read() const { return readLibraryFile(m_path); }
@@ -141,7 +142,6 @@ private:
 
     QString m_path;
     // A waiter takes the lock as soon as a rewrite ends, and rewrites take well under a second, so
-    // only a holder that is stuck keeps it this long; the caller is often a window, which stays
-    // frozen while it waits.
+    // only a holder that is stuck keeps it this long; a window stays live while it waits.
     std::chrono::milliseconds m_lockTimeout{10000};
 };

@@ -21,8 +21,10 @@ public:
     QString GetSetting(platform::Hive hive, const QString &key, const QString &name,
                        const QString &defaultValue = QString()) const;
     // Stores the text with a terminating NUL; empty text is stored as a single blank. A write that
-    // fails leaves the registry as it was and reports nothing.
-    void SaveSetting(platform::Hive hive, const QString &key, const QString &name, const QString &data);
+    // fails leaves the registry as it was and shows nothing; the result says why, for a caller
+    // whose user must hear of it.
+    platform::RegistryWrite SaveSetting(platform::Hive hive, const QString &key, const QString &name,
+                                        const QString &data);
 
     platform::Registry &registry() const { return m_registry; }
 

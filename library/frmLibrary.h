@@ -105,7 +105,7 @@ public:
     // slow server delays only them.
     void offerUpdatesWhenShown();
     void loadOnlineWhenShown();
-    // A network wait of the window runs.
+    // A wait of the window runs: for a server, or for the library file's lock.
     bool isWaiting() const { return m_waiting; }
 
     bool showsOnlineLibrary() const;

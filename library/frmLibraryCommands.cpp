@@ -11,6 +11,7 @@
 #include "Shell.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 namespace Stackwell {
 
@@ -105,8 +106,15 @@ void frmLibrary::deleteSelected()
 
     // A category goes with the categories below it, as its node goes with its whole branch.
     LibraryFile library(LibraryFile::pathFor(m_services.settings));
-    const LibraryWriteResult result = node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
-                                                     : library.RemoveLibraryGroup(node->library());
+    LibraryWriteResult result;
+    {
+        // The file may be busy with another program: the window stays live while the rewrite
+        // waits for it, and no command that changes the tree runs meanwhile.
+        const QScopedValueRollback<bool> waiting(m_waiting, true);
+        const BusyPointer hourglass;
+        result = node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
+                                : library.RemoveLibraryGroup(node->library());
+    }
     if (result.removed()) {
         m_model->removeNode(node);
         return;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -87,13 +88,25 @@ QString frmSender::text(const Box &box) const
 
 void frmSender::cmdClose_Click()
 {
+    if (m_saving)
+        return;
     bool saved = true;
-    for (const Box &box : std::as_const(m_boxes))
-        saved = m_store.save(box.value, text(box)) && saved;
+    {
+        const QScopedValueRollback<bool> saving(m_saving, true);
+        for (const Box &box : std::as_const(m_boxes))
+            saved = m_store.save(box.value, text(box)) && saved;
+    }
     if (!saved) {
         if (m_showMessage)
             m_showMessage(this, QString::fromLatin1(NotSavedText));
         return;
     }
     accept();
+}
+
+void frmSender::reject()
+{
+    // What is typed is being written: a close now would leave it half kept.
+    if (!m_saving)
+        OfficeDialog::reject();
 }

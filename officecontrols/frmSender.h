@@ -14,7 +14,8 @@ class QPlainTextEdit;
 // The sender details dialog: eleven boxes over the sender store, filled from it when the dialog
 // opens and all written back by Close. There is no Cancel; a dialog closed another way keeps
 // nothing of what was typed. When the store cannot be written the dialog says so and stays open,
-// so that nothing typed is lost.
+// so that nothing typed is lost. The writes may wait for another program that holds the
+// settings, with the dialog live meanwhile: it takes no second Close, and no other close.
 class frmSender : public OfficeDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmSender)
@@ -29,6 +30,7 @@ public:
 
     // Close: writes every box to the store in the dialog's order and ends the dialog.
     void cmdClose_Click();
+    void reject() override;
 
 protected:
     void mainButtonClicked() override { cmdClose_Click(); }
@@ -43,4 +45,5 @@ private:
     SenderStore m_store;
     MessageSink m_showMessage;
     QList<Box> m_boxes;
+    bool m_saving = false;
 };

@@ -320,7 +320,7 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
         break; // appendTo said why
     case platform::FileEditStatus::Busy:
         result.status = HistoryStatus::Busy;
-        result.message = QStringLiteral("%1 is being saved by another program").arg(path);
+        result.message = edited.error;
         break;
     case platform::FileEditStatus::Missing: // not asked for: a missing history is made
     case platform::FileEditStatus::Unreadable:

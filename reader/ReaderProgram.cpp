@@ -46,7 +46,11 @@ ReaderProgram::ReaderProgram()
                  .history = m_history,
                  .calendar = m_calendar}
 {
-    platform::registerBundledControlLibraries(m_registry);
+    // Told once: with the hive busy, the writes after the first give up at once (FileLock).
+    QString failure;
+    platform::registerBundledControlLibraries(m_registry, &failure);
+    if (!failure.isEmpty())
+        warn(QString::fromLatin1(ControlsNotRegisteredText) + u'\n' + failure);
 }
 
 int ReaderProgram::run(const QString &commandLine)

@@ -21,6 +21,9 @@
 // Nothing else in the program makes a service.
 class ReaderProgram {
 public:
+    static constexpr auto ControlsNotRegisteredText
+        = "The controls that come with Corvane could not be registered, so a form may not show all of its controls.";
+
     ReaderProgram();
     ReaderProgram(const ReaderProgram &) = delete;
     ReaderProgram &operator=(const ReaderProgram &) = delete;

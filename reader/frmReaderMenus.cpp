@@ -101,8 +101,12 @@ void frmReader::addToFavorites()
     // The library runs a favourite from its own folder: a path as given on the command line may
     // be relative to the folder the reader was started in.
     const QString location = m_commandLine.isEmpty() ? m_commandLine : QFileInfo(m_commandLine).absoluteFilePath();
-    AddToLocalLibrary(LibraryFile::pathFor(m_services.settings), location, QString(), QStringLiteral("Favorites"),
-                      QStringLiteral("Added to Favorites on ") + today, m_form->Publisher, QString());
+    // The library program may keep the file locked: the window stays live while the save waits for
+    // it, and takes no other command meanwhile.
+    runBusy([&] {
+        AddToLocalLibrary(LibraryFile::pathFor(m_services.settings), location, QString(), QStringLiteral("Favorites"),
+                          QStringLiteral("Added to Favorites on ") + today, m_form->Publisher, QString());
+    });
 }
 
 void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormLocation, const QString &,
@@ -113,20 +117,20 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
         return;
     const LibraryWriteResult result = LibraryFile(sLibrary).AddToLocalLibrary(m_form->Name, sFormLocation, sLibraryPath,
                                                                               sDescription, sPublisher, sVersion);
+    // The user chose to keep the form: a favourite that could not be entered is never passed over.
+    // A library file that is not there or cannot be read is never replaced.
     switch (result.status) {
+    case LibraryFileStatus::Ok:
+        break;
     case LibraryFileStatus::Busy:
-        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), QString::fromLatin1(kLibraryBusyMessage));
+        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), result.message);
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
-        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
-        break;
-    case LibraryFileStatus::Ok:
     case LibraryFileStatus::Missing:
     case LibraryFileStatus::Unreadable:
     case LibraryFileStatus::Malformed:
-        // A library file that is not there or cannot be read is never replaced: the library
-        // program tells the user about it.
+        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
         break;
     }
 }

@@ -104,12 +104,25 @@ QString CollectionInstallResult::summary() const
 
 QStringList CollectionInstallResult::problems() const
 {
-    QStringList lines;
+    // Files that failed for one reason share its line: a library file that another program keeps
+    // locked is told once, not once for every form.
+    QStringList reasons;
+    QList<QStringList> names;
     for (const CollectionEntryReport &entry : entries) {
-        if (entry.outcome == CollectionEntryOutcome::Skipped || entry.outcome == CollectionEntryOutcome::Failed)
-            lines << (entry.fileName.isEmpty() ? QStringLiteral("(no name)") : shownText(entry.fileName))
-                    + QStringLiteral(": ") + entry.reason;
+        if (entry.outcome != CollectionEntryOutcome::Skipped && entry.outcome != CollectionEntryOutcome::Failed)
+            continue;
+        const QString name = entry.fileName.isEmpty() ? QStringLiteral("(no name)") : shownText(entry.fileName);
+        const qsizetype told = reasons.indexOf(entry.reason);
+        if (told >= 0) {
+            names[told] << name;
+        } else {
+            reasons << entry.reason;
+            names << QStringList{name};
+        }
     }
+    QStringList lines;
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        lines << names[i].join(QStringLiteral(", ")) + QStringLiteral(": ") + reasons[i];
     return lines;
 }
 

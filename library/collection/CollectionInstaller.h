@@ -53,7 +53,8 @@ struct CollectionInstallResult {
     // One line for the window or standard error: "2 forms installed, 1 control library
     // registered, 1 file skipped, 0 failed."
     QString summary() const;
-    // One line for each file that was skipped or failed: its name, made safe to show, and why.
+    // One line for each reason that files were skipped or failed for: their names, made safe to
+    // show, and why.
     QStringList problems() const;
 };
 

@@ -81,15 +81,23 @@ struct BundledNames {
     }
 };
 
-bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const BundledNames &bundled)
+// False when a value could not be written; `failure` then says why the first one was not.
+bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const BundledNames &bundled,
+                     QString *failure = nullptr)
 {
     bool ok = true;
+    const auto record = [&](const QString &key, const QString &name, const QString &text) {
+        const RegistryWrite written = registry.write(Hive::CurrentUser, key, name, storedText(text));
+        if (!written && ok && failure)
+            *failure = written.error;
+        ok = ok && written.ok;
+    };
     for (const auto &control : info.controls) {
         if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
             continue;
-        ok = registry.write(Hive::CurrentUser, kProgIdKey, control.progId, storedText(info.path)) && ok;
+        record(kProgIdKey, control.progId, info.path);
         if (!control.classId.isEmpty() && BundledNames::mayTake(bundled.classIds, control.classId, info.path))
-            ok = registry.write(Hive::CurrentUser, kClassIdKey, control.classId, storedText(control.progId)) && ok;
+            record(kClassIdKey, control.classId, control.progId);
     }
     return ok;
 }
@@ -187,7 +195,7 @@ QList<ControlLibraryInfo> readBundledControlLibraries()
     return libraries;
 }
 
-int registerBundledControlLibraries(Registry &registry)
+int registerBundledControlLibraries(Registry &registry, QString *failure)
 {
     const QList<ControlLibraryInfo> libraries = readBundledControlLibraries();
     const BundledNames bundled(libraries);
@@ -200,8 +208,11 @@ int registerBundledControlLibraries(Registry &registry)
                 && (control.classId.isEmpty() || !BundledNames::mayTake(bundled.classIds, control.classId, info.path)
                     || registeredProgIdForClassId(registry, control.classId) == control.progId);
         });
-        if (!current && registerLibrary(registry, info, bundled))
+        QString why;
+        if (!current && registerLibrary(registry, info, bundled, &why))
             ++registered;
+        else if (!why.isEmpty() && failure && failure->isEmpty())
+            *failure = why;
     }
     return registered;
 }

@@ -46,7 +46,8 @@ QString bundledControlLibrariesDir();
 QList<ControlLibraryInfo> readBundledControlLibraries();
 // Registers each bundled library of which some ProgID or class id is not registered to it, so
 // that a record another file took over is put right at every start. Returns how many libraries
-// were registered.
-int registerBundledControlLibraries(Registry &registry);
+// were registered; when a record could not be written, `failure` is set to why the first one
+// was not (the user hive busy with another program, say), for the program to tell once.
+int registerBundledControlLibraries(Registry &registry, QString *failure = nullptr);
 
 } // namespace platform

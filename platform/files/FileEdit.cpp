@@ -142,8 +142,11 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
         return ended(FileEditStatus::Unreadable, message);
 
     FileLock lock(FileLock::lockPathFor(path), identity);
-    if (!lock.tryLock(options.lockTimeout))
-        return lock.error().isEmpty() ? ended(FileEditStatus::Busy) : ended(FileEditStatus::LockUnusable, lock.error());
+    if (!lock.tryLock(options.lockTimeout)) {
+        if (!lock.error().isEmpty())
+            return ended(FileEditStatus::LockUnusable, lock.error());
+        return ended(FileEditStatus::Busy, QStringLiteral("%1 is busy: another program keeps it locked").arg(path));
+    }
     removeUnfinishedSaves(path);
     if (!options.backupPath.isEmpty())
         removeUnfinishedSaves(options.backupPath);

@@ -16,7 +16,9 @@ namespace platform {
 enum class FileEditStatus {
     Saved, // the edited bytes are in place
     Declined, // the edit chose to write nothing; the file is as it was
-    Busy, // another writer held the lock past the time-out; nothing was read or written
+    // Another writer held the lock past the time-out, or still holds it after an earlier wait of
+    // this process gave up on it (see FileLock::tryLock); nothing was read or written.
+    Busy,
     LockUnusable, // the lock file could not be opened or locked; nothing was read or written
     Missing, // there is no file and the edit needs one; nothing was written
     // The file could not be read whole: a read error, not a regular file, or larger than a file
@@ -27,7 +29,8 @@ enum class FileEditStatus {
 
 struct FileEditResult {
     FileEditStatus status = FileEditStatus::SaveFailed;
-    // What went wrong with the lock, the read or the save, naming the file; empty otherwise.
+    // What went wrong with the lock (busy, too), the read or the save, naming the file; empty
+    // otherwise.
     QString error;
     // Set when the new bytes are in place but the backup could not be refreshed.
     QString backupError;

@@ -2,6 +2,8 @@
 
 #include "FinalPath.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
 
@@ -11,11 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -30,20 +35,25 @@ int wakeSignal()
 
 void ignoreWake(int) { }
 
+void installWakeHandler()
+{
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] {
+        struct sigaction action { };
+        action.sa_handler = ignoreWake;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // not SA_RESTART: the wait must return
+        ::sigaction(wakeSignal(), &action, nullptr);
+    });
+}
+
 // Sends the calling thread the wake signal at a deadline and every few milliseconds after it
 // (one signal could come in the instant before the wait begins), while it lives.
 class DeadlineSignal {
 public:
     explicit DeadlineSignal(std::chrono::milliseconds after)
     {
-        static std::once_flag handlerInstalled;
-        std::call_once(handlerInstalled, [] {
-            struct sigaction action { };
-            action.sa_handler = ignoreWake;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = 0; // not SA_RESTART: the wait must return
-            ::sigaction(wakeSignal(), &action, nullptr);
-        });
+        installWakeHandler();
         sigset_t wake;
         sigemptyset(&wake);
         sigaddset(&wake, wakeSignal());
@@ -86,7 +96,7 @@ private:
 };
 
 // Tries again and again until the deadline; only for when no timer can be had.
-bool pollLock(int fd, std::chrono::steady_clock::time_point deadline)
+bool pollLock(int fd, std::chrono::steady_clock::time_point deadline, const std::atomic<bool> &cancelled)
 {
     std::chrono::milliseconds pause{1};
     for (;;) {
@@ -94,6 +104,10 @@ bool pollLock(int fd, std::chrono::steady_clock::time_point deadline)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
+        if (cancelled) {
+            errno = ECANCELED;
+            return false;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
             return false;
@@ -103,22 +117,23 @@ bool pollLock(int fd, std::chrono::steady_clock::time_point deadline)
     }
 }
 
-// Takes the lock on fd within `timeout`; false with errno EWOULDBLOCK when a holder kept it.
-bool takeLock(int fd, std::chrono::milliseconds timeout)
+// Blocks on the lock for up to `timeout`. False with errno EWOULDBLOCK when a holder kept it,
+// ECANCELED when `cancelled` was set (and the thread woken by the wake signal).
+bool waitForLock(int fd, std::chrono::milliseconds timeout, const std::atomic<bool> &cancelled)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    if (errno != EWOULDBLOCK || timeout <= std::chrono::milliseconds::zero())
-        return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const DeadlineSignal wake(timeout);
     if (!wake.armed())
-        return pollLock(fd, deadline);
+        return pollLock(fd, deadline, cancelled);
     for (;;) {
         if (::flock(fd, LOCK_EX) == 0)
             return true;
         if (errno != EINTR)
             return false;
+        if (cancelled) {
+            errno = ECANCELED;
+            return false;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
             return false;
@@ -143,6 +158,144 @@ int openLockFile(const QByteArray &path, const std::optional<FileIdentity> &lock
         mode |= S_IROTH | S_IWOTH;
     FileIdentity{lockedFile->owner, lockedFile->group, mode}.giveWhatCanBeGivenTo(made);
     return made;
+}
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
+// The same wait on the application's thread: the kernel wait runs on a thread of its own while
+// the event loop runs here, so windows keep painting and taking input. The loop also ends when
+// the application is told to quit; the wait is then cut short, with errno ECANCELED.
+bool waitWhileEventsRun(int fd, std::chrono::milliseconds timeout)
+{
+    // Before the first wake signal can be sent: its default action would end the process.
+    installWakeHandler();
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> done = false;
+    bool taken = false;
+    int error = 0;
+    QEventLoop loop;
+    std::thread waiter([&] {
+        taken = waitForLock(fd, timeout, cancelled);
+        error = errno;
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    if (!done) {
+        cancelled = true;
+        // Again and again: one signal could come in the instant before the wait begins.
+        while (!done) {
+            ::pthread_kill(waiter.native_handle(), wakeSignal());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    waiter.join();
+    errno = error;
+    return taken;
+}
+
+// A lock file as the kernel knows it, whatever path reached it. The change time tells a file
+// made anew apart from a removed one whose number it was given.
+struct LockFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    time_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+
+    explicit LockFileIdentity(const struct stat &status)
+        : device(status.st_dev), inode(status.st_ino), changedSeconds(status.st_ctim.tv_sec),
+          changedNanoseconds(status.st_ctim.tv_nsec)
+    {
+    }
+    bool operator==(const LockFileIdentity &) const = default;
+};
+
+// The lock files whose holder outlasted a whole wait of this process. It belongs to the process,
+// as the kernel's own locks do: every writer of the process learns from the first one's wait,
+// however and wherever it was made, so a stuck holder costs the program one time-out rather than
+// one for each of its writes.
+class StuckLocks {
+public:
+    static StuckLocks &ofProcess()
+    {
+        static StuckLocks locks;
+        return locks;
+    }
+
+    bool contains(const LockFileIdentity &lock) const
+    {
+        const std::lock_guard guard(m_mutex);
+        return std::find(m_locks.cbegin(), m_locks.cend(), lock) != m_locks.cend();
+    }
+    void add(const LockFileIdentity &lock)
+    {
+        const std::lock_guard guard(m_mutex);
+        if (std::find(m_locks.cbegin(), m_locks.cend(), lock) == m_locks.cend())
+            m_locks.push_back(lock);
+    }
+    void remove(const LockFileIdentity &lock)
+    {
+        const std::lock_guard guard(m_mutex);
+        m_locks.erase(std::remove(m_locks.begin(), m_locks.end(), lock), m_locks.end());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<LockFileIdentity> m_locks;
+};
+
+// The locks that the application's thread awaits in its event loop, outermost first. A writer
+// that an event starts meanwhile does not wait for one of them: the outer wait cannot return, nor
+// let go of the lock it may have taken by then, before the inner one has, which would only run
+// out its time.
+std::vector<LockFileIdentity> &awaitedByEvents()
+{
+    static std::vector<LockFileIdentity> awaited;
+    return awaited;
+}
+
+// Takes the lock on fd within `timeout`; false with errno EWOULDBLOCK when a holder kept it. A
+// lock whose holder outlasted an earlier wait is only tried, until that holder lets go.
+bool takeLock(int fd, const LockFileIdentity &lock, std::chrono::milliseconds timeout)
+{
+    StuckLocks &stuck = StuckLocks::ofProcess();
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        stuck.remove(lock);
+        return true;
+    }
+    if (errno != EWOULDBLOCK || timeout <= std::chrono::milliseconds::zero())
+        return false;
+    const bool eventLoop = onApplicationThread();
+    std::vector<LockFileIdentity> &awaited = awaitedByEvents();
+    if (stuck.contains(lock) || (eventLoop && std::find(awaited.cbegin(), awaited.cend(), lock) != awaited.cend())) {
+        errno = EWOULDBLOCK;
+        return false;
+    }
+    bool taken = false;
+    if (eventLoop) {
+        awaited.push_back(lock);
+        taken = waitWhileEventsRun(fd, timeout);
+        const int error = errno;
+        awaited.pop_back();
+        errno = error;
+    } else {
+        const std::atomic<bool> notCancelled = false;
+        taken = waitForLock(fd, timeout, notCancelled);
+    }
+    if (taken)
+        return true;
+    if (errno == EWOULDBLOCK) {
+        stuck.add(lock);
+        return false;
+    }
+    // Cut short by the application's quitting: the holder was not waited out, only given up on.
+    if (errno == ECANCELED)
+        errno = EWOULDBLOCK;
+    return false;
 }
 
 } // namespace
@@ -175,7 +328,13 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
                       .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    if (takeLock(fd, timeout)) {
+    struct stat status { };
+    if (::fstat(fd, &status) != 0) {
+        m_error = QStringLiteral("Could not lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fd);
+        return false;
+    }
+    if (takeLock(fd, LockFileIdentity(status), timeout)) {
         m_fd = fd;
         return true;
     }

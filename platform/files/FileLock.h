@@ -31,6 +31,16 @@ public:
     // Waits up to `timeout` for the lock, blocked on the kernel lock itself so that it wakes the
     // moment the holder lets go, however busy the holder is. False when another holder kept it
     // that long, or when the lock file cannot be used: then error() says why.
+    //
+    // On the application's thread the wait runs the event loop, as every other wait does: windows
+    // keep painting and taking input meanwhile, and a caller that must not be started twice
+    // meanwhile guards itself; a lock of the same file that an event asks for meanwhile is not
+    // waited for. Should the application be told to quit, the wait ends as at the time-out.
+    // Elsewhere it blocks.
+    //
+    // A holder that outlasts a whole wait is taken for stuck: from then on, for the life of the
+    // process, that lock file is only tried, without waiting, until its holder has let go. So a
+    // program pays one time-out for a stuck holder, not one for each of its writes.
     bool tryLock(std::chrono::milliseconds timeout);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }

@@ -65,14 +65,14 @@ HiveDocument FileRegistry::current(Hive hive) const
 }
 
 template <typename Change>
-bool FileRegistry::change(Hive hive, Change &&edit)
+RegistryWrite FileRegistry::change(Hive hive, Change &&edit)
 {
     HiveState &state = m_hives[index(hive)];
     if (!state.writable)
-        return false;
+        return {false, QStringLiteral("%1 is read-only for the programs").arg(state.path)};
     const QString folder = QFileInfo(state.path).absolutePath();
     if (!QDir().mkpath(folder))
-        return false;
+        return {false, QStringLiteral("Could not make the folder %1").arg(folder)};
 
     FileEditOptions options;
     options.lockTimeout = m_lockTimeout;
@@ -80,15 +80,14 @@ bool FileRegistry::change(Hive hive, Change &&edit)
         ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     // An unreadable hive is not replaced: that would lose the values that could not be read.
-    return editFile(state.path, options,
-                    [&](QByteArray &bytes, bool exists) {
-                        HiveDocument document = exists ? HiveDocument::parse(bytes) : HiveDocument::empty();
-                        if (!edit(document))
-                            return false;
-                        bytes = document.serialize();
-                        return true;
-                    })
-        .saved();
+    const FileEditResult edited = editFile(state.path, options, [&](QByteArray &bytes, bool exists) {
+        HiveDocument document = exists ? HiveDocument::parse(bytes) : HiveDocument::empty();
+        if (!edit(document))
+            return false;
+        bytes = document.serialize();
+        return true;
+    });
+    return {edited.saved(), edited.error};
 }
 
 std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, const QString &name) const
@@ -100,7 +99,7 @@ std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, c
     return std::nullopt;
 }
 
-bool FileRegistry::write(Hive hive, const QString &key, const QString &name, const QByteArray &data)
+RegistryWrite FileRegistry::write(Hive hive, const QString &key, const QString &name, const QByteArray &data)
 {
     QMutexLocker locker(&m_mutex);
     return change(hive, [&](HiveDocument &document) { return document.set(key, name, data); });
@@ -109,7 +108,7 @@ bool FileRegistry::write(Hive hive, const QString &key, const QString &name, con
 bool FileRegistry::remove(Hive hive, const QString &key, const QString &name)
 {
     QMutexLocker locker(&m_mutex);
-    return change(hive, [&](HiveDocument &document) { return document.remove(key, name); });
+    return change(hive, [&](HiveDocument &document) { return document.remove(key, name); }).ok;
 }
 
 QStringList FileRegistry::valueNames(Hive hive, const QString &key) const

@@ -30,11 +30,12 @@ public:
     static QString defaultMachineHiveFile();
     QString hiveFile(Hive hive) const;
 
-    // How long a change waits for another process's lock before it gives up.
+    // How long a change waits for another process's lock before it gives up (see
+    // FileLock::tryLock: a holder that outlasted one wait is not waited for again).
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
 
     std::optional<RegistryValue> read(Hive hive, const QString &key, const QString &name) const override;
-    bool write(Hive hive, const QString &key, const QString &name, const QByteArray &data) override;
+    RegistryWrite write(Hive hive, const QString &key, const QString &name, const QByteArray &data) override;
     bool remove(Hive hive, const QString &key, const QString &name) override;
     QStringList valueNames(Hive hive, const QString &key) const override;
 
@@ -46,9 +47,11 @@ private:
     };
     HiveDocument current(Hive hive) const;
     template <typename Change>
-    bool change(Hive hive, Change &&edit);
+    RegistryWrite change(Hive hive, Change &&edit);
 
-    mutable QMutex m_mutex;
+    // Recursive: a change that waits for another program's lock lets the application's events
+    // run, and one of them may read or change the registry in turn.
+    mutable QRecursiveMutex m_mutex;
     std::array<HiveState, 2> m_hives;
     std::chrono::milliseconds m_lockTimeout{10000};
 };

@@ -31,6 +31,9 @@ bool DialogPrompts::askTrust(const LoadedForm &form)
         dialog.applySignedLook();
     Skin::centre(&dialog, nullptr);
     runModal(dialog);
+    if (!dialog.trustNotSaved().isEmpty())
+        showMessage(nullptr, QString::fromLatin1(frmDigital::TrustNotSavedText) + u'\n' + dialog.trustNotSaved(),
+                    MessageIcon::Critical, true);
     return dialog.runChosen();
 }
 

@@ -21,7 +21,8 @@ public:
 
     void showMessage(QWidget *owner, const QString &text, MessageIcon icon = MessageIcon::Information,
                      bool centreOnScreen = false) override;
-    // Centred on the screen; the signed look for a signed form.
+    // Centred on the screen; the signed look for a signed form. A trust the user ticked that could
+    // not be recorded is told in a message after it.
     bool askTrust(const LoadedForm &form) override;
     // Owned by the owner and centred on it (on the screen while the owner is not shown yet).
     bool askPassword(QWidget *owner, const LoadedForm &form) override;

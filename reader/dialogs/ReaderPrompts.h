@@ -25,7 +25,8 @@ public:
 
     // The publisher trust question for the loaded form (the signed look when the form is
     // signed). True when the user chose to run the form; the trust record is written then when
-    // the user ticked the box. False for a close in any way.
+    // the user ticked the box (a record that could not be written is told, never passed over).
+    // False for a close in any way.
     virtual bool askTrust(const LoadedForm &form) = 0;
 
     // The password question of a locked form. True once the right password was typed; false

@@ -22,14 +22,13 @@ bool isTrusted(const Settings &settings, const LoadedForm &form)
     return data == ReaderRegistry::Trusted;
 }
 
-void record(Settings &settings, const LoadedForm &form, bool publisherWide)
+platform::RegistryWrite record(Settings &settings, const LoadedForm &form, bool publisherWide)
 {
     if (publisherWide)
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::DigitalTrustKey, form.Publisher,
-                             ReaderRegistry::Trusted);
-    else
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, formValueName(form),
-                             ReaderRegistry::Trusted);
+        return settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::DigitalTrustKey, form.Publisher,
+                                    ReaderRegistry::Trusted);
+    return settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, formValueName(form),
+                                ReaderRegistry::Trusted);
 }
 
 } // namespace TrustRecords

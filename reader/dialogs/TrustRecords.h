@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Registry.h"
+
 class Settings;
 struct LoadedForm;
 
@@ -12,7 +14,8 @@ namespace TrustRecords {
 bool isTrusted(const Settings &settings, const LoadedForm &form);
 
 // Writes "Trusted" for this form of its publisher, or for every form of the publisher when
-// publisherWide. A failed write is not reported: the question simply comes again.
-void record(Settings &settings, const LoadedForm &form, bool publisherWide);
+// publisherWide. When the write fails, the question comes again next time; the result says why,
+// for the user to hear that the choice was not kept.
+platform::RegistryWrite record(Settings &settings, const LoadedForm &form, bool publisherWide);
 
 } // namespace TrustRecords

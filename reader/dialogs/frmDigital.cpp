@@ -1,5 +1,6 @@
 #include "frmDigital.h"
 
+#include "BusyPointer.h"
 #include "ButtonCaption.h"
 #include "EventLabel.h"
 #include "Glintel.h"
@@ -8,6 +9,7 @@
 #include "TrustRecords.h"
 
 #include <QCheckBox>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -85,8 +87,24 @@ void frmDigital::backgroundMoved()
 
 void frmDigital::runForm()
 {
+    if (m_saving)
+        return;
     m_runChosen = true;
-    if (m_chkAlways->isChecked())
-        TrustRecords::record(m_settings, m_form, m_chkAlways->text() == QLatin1String(TrustPublisherCaption));
+    if (m_chkAlways->isChecked()) {
+        const QScopedValueRollback<bool> saving(m_saving, true);
+        const BusyPointer hourglass;
+        const platform::RegistryWrite written
+            = TrustRecords::record(m_settings, m_form, m_chkAlways->text() == QLatin1String(TrustPublisherCaption));
+        if (!written)
+            m_trustNotSaved
+                = written.error.isEmpty() ? QStringLiteral("The settings could not be written.") : written.error;
+    }
     accept();
+}
+
+void frmDigital::reject()
+{
+    // The form is to run; a close now would end the reader half-way through recording its trust.
+    if (!m_saving)
+        SkinnedDialog::reject();
 }

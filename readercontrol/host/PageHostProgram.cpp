@@ -15,7 +15,10 @@
 
 PageHostProgram::PageHostProgram() : m_controls(m_registry)
 {
-    platform::registerBundledControlLibraries(m_registry);
+    QString failure;
+    platform::registerBundledControlLibraries(m_registry, &failure);
+    if (!failure.isEmpty())
+        std::fprintf(stderr, "The bundled controls could not be registered: %s\n", qPrintable(failure));
 }
 
 int PageHostProgram::run(const QString &pagePath)

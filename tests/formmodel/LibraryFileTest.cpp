@@ -522,7 +522,9 @@ TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
         ASSERT_TRUE(otherWriter.tryLock(std::chrono::seconds(1)));
         const LibraryWriteResult result = file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
         EXPECT_EQ(result.status, LibraryFileStatus::Busy);
-        EXPECT_EQ(result.message, QString::fromLatin1(kLibraryBusyMessage));
+        EXPECT_EQ(result.message,
+                  QString::fromLatin1(kLibraryBusyMessage) + QStringLiteral(" ") + libraryPath()
+                      + QStringLiteral(" is busy: another program keeps it locked"));
         EXPECT_FALSE(result.removed());
         EXPECT_EQ(bytesOf(libraryPath()), before);
         EXPECT_FALSE(QFile::exists(file.backupPath()));

@@ -7,10 +7,13 @@
 #include "FolderSnapshot.h"
 #include "LibraryFixture.h"
 #include "LocalFormsServer.h"
+#include "LockHolder.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,55 @@ TEST_F(LibraryCommandsTest, DeleteAsksThenDropsTheFormOrTheWholeCategory)
     EXPECT_EQ(prompts.messages,
               QStringList{QStringLiteral("Tessaly Stackwell: ")
                           + QString::fromLatin1(frmLibrary::DeleteNotFoundText).arg(QStringLiteral("Invoice"))});
+}
+
+// While another program keeps the library file locked, the delete waits with the window live:
+// it paints and takes clicks, but starts no second delete. A holder that never lets go is waited
+// for once; after that a delete says at once which file is busy, and the tree stays.
+TEST_F(LibraryCommandsTest, DeleteWaitsForABusyLibraryWithTheWindowLiveAndSaysWhichFileIsStuck)
+{
+    {
+        LockHolder otherProgram(libraryPath(), std::chrono::milliseconds(400));
+        ASSERT_TRUE(otherProgram.held());
+        prompts.answers = {true, true};
+        selectForm(QStringLiteral("Deed"));
+        bool sawWait = false;
+        QTimer::singleShot(50, &window, [&] {
+            sawWait = window.isWaiting();
+            window.cmdToolBar_Click(frmLibrary::DeleteCommand);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        window.cmdToolBar_Click(frmLibrary::DeleteCommand);
+        EXPECT_GE(timer.elapsed(), 350);
+        EXPECT_TRUE(sawWait);
+        EXPECT_EQ(prompts.questions.size(), 1) << "the click during the wait started no second delete";
+        EXPECT_FALSE(window.isWaiting());
+        EXPECT_EQ(window.treeModel().findForm(QStringLiteral("Deed"), QStringLiteral("Legal")), nullptr);
+        EXPECT_TRUE(prompts.messages.isEmpty()) << qPrintable(prompts.messages.join(u'\n'));
+    }
+
+    LockHolder stuck(libraryPath());
+    ASSERT_TRUE(stuck.held());
+    // Another writer of the program has waited it out already.
+    LibraryFile earlier(libraryPath());
+    earlier.setLockTimeout(std::chrono::milliseconds(50));
+    ASSERT_EQ(earlier.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Office")).status,
+              LibraryFileStatus::Busy);
+    const QByteArray before = bytesOf(libraryPath());
+    prompts.answers = {true};
+    selectForm(QStringLiteral("Invoice"), QStringLiteral("Office"));
+    QElapsedTimer timer;
+    timer.start();
+    window.cmdToolBar_Click(frmLibrary::DeleteCommand);
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(QStringLiteral("Tessaly Stackwell: ")
+                                               + QString::fromLatin1(frmLibrary::DeleteFailedText).arg(u"Invoice")));
+    EXPECT_TRUE(prompts.messages[0].contains(libraryPath() + QStringLiteral(" is busy")))
+        << qPrintable(prompts.messages[0]);
+    EXPECT_NE(window.treeModel().findForm(QStringLiteral("Invoice"), QStringLiteral("Office")), nullptr);
+    EXPECT_EQ(bytesOf(libraryPath()), before);
 }
 
 TEST_F(LibraryCommandsTest, HelpOpensTheStackwellPageOrSaysWhyNot)

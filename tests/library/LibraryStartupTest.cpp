@@ -11,6 +11,7 @@
 #include "LibraryFixture.h"
 #include "LibraryProgram.h"
 #include "LocalFormsServer.h"
+#include "LockHolder.h"
 #include "TempProfile.h"
 #include "frmCollection.h"
 #include "frmFirewall.h"
@@ -663,6 +664,45 @@ TEST_F(SampleCollectionTest, OutcomeNamesWhatWasSkippedOrFailed)
               QStringLiteral("Tessaly Stackwell: Sample Office Forms: 1 form installed, 1 control library "
                              "registered, 0 files skipped, 1 failed."));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("MeetingNotes.ktf: "))) << lines[1].toStdString();
+}
+
+// A silent install while a program that never lets go holds the library file: the forms are put
+// in the forms folder but none can be entered, and the outcome names the busy file once, not
+// once for each form. The program had waited that holder out already (an earlier writer of it
+// gave up), so no form costs the install a wait of its own.
+TEST_F(SampleCollectionTest, ASilentInstallWithTheLibraryStuckNamesTheBusyFileOnce)
+{
+    constexpr int kForms = 20;
+    CollectionSpec spec;
+    spec.name = QStringLiteral("Twenty Forms");
+    spec.license.clear();
+    for (int i = 1; i <= kForms; ++i)
+        spec.entries += entryXml(QStringLiteral("Form%1.ktf").arg(i), formBytes(QStringLiteral("Form%1").arg(i)));
+    const QString path = dir.filePath(QStringLiteral("Twenty.kpx"));
+    ASSERT_TRUE(writeCollection(path, spec));
+    LockHolder stuck(libraryPath());
+    ASSERT_TRUE(stuck.held());
+    LibraryFile earlier(libraryPath());
+    earlier.setLockTimeout(std::chrono::milliseconds(50));
+    ASSERT_EQ(earlier.RemoveLibraryGroup(QStringLiteral("Any")).status, LibraryFileStatus::Busy);
+    const QByteArray before = bytesOf(libraryPath());
+
+    QStringList said;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(LibraryStartup(servicesWith(steps), [&](const QString &text) { said << text; })
+                  .run(QStringLiteral("/S{1;;} ") + path, window),
+              LibraryStartup::Outcome::Ended);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(said.size(), 1);
+    const QStringList lines = said[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << qPrintable(said[0]);
+    EXPECT_EQ(lines[0], QStringLiteral("Twenty Forms: 0 forms installed, 0 files skipped, 20 failed."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Form1.ktf, Form2.ktf, "))) << qPrintable(lines[1]);
+    EXPECT_EQ(lines[1].count(libraryPath() + QStringLiteral(" is busy")), 1) << qPrintable(lines[1]);
+    EXPECT_EQ(installedFiles().size(), kForms);
+    EXPECT_EQ(bytesOf(libraryPath()), before);
 }
 
 TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)

@@ -3,13 +3,17 @@
 #include "EventLabel.h"
 #include "FileRegistry.h"
 #include "Letter.h"
+#include "LockHolder.h"
 #include "OfficeTestSupport.h"
 #include "TempProfile.h"
 #include "frmSender.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,36 @@ TEST_F(SenderDialogTest, StoreThatCannotBeWrittenIsToldAndTheDialogStaysOpen)
     dialog->cmdClose_Click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(SenderStore(failingSettings).value(SenderStore::SenderName), u"Ann"_s);
+}
+
+// While another program finishes with the settings, Close waits with the dialog live: a second
+// Close, Escape or a window close meanwhile changes nothing, and the values go in once it is done.
+TEST_F(SenderDialogTest, CloseWaitsForBusySettingsWithTheDialogLiveAndTakesNoSecondClose)
+{
+    auto dialog = open(settings);
+    setBox(*dialog, u"txtTo"_s, u"Ann"_s);
+    dialog->show();
+    const QString hive = registry.hiveFile(platform::Hive::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hive).path()));
+    LockHolder otherProgram(hive, std::chrono::milliseconds(400));
+    ASSERT_TRUE(otherProgram.held());
+    int accepted = 0, rejected = 0;
+    QObject::connect(dialog.get(), &QDialog::accepted, [&accepted] { ++accepted; });
+    QObject::connect(dialog.get(), &QDialog::rejected, [&rejected] { ++rejected; });
+    bool shownMeanwhile = false;
+    QTimer::singleShot(100, dialog.get(), [&] {
+        shownMeanwhile = dialog->isVisible();
+        dialog->cmdClose_Click();
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        dialog->close();
+    });
+    dialog->cmdClose_Click();
+
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(rejected, 0);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(SenderStore(settings).value(SenderStore::SenderName), u"Ann"_s);
 }
 
 } // namespace

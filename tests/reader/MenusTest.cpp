@@ -3,10 +3,10 @@
 
 #include "ActionIcons.h"
 #include "EventLabel.h"
-#include "FileLock.h"
 #include "FolderSnapshot.h"
 #include "LibraryFile.h"
 #include "LoadedForm.h"
+#include "LockHolder.h"
 #include "MenuIcons.h"
 #include "ModalAnswer.h"
 #include "ReaderFixture.h"
@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -283,16 +285,25 @@ TEST_F(ReaderMenusTest, AFavouriteKeepsTheFormsAbsolutePathThatTheLibraryRuns)
     EXPECT_TRUE(QFileInfo(resolveLocation(favourite.location, settings)).isFile());
 }
 
-TEST_F(ReaderMenusTest, AMissingLibraryIsLeftAloneAndALockedOneIsReported)
+// The user chose to keep the form: a favourite that cannot be entered is told, never passed over,
+// and a library file that another program keeps locked is named.
+TEST_F(ReaderMenusTest, AFavouriteThatCannotBeEnteredIsToldAndALockedLibraryIsNamed)
 {
     chooseFormMenuItem("mnuAddToFavs");
     EXPECT_FALSE(QFile::exists(library()));
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(
+        prompts.messages,
+        QStringList{
+            QString::fromLatin1(frmReader::FavoritesFailedText).arg(u"There is no library file at "_s + library())});
 
     seedLibrary();
     const QByteArray before = bytesOf(library());
-    platform::FileLock otherProgram(platform::FileLock::lockPathFor(library()));
-    ASSERT_TRUE(otherProgram.tryLock(std::chrono::seconds(1)));
+    LockHolder otherProgram(library());
+    ASSERT_TRUE(otherProgram.held());
+    // Another writer of the reader has waited it out already: this one does not wait again.
+    LibraryFile earlier(library());
+    earlier.setLockTimeout(std::chrono::milliseconds(50));
+    ASSERT_EQ(earlier.RemoveLibraryGroup(u"Any"_s).status, LibraryFileStatus::Busy);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     ModalAnswer answer([&](QWidget *dialog) {
@@ -303,12 +314,40 @@ TEST_F(ReaderMenusTest, AMissingLibraryIsLeftAloneAndALockedOneIsReported)
         icon = box->icon();
         box->accept();
     });
+    QElapsedTimer timer;
+    timer.start();
     window->AddToLocalLibrary(library(), u"/x.ktf"_s, QString(), u"Favorites"_s, u"d"_s, u"p"_s);
     EXPECT_TRUE(answer.answered());
+    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(title, u"Tessaly Stackwell"_s);
-    EXPECT_EQ(text, u"Unable to load Library, please try again later."_s);
+    EXPECT_EQ(text,
+              u"Unable to load Library, please try again later. "_s + library()
+                  + u" is busy: another program keeps it locked"_s);
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(bytesOf(library()), before);
+}
+
+// While the library program finishes with the file, the favourite waits with the window live and
+// busy: it paints and takes clicks, but runs no other command meanwhile.
+TEST_F(ReaderMenusTest, AFavouriteWaitsForTheLibraryWithTheWindowLiveAndBusy)
+{
+    seedLibrary();
+    LockHolder otherProgram(library(), std::chrono::milliseconds(400));
+    ASSERT_TRUE(otherProgram.held());
+    bool sawBusy = false;
+    QTimer::singleShot(100, window.get(), [&] {
+        sawBusy = window->isBusy();
+        window->cmbProcess_Click();
+    });
+    chooseFormMenuItem("mnuAddToFavs");
+
+    EXPECT_TRUE(sawBusy);
+    EXPECT_TRUE(scriptHost.scripts.isEmpty()) << "no action ran during the wait";
+    EXPECT_FALSE(window->isBusy());
+    const LibraryRead read = readLibraryFile(library());
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_EQ(read.entries[1].library, u"Favorites"_s);
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(ReaderMenusTest, ShowFormDetailsOpensTheDetailsOfTheLoadedForm)

@@ -10,6 +10,7 @@
 class MemoryRegistry : public platform::Registry {
 public:
     bool failWrites = false;
+    QString writeError; // what a failed write says
 
     std::optional<platform::RegistryValue> read(platform::Hive hive, const QString &key,
                                                 const QString &name) const override
@@ -24,19 +25,20 @@ public:
         return std::nullopt;
     }
 
-    bool write(platform::Hive hive, const QString &key, const QString &name, const QByteArray &data) override
+    platform::RegistryWrite write(platform::Hive hive, const QString &key, const QString &name,
+                                  const QByteArray &data) override
     {
         if (failWrites)
-            return false;
+            return {false, writeError};
         auto &entry = m_keys[fold(hive, key)];
         for (auto &value : entry.values) {
             if (value.name.toCaseFolded() == name.toCaseFolded()) {
                 value.data = data;
-                return true;
+                return {true, {}};
             }
         }
         entry.values.push_back({name, data});
-        return true;
+        return {true, {}};
     }
 
     bool remove(platform::Hive hive, const QString &key, const QString &name) override

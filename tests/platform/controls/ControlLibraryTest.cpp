@@ -3,10 +3,13 @@
 #include "ControlLibraries.h"
 #include "ControlSite.h"
 #include "ControlSites.h"
+#include "FileRegistry.h"
 #include "LateBinding.h"
+#include "LockHolder.h"
 #include "MemoryRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -201,6 +204,33 @@ TEST_F(ControlLibrary, BundledLibrariesAreRegisteredOnceAndAgainWhenTheirFileIsG
         qputenv("TESSALY_CONTROLS_DIR", saved);
     else
         qunsetenv("TESSALY_CONTROLS_DIR");
+}
+
+// A first start on a new profile writes a record for every bundled control. With the user hive
+// held by a program that never lets go, that costs one time-out, not one for each record, and
+// the start learns which file was busy, to tell the user once.
+TEST_F(ControlLibrary, BundledRegistrationWithTheHiveStuckCostsOneTimeOutAndSaysWhichFile)
+{
+    const QString hive = dir.filePath(QStringLiteral("user-hive.txt"));
+    platform::FileRegistry files(hive, dir.filePath(QStringLiteral("machine-hive.txt")));
+    constexpr std::chrono::milliseconds kTimeout{300};
+    files.setLockTimeout(kTimeout);
+    const qsizetype bundled = platform::readBundledControlLibraries().size();
+    ASSERT_GE(bundled, 2) << "build the control libraries";
+    {
+        LockHolder stuck(hive);
+        ASSERT_TRUE(stuck.held());
+        QString failure;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(platform::registerBundledControlLibraries(files, &failure), 0);
+        EXPECT_GE(timer.elapsed(), kTimeout.count() - 10);
+        EXPECT_LT(timer.elapsed(), 2 * kTimeout.count()) << "one wait, not one for every record";
+        EXPECT_TRUE(failure.contains(hive) && failure.contains(QStringLiteral("busy"))) << qPrintable(failure);
+    }
+    QString failure;
+    EXPECT_EQ(platform::registerBundledControlLibraries(files, &failure), bundled);
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
 }
 
 TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)

@@ -182,7 +182,7 @@ TEST(FileEditTest, WhatStopsAnEditLeavesTheFileWhole)
              holder.emplace(lockPath);
              ASSERT_TRUE(holder->tryLock(std::chrono::milliseconds(0)));
          },
-         true, FileEditStatus::Busy, false, QString()},
+         true, FileEditStatus::Busy, false, path},
         {"the lock file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(lockPath)); }, true, FileEditStatus::LockUnusable,
          false, lockPath},
         {"the edit declines", [] {}, false, FileEditStatus::Declined, true, QString()},

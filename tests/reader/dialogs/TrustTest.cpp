@@ -1,14 +1,20 @@
+#include "DialogPrompts.h"
 #include "DialogTestSupport.h"
 #include "EventLabel.h"
+#include "FileRegistry.h"
 #include "Glintel.h"
 #include "LoadedForm.h"
+#include "LockHolder.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
 #include "TrustRecords.h"
 #include "frmDigital.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +155,84 @@ TEST(TrustDialog, EveryOtherCloseRefusesAndWritesNothing)
         EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, kTrust).isEmpty());
         EXPECT_TRUE(registry.valueNames(Hive::CurrentUser, kDigitalTrust).isEmpty());
     }
+}
+
+// The hives of a profile in a folder of the test's own.
+struct TempHives {
+    QTemporaryDir dir;
+    QString user = dir.filePath(QStringLiteral("user-hive.txt"));
+    platform::FileRegistry registry{user, dir.filePath(QStringLiteral("machine-hive.txt"))};
+    Settings settings{registry};
+};
+
+// Recording the trust waits while another program finishes with the settings: the dialog stays
+// on screen and live meanwhile, and neither a second click nor a close counts.
+TEST(TrustDialog, WhileTheTrustWaitsTheDialogStaysLiveAndTakesNoSecondClickOrClose)
+{
+    TempHives hives;
+    LoadedForm form;
+    fillForm(form, false);
+    LockHolder otherProgram(hives.user, std::chrono::milliseconds(400));
+    ASSERT_TRUE(otherProgram.held());
+    frmDigital dialog(form, hives.settings);
+    ASSERT_TRUE(showActive(dialog));
+    dialog.findChild<QCheckBox *>(QStringLiteral("chkAlways"))->setChecked(true);
+    int accepted = 0, rejected = 0;
+    QObject::connect(&dialog, &QDialog::accepted, [&accepted] { ++accepted; });
+    QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+    bool shownMeanwhile = false;
+    QTimer::singleShot(100, &dialog, [&] {
+        shownMeanwhile = dialog.isVisible();
+        QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("lblUnlock")), Qt::LeftButton);
+        for (const char *way : kCloseWays)
+            closeDialogBy(dialog, way);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(dialog.findChild<EventLabel *>(QStringLiteral("lblUnlock")), Qt::LeftButton);
+
+    EXPECT_GE(timer.elapsed(), 350);
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(rejected, 0);
+    EXPECT_TRUE(dialog.runChosen());
+    EXPECT_TRUE(dialog.trustNotSaved().isEmpty()) << qPrintable(dialog.trustNotSaved());
+    EXPECT_TRUE(TrustRecords::isTrusted(hives.settings, form));
+}
+
+// With the settings held by a program that never lets go (and waited out once already), the form
+// still runs, and the user hears at once that the trust was not kept and which file is busy.
+TEST(TrustDialog, ATrustThatCannotBeSavedIsToldAndTheFormStillRuns)
+{
+    TempHives hives;
+    LoadedForm form;
+    fillForm(form, true);
+    LockHolder stuck(hives.user);
+    ASSERT_TRUE(stuck.held());
+    platform::FileRegistry earlier(hives.user, hives.dir.filePath(QStringLiteral("machine-hive.txt")));
+    earlier.setLockTimeout(std::chrono::milliseconds(50));
+    ASSERT_FALSE(earlier.write(Hive::CurrentUser, kTrust, QStringLiteral("x"), "x"));
+
+    DialogPrompts prompts(hives.settings);
+    QStringList told;
+    prompts.setDialogHook([&](QDialog &dialog) {
+        if (auto *trust = qobject_cast<frmDigital *>(&dialog)) {
+            trust->findChild<QCheckBox *>(QStringLiteral("chkAlways"))->setChecked(true);
+            QTest::mouseClick(trust->findChild<QWidget *>(QStringLiteral("cmbUnlock")), Qt::LeftButton);
+        } else {
+            told << dialog.findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+            dialog.accept();
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(prompts.askTrust(form));
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0],
+              QString::fromLatin1(frmDigital::TrustNotSavedText) + u'\n' + hives.user
+                  + QStringLiteral(" is busy: another program keeps it locked"));
+    EXPECT_FALSE(TrustRecords::isTrusted(hives.settings, form));
 }
 
 TEST(TrustDialog, ShowsTheFormAndKeepsRunFormLit)
