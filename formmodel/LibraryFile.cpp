@@ -388,6 +388,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         return failed(LibraryFileStatus::Missing, edited.error);
     case platform::FileEditStatus::Unreadable:
         return failed(LibraryFileStatus::Unreadable, edited.error);
+    case platform::FileEditStatus::TooLarge:
+        return failed(LibraryFileStatus::TooLarge, edited.error);
     case platform::FileEditStatus::SaveFailed:
         break;
     }

@@ -37,6 +37,9 @@ enum class LibraryFileStatus {
     Busy, // another writer kept the file locked too long; nothing was written
     Refused, // the change itself was refused (a file name that is not a plain file name)
     SaveFailed, // the new document could not be written; the old file and its backup are as they were
+    // The new document would be larger than the readers take (platform::kMaxWholeFileBytes);
+    // nothing was written.
+    TooLarge,
 };
 
 // What the programs show when the library could not be loaded in time (status Busy).

@@ -119,6 +119,7 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
+    case LibraryFileStatus::TooLarge:
         showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
         break;
     case LibraryFileStatus::Ok:

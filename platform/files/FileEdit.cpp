@@ -4,6 +4,8 @@
 #include "FileLock.h"
 #include "PendingFile.h"
 
+#include <QLocale>
+
 namespace platform {
 
 namespace {
@@ -44,6 +46,11 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     const QByteArray before = bytes; // shared until the edit changes it
     if (!edit(bytes, exists))
         return ended(FileEditStatus::Declined);
+    if (bytes.size() > kMaxWholeFileBytes)
+        return ended(FileEditStatus::TooLarge,
+                     QStringLiteral("%1 was left as it was: the change would make it larger than the %2 such a file "
+                                    "may have")
+                         .arg(path, QLocale::c().formattedDataSize(kMaxWholeFileBytes, 0)));
 
     if (const AtomicWriteResult saved = writeFileAtomically(path, bytes, options.permissions); !saved)
         return ended(FileEditStatus::SaveFailed, saved.error);
