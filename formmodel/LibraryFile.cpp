@@ -155,6 +155,23 @@ void appendEscaped(QByteArray &out, const QString &text)
     out.append(run, end - run);
 }
 
+// A field's text as the file stores it: what XML cannot hold left out, cut to what a reader keeps.
+QString storedText(const QString &text)
+{
+    QString stored = xmlWritableText(text);
+    stored.truncate(keptLength(stored, kMaxLibraryFieldLength));
+    return stored;
+}
+
+// The written fields of an entry as the file stores them, so that entries are matched on that.
+void storeFields(LibraryEntry &entry)
+{
+    for (size_t i = 0; i < kWrittenFields; ++i) {
+        QString &text = entry.*kFields[i].member;
+        text = storedText(text);
+    }
+}
+
 LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
 {
     LibraryWriteResult result;
@@ -163,7 +180,7 @@ LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
     return result;
 }
 
-// An entry as the writers enter a form: opened in the tree, and free.
+// An entry as the writers enter a form: opened in the tree, and free; its texts as stored.
 LibraryEntry enteredForm(const QString &name, const QString &location, const QString &library,
                          const QString &description, const QString &publisher, const QString &collection,
                          const QString &version)
@@ -178,11 +195,7 @@ LibraryEntry enteredForm(const QString &name, const QString &location, const QSt
     entry.cost = QStringLiteral("FREE");
     entry.collection = collection;
     entry.version = version;
-    // No more than a reader keeps.
-    for (size_t i = 0; i < kWrittenFields; ++i) {
-        QString &text = entry.*kFields[i].member;
-        text.truncate(keptLength(text, kMaxLibraryFieldLength));
-    }
+    storeFields(entry);
     return entry;
 }
 
@@ -369,6 +382,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         read = readLibraryEntries(bytes);
         if (read.status != LibraryFileStatus::Ok)
             return false;
+        for (LibraryEntry &entry : read.entries)
+            storeFields(entry);
         result.matched = edit(read.entries);
         bytes = libraryDocument(read.entries);
         return true;
@@ -409,28 +424,33 @@ LibraryWriteResult LibraryFile::AddLibraryForm(const QString &name, const QStrin
     const LibraryEntry added = enteredForm(name, location, library, description, publisher, collection, version);
     return rewrite([&](QList<LibraryEntry> &entries) {
         return replaceOrAppend(
-            entries, added, [&](const LibraryEntry &e) { return e.library == library && e.location == location; },
+            entries, added,
+            [&](const LibraryEntry &e) { return e.library == added.library && e.location == added.location; },
             [&](LibraryEntry &e) {
                 // The rest of the collection's library moves to the installed version.
-                if (e.library == collection)
-                    e.version = version;
+                if (e.library == added.collection)
+                    e.version = added.version;
             });
     });
 }
 
 LibraryWriteResult LibraryFile::RemoveLibraryForm(const QString &name, const QString &library)
 {
+    const QString storedName = storedText(name);
+    const QString storedLibrary = storedText(library);
     return rewrite([&](QList<LibraryEntry> &entries) {
-        return int(entries.removeIf([&](const LibraryEntry &e) { return e.name == name && e.library == library; }));
+        return int(entries.removeIf(
+            [&](const LibraryEntry &e) { return e.name == storedName && e.library == storedLibrary; }));
     });
 }
 
 LibraryWriteResult LibraryFile::RemoveLibraryGroup(const QString &categoryPath)
 {
-    const QString below = categoryPath + QStringLiteral("||");
+    const QString category = storedText(categoryPath);
+    const QString below = category + QStringLiteral("||");
     return rewrite([&](QList<LibraryEntry> &entries) {
         return int(entries.removeIf(
-            [&](const LibraryEntry &e) { return e.library == categoryPath || e.library.startsWith(below); }));
+            [&](const LibraryEntry &e) { return e.library == category || e.library.startsWith(below); }));
     });
 }
 
@@ -444,7 +464,7 @@ LibraryWriteResult LibraryFile::AddToLocalLibrary(const QString &formName, const
         return replaceOrAppend(
             entries, added,
             [&](const LibraryEntry &e) {
-                return e.name == formName && e.location == formLocation && e.library == libraryPath;
+                return e.name == added.name && e.location == added.location && e.library == added.library;
             },
             [](LibraryEntry &) {});
     });

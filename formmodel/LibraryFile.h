@@ -99,7 +99,9 @@ QString resolveLocation(const QString &location, const Settings &settings);
 // program are separate processes) the file is read afresh, the new document is written to a
 // temporary file and renamed over it, and only then is the backup refreshed with the content from
 // before. A file that is missing, cannot be read or does not parse is never written, replaced or
-// taken as empty; a save that fails leaves the file and its backup as they were.
+// taken as empty; a save that fails leaves the file and its backup as they were. Entries are
+// matched on their texts as the file stores them (xmlWritableText, cut to kMaxLibraryFieldLength),
+// so that what a writer left out or cut never makes a second entry.
 class LibraryFile {
 public:
     explicit LibraryFile(QString path);

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -735,4 +737,61 @@ TEST_F(LibraryFileTest, LongFieldsAreCutWhenReadAndNamed)
     EXPECT_EQ(again.entries[0].description, QString(cap, u'd'));
     EXPECT_EQ(again.entries[4].description, QString(cap, u'x'));
     EXPECT_LT(QFileInfo(libraryPath()).size(), 128 * 1024);
+}
+
+// A text is matched as the file stores it: what XML cannot hold is left out and a field is cut
+// to what a reader keeps, so entering the same again replaces, and the removers find it.
+TEST_F(LibraryFileTest, EntriesAreMatchedOnTheTextTheFileStores)
+{
+    const QString control = QStringLiteral("Pack\u0001One");
+    const QString longName = QString(kMaxLibraryFieldLength, u'a') + QStringLiteral("tail");
+    struct Case {
+        const char *what;
+        std::function<LibraryWriteResult(LibraryFile &)> change;
+        int entries; // after the change made twice
+    };
+    const Case cases[] = {
+        {"a collection reinstalled whose name holds a control character",
+         [&](LibraryFile &file) {
+             return file.AddLibraryForm(u"Invoice"_s, u"invoice.ktf"_s, control, u"d"_s, u"p"_s, u"1"_s, control);
+         },
+         1},
+        {"a collection reinstalled whose name is longer than a field keeps",
+         [&](LibraryFile &file) {
+             return file.AddLibraryForm(u"Invoice"_s, u"invoice.ktf"_s, longName, u"d"_s, u"p"_s, u"1"_s, longName);
+         },
+         1},
+        {"a favourite added again whose name, place and category hold control characters",
+         [&](LibraryFile &file) {
+             return file.AddToLocalLibrary(u"In\u0002voice"_s, u"/f/in\u001bvoice.ktf"_s, control, u"d"_s, u"p"_s);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>");
+        LibraryFile file(libraryPath());
+        ASSERT_TRUE(c.change(file).saved());
+        const LibraryWriteResult again = c.change(file);
+        ASSERT_TRUE(again.saved());
+        EXPECT_EQ(again.matched, 1);
+        EXPECT_EQ(file.read().entries.size(), c.entries);
+    }
+
+    // The rest of a collection's library takes the version, whatever the name held.
+    writeBytes(libraryPath(), libraryDocument({form("Old", "PackOne", "0.1")}));
+    LibraryFile file(libraryPath());
+    ASSERT_TRUE(file.AddLibraryForm(u"New"_s, u"new.ktf"_s, control, u"d"_s, u"p"_s, u"2.0"_s, control).saved());
+    EXPECT_EQ(file.read().entries.value(0).version, u"2.0");
+
+    // The tree shows what another tool wrote, references to control characters and all; deleting
+    // it finds the entry.
+    writeBytes(libraryPath(),
+               "<LocalLibrary><Forms><Form><Name>Old&#1;One</Name><Library>Pack&#2;One</Library></Form>"
+               "<Form><Name>Other</Name><Library>PackOne||Sub</Library></Form></Forms></LocalLibrary>");
+    const LibraryRead read = file.read();
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_TRUE(file.RemoveLibraryForm(read.entries[0].name, read.entries[0].library).removed());
+    EXPECT_TRUE(file.RemoveLibraryGroup(control).removed());
+    EXPECT_TRUE(file.read().entries.isEmpty());
 }
