@@ -3,12 +3,14 @@
 #include "AtomicFile.h"
 #include "FileEdit.h"
 #include "FileNames.h"
+#include "LibraryFormsEdit.h"
 #include "ReaderSettings.h"
 #include "Text.h"
 #include "XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <pugixml.hpp>
 
@@ -123,10 +125,23 @@ pugi::xml_node formsOf(const pugi::xml_document &document)
     return {};
 }
 
+// Counts the bytes that would be written, where a QByteArray would take them.
+struct ByteCount {
+    qsizetype size = 0;
+    void append(const char *, qsizetype bytes) { size += bytes; }
+};
+
+template <typename Out>
+void put(Out &out, std::string_view text)
+{
+    out.append(text.data(), qsizetype(text.size()));
+}
+
 // Element text as UTF-8 with the markup characters escaped. A carriage return goes as a
 // character reference, so that reading gives it back as it was (a raw one would be read as a
 // line feed); the control characters XML cannot hold are left out.
-void appendEscaped(QByteArray &out, const QString &text)
+template <typename Out>
+void appendEscaped(Out &out, const QString &text)
 {
     const QByteArray utf8 = xmlWritableText(text).toUtf8();
     const char *run = utf8.constData();
@@ -139,21 +154,54 @@ void appendEscaped(QByteArray &out, const QString &text)
         run = c + 1;
         switch (byte) {
         case '&':
-            out += "&amp;";
+            put(out, "&amp;");
             break;
         case '<':
-            out += "&lt;";
+            put(out, "&lt;");
             break;
         case '>':
-            out += "&gt;";
+            put(out, "&gt;");
             break;
-        default: // a carriage return
-            out += "&#" + QByteArray::number(byte) + ';';
+        default: // a carriage return, the one control character left
+            put(out, "&#13;");
             break;
         }
     }
     out.append(run, end - run);
 }
+
+// One of the nine written fields.
+template <typename Out>
+void appendField(Out &out, size_t field, const QString &text)
+{
+    const std::string_view element = kFields[field].element;
+    put(out, "<");
+    put(out, element);
+    if (text.isEmpty()) {
+        put(out, "/>");
+        return;
+    }
+    put(out, ">");
+    appendEscaped(out, text);
+    put(out, "</");
+    put(out, element);
+    put(out, ">");
+}
+
+template <typename Out>
+void appendEntry(Out &out, const LibraryEntry &entry)
+{
+    put(out, "<Form>");
+    for (size_t i = 0; i < kWrittenFields; ++i)
+        appendField(out, i, entry.*kFields[i].member);
+    put(out, "</Form>");
+}
+
+constexpr std::string_view kDocumentStart = "<LocalLibrary><Forms>";
+constexpr std::string_view kDocumentEnd = "</Forms></LocalLibrary>";
+
+constexpr size_t kVersionField = 8;
+static_assert(std::string_view(kFields[kVersionField].element) == "Version");
 
 // A field's text as the file stores it: what XML cannot hold left out, cut to what a reader keeps.
 QString storedText(const QString &text)
@@ -199,23 +247,11 @@ LibraryEntry enteredForm(const QString &name, const QString &location, const QSt
     return entry;
 }
 
-// Puts `added` in the place of every entry that `matches`, or at the end when none does; every
-// other entry goes through `other`. Gives the number replaced.
-template <typename Matches, typename Other>
-int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Matches matches, Other other)
+QString tooLargeReason()
 {
-    int replaced = 0;
-    for (LibraryEntry &entry : entries) {
-        if (matches(entry)) {
-            entry = added;
-            ++replaced;
-        } else {
-            other(entry);
-        }
-    }
-    if (replaced == 0)
-        entries.append(added);
-    return replaced;
+    return QStringLiteral("The library file would grow past the %1 it may have: this form and any after it were "
+                          "not entered.")
+        .arg(QLocale::c().formattedDataSize(platform::kMaxWholeFileBytes, 0));
 }
 
 } // namespace
@@ -288,26 +324,40 @@ LibraryRead readLibraryFile(const QString &path)
 
 QByteArray libraryDocument(const QList<LibraryEntry> &entries)
 {
-    QByteArray out;
-    out.reserve(entries.size() * 400 + 64);
-    out += "<LocalLibrary><Forms>";
+    // Room for the whole document at once (a character of a field is a byte most often): a large
+    // library is not copied from block to block as it grows.
+    qsizetype estimate = emptyLibraryDocumentSize();
     for (const LibraryEntry &entry : entries) {
-        out += "<Form>";
-        for (size_t i = 0; i < kWrittenFields; ++i) {
-            const char *element = kFields[i].element;
-            const QString &text = entry.*kFields[i].member;
-            if (text.isEmpty()) {
-                out.append('<').append(element).append("/>");
-                continue;
-            }
-            out.append('<').append(element).append('>');
-            appendEscaped(out, text);
-            out.append("</").append(element).append('>');
-        }
-        out += "</Form>";
+        estimate += 200; // the markup of an entry with its nine fields
+        for (size_t i = 0; i < kWrittenFields; ++i)
+            estimate += (entry.*kFields[i].member).size();
     }
-    out += "</Forms></LocalLibrary>";
+    QByteArray out;
+    out.reserve(estimate + estimate / 8);
+    put(out, kDocumentStart);
+    for (const LibraryEntry &entry : entries)
+        appendEntry(out, entry);
+    put(out, kDocumentEnd);
     return out;
+}
+
+qsizetype libraryEntrySize(const LibraryEntry &entry)
+{
+    ByteCount count;
+    appendEntry(count, entry);
+    return count.size;
+}
+
+qsizetype libraryVersionSize(const QString &version)
+{
+    ByteCount count;
+    appendField(count, kVersionField, version);
+    return count.size;
+}
+
+qsizetype emptyLibraryDocumentSize()
+{
+    return qsizetype(kDocumentStart.size() + kDocumentEnd.size());
 }
 
 QString folderWithSeparator(const QString &folder)
@@ -384,7 +434,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
             return false;
         for (LibraryEntry &entry : read.entries)
             storeFields(entry);
-        result.matched = edit(read.entries);
+        if (!edit(read.entries, result))
+            return false;
         bytes = libraryDocument(read.entries);
         return true;
     });
@@ -394,6 +445,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         result.backupError = edited.backupError;
         return result;
     case platform::FileEditStatus::Declined:
+        if (read.status == LibraryFileStatus::Ok)
+            return result; // the edit said why
         return failed(read.status, m_path + QStringLiteral(": ") + read.message);
     case platform::FileEditStatus::Busy:
         return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage));
@@ -417,30 +470,55 @@ LibraryWriteResult LibraryFile::AddLibraryForm(const QString &name, const QStrin
                                                const QString &description, const QString &publisher,
                                                const QString &version, const QString &collection)
 {
-    // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
-    if (!isPlainFileName(fileName))
-        return failed(LibraryFileStatus::Refused, QStringLiteral("\"%1\" is not a plain file name").arg(fileName));
-    const QString location = installedLocation(fileName);
-    const LibraryEntry added = enteredForm(name, location, library, description, publisher, collection, version);
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return replaceOrAppend(
-            entries, added,
-            [&](const LibraryEntry &e) { return e.library == added.library && e.location == added.location; },
-            [&](LibraryEntry &e) {
-                // The rest of the collection's library moves to the installed version.
-                if (e.library == added.collection)
-                    e.version = added.version;
-            });
+    return AddLibraryForms({{name, fileName, library, description, publisher, version, collection}}).write;
+}
+
+LibraryFormsResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
+{
+    LibraryFormsResult result;
+    result.refusals.resize(forms.size());
+    QList<LibraryEntry> added; // of the forms that may be entered
+    QList<qsizetype> formOf; // which form each of them is
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        const LibraryForm &form = forms[i];
+        // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
+        if (!isPlainFileName(form.fileName)) {
+            result.refusals[i] = QStringLiteral("\"%1\" is not a plain file name").arg(form.fileName);
+            continue;
+        }
+        added.append(enteredForm(form.name, installedLocation(form.fileName), form.library, form.description,
+                                 form.publisher, form.collection, form.version));
+        formOf.append(i);
+    }
+    if (added.isEmpty()) {
+        result.write = failed(LibraryFileStatus::Refused, result.refusals.value(0));
+        return result;
+    }
+
+    result.write = rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &write) {
+        LibraryFormsEdit entering(entries, added);
+        qsizetype entered = 0;
+        while (entered < added.size() && entering.enter(added[entered], write.matched))
+            ++entered;
+        for (qsizetype refused = entered; refused < added.size(); ++refused)
+            result.refusals[formOf[refused]] = tooLargeReason();
+        if (entered == 0) {
+            write.status = LibraryFileStatus::TooLarge;
+            write.message = tooLargeReason();
+        }
+        return entered > 0;
     });
+    return result;
 }
 
 LibraryWriteResult LibraryFile::RemoveLibraryForm(const QString &name, const QString &library)
 {
     const QString storedName = storedText(name);
     const QString storedLibrary = storedText(library);
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return int(entries.removeIf(
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        result.matched = int(entries.removeIf(
             [&](const LibraryEntry &e) { return e.name == storedName && e.library == storedLibrary; }));
+        return true;
     });
 }
 
@@ -448,9 +526,10 @@ LibraryWriteResult LibraryFile::RemoveLibraryGroup(const QString &categoryPath)
 {
     const QString category = storedText(categoryPath);
     const QString below = category + QStringLiteral("||");
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return int(entries.removeIf(
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        result.matched = int(entries.removeIf(
             [&](const LibraryEntry &e) { return e.library == category || e.library.startsWith(below); }));
+        return true;
     });
 }
 
@@ -460,12 +539,15 @@ LibraryWriteResult LibraryFile::AddToLocalLibrary(const QString &formName, const
 {
     const LibraryEntry added
         = enteredForm(formName, formLocation, libraryPath, description, publisher, QString(), version);
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return replaceOrAppend(
-            entries, added,
-            [&](const LibraryEntry &e) {
-                return e.name == added.name && e.location == added.location && e.library == added.library;
-            },
-            [](LibraryEntry &) {});
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        for (LibraryEntry &entry : entries) {
+            if (entry.name == added.name && entry.location == added.location && entry.library == added.library) {
+                entry = added;
+                ++result.matched;
+            }
+        }
+        if (result.matched == 0)
+            entries.append(added);
+        return true;
     });
 }
