@@ -3,12 +3,14 @@
 #include "AtomicFile.h"
 #include "FileEdit.h"
 #include "FileNames.h"
+#include "LibraryFormsEdit.h"
 #include "ReaderSettings.h"
 #include "Text.h"
 #include "XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <pugixml.hpp>
 
@@ -127,10 +129,23 @@ pugi::xml_node formsOf(const pugi::xml_document &document)
     return {};
 }
 
+// Counts the bytes that would be written, where a QByteArray would take them.
+struct ByteCount {
+    qsizetype size = 0;
+    void append(const char *, qsizetype bytes) { size += bytes; }
+};
+
+template <typename Out>
+void put(Out &out, std::string_view text)
+{
+    out.append(text.data(), qsizetype(text.size()));
+}
+
 // Element text as UTF-8 with the markup characters escaped. A carriage return goes as a
 // character reference, so that reading gives it back as it was (a raw one would be read as a
 // line feed); the control characters XML cannot hold are left out.
-void appendEscaped(QByteArray &out, const QString &text)
+template <typename Out>
+void appendEscaped(Out &out, const QString &text)
 {
     const QByteArray utf8 = xmlWritableText(text).toUtf8();
     const char *run = utf8.constData();
@@ -143,20 +158,70 @@ void appendEscaped(QByteArray &out, const QString &text)
         run = c + 1;
         switch (byte) {
         case '&':
-            out += "&amp;";
+            put(out, "&amp;");
             break;
         case '<':
-            out += "&lt;";
+            put(out, "&lt;");
             break;
         case '>':
-            out += "&gt;";
+            put(out, "&gt;");
             break;
-        default: // a carriage return
-            out += "&#" + QByteArray::number(byte) + ';';
+        default: // a carriage return, the one control character left
+            put(out, "&#13;");
             break;
         }
     }
     out.append(run, end - run);
+}
+
+// One of the nine written fields.
+template <typename Out>
+void appendField(Out &out, size_t field, const QString &text)
+{
+    const std::string_view element = kFields[field].element;
+    put(out, "<");
+    put(out, element);
+    if (text.isEmpty()) {
+        put(out, "/>");
+        return;
+    }
+    put(out, ">");
+    appendEscaped(out, text);
+    put(out, "</");
+    put(out, element);
+    put(out, ">");
+}
+
+template <typename Out>
+void appendEntry(Out &out, const LibraryEntry &entry)
+{
+    put(out, "<Form>");
+    for (size_t i = 0; i < kWrittenFields; ++i)
+        appendField(out, i, entry.*kFields[i].member);
+    put(out, "</Form>");
+}
+
+constexpr std::string_view kDocumentStart = "<LocalLibrary><Forms>";
+constexpr std::string_view kDocumentEnd = "</Forms></LocalLibrary>";
+
+constexpr size_t kVersionField = 8;
+static_assert(std::string_view(kFields[kVersionField].element) == "Version");
+
+// A field's text as the file stores it: what XML cannot hold left out, cut to what a reader keeps.
+QString storedText(const QString &text)
+{
+    QString stored = xmlWritableText(text);
+    stored.truncate(keptLength(stored, kMaxLibraryFieldLength));
+    return stored;
+}
+
+// The written fields of an entry as the file stores them, so that entries are matched on that.
+void storeFields(LibraryEntry &entry)
+{
+    for (size_t i = 0; i < kWrittenFields; ++i) {
+        QString &text = entry.*kFields[i].member;
+        text = storedText(text);
+    }
 }
 
 LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
@@ -167,7 +232,7 @@ LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
     return result;
 }
 
-// An entry as the writers enter a form: opened in the tree, and free.
+// An entry as the writers enter a form: opened in the tree, and free; its texts as stored.
 LibraryEntry enteredForm(const QString &name, const QString &location, const QString &library,
                          const QString &description, const QString &publisher, const QString &collection,
                          const QString &version)
@@ -182,31 +247,15 @@ LibraryEntry enteredForm(const QString &name, const QString &location, const QSt
     entry.cost = QStringLiteral("FREE");
     entry.collection = collection;
     entry.version = version;
-    // No more than a reader keeps.
-    for (size_t i = 0; i < kWrittenFields; ++i) {
-        QString &text = entry.*kFields[i].member;
-        text.truncate(keptLength(text, kMaxLibraryFieldLength));
-    }
+    storeFields(entry);
     return entry;
 }
 
-// Puts `added` in the place of every entry that `matches`, or at the end when none does; every
-// other entry goes through `other`. Gives the number replaced.
-template <typename Matches, typename Other>
-int replaceOrAppend(QList<LibraryEntry> &entries, const LibraryEntry &added, Matches matches, Other other)
+QString tooLargeReason()
 {
-    int replaced = 0;
-    for (LibraryEntry &entry : entries) {
-        if (matches(entry)) {
-            entry = added;
-            ++replaced;
-        } else {
-            other(entry);
-        }
-    }
-    if (replaced == 0)
-        entries.append(added);
-    return replaced;
+    return QStringLiteral("The library file would grow past the %1 it may have: this form and any after it were "
+                          "not entered.")
+        .arg(QLocale::c().formattedDataSize(platform::kMaxWholeFileBytes, 0));
 }
 
 // Why there is no library file at `path` to read or change, when there is none: nothing is there
@@ -308,26 +357,40 @@ LibraryRead readLibraryFile(const QString &path)
 
 QByteArray libraryDocument(const QList<LibraryEntry> &entries)
 {
-    QByteArray out;
-    out.reserve(entries.size() * 400 + 64);
-    out += "<LocalLibrary><Forms>";
+    // Room for the whole document at once (a character of a field is a byte most often): a large
+    // library is not copied from block to block as it grows.
+    qsizetype estimate = emptyLibraryDocumentSize();
     for (const LibraryEntry &entry : entries) {
-        out += "<Form>";
-        for (size_t i = 0; i < kWrittenFields; ++i) {
-            const char *element = kFields[i].element;
-            const QString &text = entry.*kFields[i].member;
-            if (text.isEmpty()) {
-                out.append('<').append(element).append("/>");
-                continue;
-            }
-            out.append('<').append(element).append('>');
-            appendEscaped(out, text);
-            out.append("</").append(element).append('>');
-        }
-        out += "</Form>";
+        estimate += 200; // the markup of an entry with its nine fields
+        for (size_t i = 0; i < kWrittenFields; ++i)
+            estimate += (entry.*kFields[i].member).size();
     }
-    out += "</Forms></LocalLibrary>";
+    QByteArray out;
+    out.reserve(estimate + estimate / 8);
+    put(out, kDocumentStart);
+    for (const LibraryEntry &entry : entries)
+        appendEntry(out, entry);
+    put(out, kDocumentEnd);
     return out;
+}
+
+qsizetype libraryEntrySize(const LibraryEntry &entry)
+{
+    ByteCount count;
+    appendEntry(count, entry);
+    return count.size;
+}
+
+qsizetype libraryVersionSize(const QString &version)
+{
+    ByteCount count;
+    appendField(count, kVersionField, version);
+    return count.size;
+}
+
+qsizetype emptyLibraryDocumentSize()
+{
+    return qsizetype(kDocumentStart.size() + kDocumentEnd.size());
 }
 
 QString folderWithSeparator(const QString &folder)
@@ -402,7 +465,10 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         read = readLibraryEntries(bytes);
         if (read.status != LibraryFileStatus::Ok)
             return false;
-        result.matched = edit(read.entries);
+        for (LibraryEntry &entry : read.entries)
+            storeFields(entry);
+        if (!edit(read.entries, result))
+            return false;
         bytes = libraryDocument(read.entries);
         return true;
     });
@@ -412,6 +478,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         result.backupError = edited.backupError;
         return result;
     case platform::FileEditStatus::Declined:
+        if (read.status == LibraryFileStatus::Ok)
+            return result; // the edit said why
         return failed(read.status, m_path + QStringLiteral(": ") + read.message);
     case platform::FileEditStatus::Busy:
         return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.error);
@@ -421,6 +489,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         return failed(LibraryFileStatus::Missing, edited.error);
     case platform::FileEditStatus::Unreadable:
         return failed(LibraryFileStatus::Unreadable, edited.error);
+    case platform::FileEditStatus::TooLarge:
+        return failed(LibraryFileStatus::TooLarge, edited.error);
     case platform::FileEditStatus::SaveFailed:
         break;
     }
@@ -433,35 +503,66 @@ LibraryWriteResult LibraryFile::AddLibraryForm(const QString &name, const QStrin
                                                const QString &description, const QString &publisher,
                                                const QString &version, const QString &collection)
 {
-    // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
-    if (!isPlainFileName(fileName))
-        return failed(LibraryFileStatus::Refused, QStringLiteral("\"%1\" is not a plain file name").arg(fileName));
-    const QString location = installedLocation(fileName);
-    const LibraryEntry added = enteredForm(name, location, library, description, publisher, collection, version);
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return replaceOrAppend(
-            entries, added, [&](const LibraryEntry &e) { return e.library == library && e.location == location; },
-            [&](LibraryEntry &e) {
-                // The rest of the collection's library moves to the installed version.
-                if (e.library == collection)
-                    e.version = version;
-            });
+    return AddLibraryForms({{name, fileName, library, description, publisher, version, collection}}).write;
+}
+
+LibraryFormsResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
+{
+    LibraryFormsResult result;
+    result.refusals.resize(forms.size());
+    QList<LibraryEntry> added; // of the forms that may be entered
+    QList<qsizetype> formOf; // which form each of them is
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        const LibraryForm &form = forms[i];
+        // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
+        if (!isPlainFileName(form.fileName)) {
+            result.refusals[i] = QStringLiteral("\"%1\" is not a plain file name").arg(form.fileName);
+            continue;
+        }
+        added.append(enteredForm(form.name, installedLocation(form.fileName), form.library, form.description,
+                                 form.publisher, form.collection, form.version));
+        formOf.append(i);
+    }
+    if (added.isEmpty()) {
+        result.write = failed(LibraryFileStatus::Refused, result.refusals.value(0));
+        return result;
+    }
+
+    result.write = rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &write) {
+        LibraryFormsEdit entering(entries, added);
+        qsizetype entered = 0;
+        while (entered < added.size() && entering.enter(added[entered], write.matched))
+            ++entered;
+        for (qsizetype refused = entered; refused < added.size(); ++refused)
+            result.refusals[formOf[refused]] = tooLargeReason();
+        if (entered == 0) {
+            write.status = LibraryFileStatus::TooLarge;
+            write.message = tooLargeReason();
+        }
+        return entered > 0;
     });
+    return result;
 }
 
 LibraryWriteResult LibraryFile::RemoveLibraryForm(const QString &name, const QString &library)
 {
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return int(entries.removeIf([&](const LibraryEntry &e) { return e.name == name && e.library == library; }));
+    const QString storedName = storedText(name);
+    const QString storedLibrary = storedText(library);
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        result.matched = int(entries.removeIf(
+            [&](const LibraryEntry &e) { return e.name == storedName && e.library == storedLibrary; }));
+        return true;
     });
 }
 
 LibraryWriteResult LibraryFile::RemoveLibraryGroup(const QString &categoryPath)
 {
-    const QString below = categoryPath + QStringLiteral("||");
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return int(entries.removeIf(
-            [&](const LibraryEntry &e) { return e.library == categoryPath || e.library.startsWith(below); }));
+    const QString category = storedText(categoryPath);
+    const QString below = category + QStringLiteral("||");
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        result.matched = int(entries.removeIf(
+            [&](const LibraryEntry &e) { return e.library == category || e.library.startsWith(below); }));
+        return true;
     });
 }
 
@@ -471,12 +572,15 @@ LibraryWriteResult LibraryFile::AddToLocalLibrary(const QString &formName, const
 {
     const LibraryEntry added
         = enteredForm(formName, formLocation, libraryPath, description, publisher, QString(), version);
-    return rewrite([&](QList<LibraryEntry> &entries) {
-        return replaceOrAppend(
-            entries, added,
-            [&](const LibraryEntry &e) {
-                return e.name == formName && e.location == formLocation && e.library == libraryPath;
-            },
-            [](LibraryEntry &) {});
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+        for (LibraryEntry &entry : entries) {
+            if (entry.name == added.name && entry.location == added.location && entry.library == added.library) {
+                entry = added;
+                ++result.matched;
+            }
+        }
+        if (result.matched == 0)
+            entries.append(added);
+        return true;
     });
 }

@@ -39,6 +39,9 @@ enum class LibraryFileStatus {
     Busy, // another writer kept the file locked too long; nothing was written
     Refused, // the change itself was refused (a file name that is not a plain file name)
     SaveFailed, // the new document could not be written; the old file and its backup are as they were
+    // The new document would be larger than the readers take (platform::kMaxWholeFileBytes);
+    // nothing was written.
+    TooLarge,
 };
 
 // What the programs show when the library could not be loaded in time (status Busy).
@@ -69,6 +72,28 @@ struct LibraryWriteResult {
     bool removed() const { return saved() && matched > 0; }
 };
 
+// A form to enter with AddLibraryForms: what AddLibraryForm takes.
+struct LibraryForm {
+    QString name;
+    QString fileName; // in the forms folder: the entry's Location is installedLocation(fileName)
+    QString library;
+    QString description;
+    QString publisher;
+    QString version;
+    QString collection;
+};
+
+struct LibraryFormsResult {
+    // The one rewrite: its status, and in `matched` the entries replaced. When no form could be
+    // entered nothing is written, and the status says why (Refused or TooLarge).
+    LibraryWriteResult write;
+    // One for each form, in order: why it was not entered; empty for a form that is (when the
+    // rewrite is saved).
+    QStringList refusals;
+
+    bool entered(qsizetype form) const { return write.saved() && refusals.value(form).isEmpty(); }
+};
+
 // The entries of a library document, in document order: the library file or the online
 // catalogue. Every child element of the first LocalLibrary/Forms is an entry, whatever its name;
 // a field's text is all the text of the entry's first child element of that name, and a missing
@@ -79,6 +104,12 @@ LibraryRead readLibraryFile(const QString &path);
 // The document the writers save: every entry as a Form with the nine fields in their fixed
 // order, UTF-8, no XML declaration.
 QByteArray libraryDocument(const QList<LibraryEntry> &entries);
+
+// The bytes that libraryDocument writes for one entry, for the Version field alone, and around
+// the entries.
+qsizetype libraryEntrySize(const LibraryEntry &entry);
+qsizetype libraryVersionSize(const QString &version);
+qsizetype emptyLibraryDocumentSize();
 
 // A folder with one "/" at its end, as paths are built from it.
 QString folderWithSeparator(const QString &folder);
@@ -98,10 +129,12 @@ QString resolveLocation(const QString &location, const Settings &settings);
 // program are separate processes) the file is read afresh, the new document is written to a
 // temporary file and renamed over it, and only then is the backup refreshed with the content from
 // before. A file that is missing, cannot be read or does not parse is never written, replaced or
-// taken as empty; a save that fails leaves the file and its backup as they were. A library file
-// reached through a symbolic link is the file it leads to, locked and saved as platform::editFile
-// says (one lock for every name of it, its owner, group and mode kept); a link that leads to no
-// file is reported as such, never taken for a missing file.
+// taken as empty; a save that fails leaves the file and its backup as they were. No change makes
+// the file larger than its readers take. Entries are matched on their texts as the file stores
+// them (xmlWritableText, cut to kMaxLibraryFieldLength), so what a writer left out or cut never
+// makes a second entry. A library file reached through a symbolic link is the file it leads to,
+// locked and saved as platform::editFile says (one lock for every name of it, its owner, group and
+// mode kept); a link that leads to no file is reported as such, never taken for a missing file.
 class LibraryFile {
 public:
     explicit LibraryFile(QString path);
@@ -126,6 +159,11 @@ public:
     LibraryWriteResult AddLibraryForm(const QString &name, const QString &fileName, const QString &library,
                                       const QString &description, const QString &publisher, const QString &version,
                                       const QString &collection);
+    // Enters the forms in one rewrite, each as AddLibraryForm would, in order. A form whose file
+    // name is not plain is refused on its own; the first form that would take the file past
+    // what its readers take is refused with every form after it, and the file keeps what came
+    // before.
+    LibraryFormsResult AddLibraryForms(const QList<LibraryForm> &forms);
     // Drops every entry with this name filed directly under this category path.
     LibraryWriteResult RemoveLibraryForm(const QString &name, const QString &library);
     // Drops every entry filed under the category path or any category below it.
@@ -137,6 +175,8 @@ public:
                                          const QString &publisher, const QString &version = QString());
 
 private:
+    // edit(entries, result) changes the entries and counts in result.matched those it matched;
+    // false leaves the file as it is, with the status and message it set in result.
     template <typename Edit>
     LibraryWriteResult rewrite(Edit &&edit);
 

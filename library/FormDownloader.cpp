@@ -49,10 +49,10 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
 
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
-    LibraryFile library(LibraryFile::pathFor(m_settings));
-    const FilePlacement placement{forms,           library,        formFileKey(m_settings), download.psLibPath,
-                                  download.psDesc, download.psPub, download.psVersion,      download.lblForms,
-                                  m_registrar,     m_unregistrar};
+    const FilePlacement placement{forms,          formFileKey(m_settings), download.psLibPath, download.psDesc,
+                                  download.psPub, download.psVersion,      download.lblForms,  m_registrar,
+                                  m_unregistrar};
+    QList<PlacedForm> placed;
 
     const double count = double(entries.size());
     auto progressed = [this, count](double done) {
@@ -100,13 +100,17 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.error;
-            } else {
-                placePendingFile(placement, entry.name, pending, web.maxBytes(), report);
+            } else if (std::optional<LibraryForm> form
+                       = placePendingFile(placement, entry.name, pending, web.maxBytes(), report)) {
+                placed.append({std::move(*form), result.entries.size()});
             }
         }
         result.entries.append(report);
         progressed(double(i + 1));
     }
+    // The forms that came go in together, after a cancel too: their files are in place.
+    LibraryFile library(LibraryFile::pathFor(m_settings));
+    enterPlacedForms(library, placed, result.entries, m_progress);
     return result;
 }
 

@@ -85,6 +85,17 @@ void frmCollection::progressed(double percent)
     pump();
 }
 
+void frmCollection::entering(qsizetype forms)
+{
+    m_lblProgress->setText(enteringFormsText(forms));
+    pump();
+}
+
+void frmCollection::waiting()
+{
+    pump();
+}
+
 void frmCollection::pump()
 {
     if (isVisible())

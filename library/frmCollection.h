@@ -34,6 +34,8 @@ public:
 
     void installing(const QString &fileName) override;
     void progressed(double percent) override;
+    void entering(qsizetype forms) override;
+    void waiting() override;
 
     QLabel *lblForms() const { return m_lblForms; }
     QLabel *lblPublisher() const { return m_lblPublisher; }

@@ -8,6 +8,7 @@
 #include "LibraryMsgbox.h"
 #include "Skin.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace Stackwell {
@@ -127,6 +128,17 @@ void frmDownload::progressed(double percent)
 void frmDownload::sizeUnknown()
 {
     m_prbStatus->setActivity(true);
+}
+
+void frmDownload::entering(qsizetype forms)
+{
+    m_lblProgress->setText(enteringFormsText(forms));
+    repaint();
+}
+
+void frmDownload::waiting()
+{
+    QCoreApplication::processEvents();
 }
 
 void frmDownload::cmbValidate_Click()

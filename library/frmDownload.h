@@ -62,6 +62,8 @@ private:
     void installing(const QString &fileName) override;
     void progressed(double percent) override;
     void sizeUnknown() override;
+    void entering(qsizetype forms) override;
+    void waiting() override;
     void lightButtons();
 
     Seams m_seams;

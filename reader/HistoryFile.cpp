@@ -329,6 +329,7 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
         break;
     case platform::FileEditStatus::LockUnusable:
     case platform::FileEditStatus::SaveFailed:
+    case platform::FileEditStatus::TooLarge:
         result.status = HistoryStatus::SaveFailed;
         result.message = edited.error;
         break;

@@ -23,7 +23,7 @@ enum class HistoryStatus {
     Unreadable, // the file exists but could not be read; left as it is
     NotHistory, // not XML, or no History/Entries in it; never written to
     Busy, // another save kept the file locked too long; nothing was written
-    SaveFailed, // the new file could not be written; the old one is as it was
+    SaveFailed, // the new file could not be written, or would be more than a reader takes; the old one is as it was
 };
 
 struct HistoryRead {

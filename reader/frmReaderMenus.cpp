@@ -127,6 +127,7 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
+    case LibraryFileStatus::TooLarge:
     case LibraryFileStatus::Missing:
     case LibraryFileStatus::Unreadable:
     case LibraryFileStatus::Malformed:

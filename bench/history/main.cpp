@@ -3,6 +3,7 @@
 // with every entry listed, and prints the best of RUNS runs (default 5) of each with the ratio
 // of the two sizes (10 when both grow linearly).
 
+#include "../ThrowAwayProfile.h"
 #include "Calendar.h"
 #include "FileRegistry.h"
 #include "HistoryFile.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -104,10 +104,7 @@ Figures runOnce(const Settings &settings, const LoadedForm &form, const Calendar
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir profile;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(profile.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(profile.filePath(QStringLiteral("data"))));
-    qputenv("TESSALY_MACHINE_HIVE", QFile::encodeName(profile.filePath(QStringLiteral("machine"))));
+    const ThrowAwayProfile profile;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

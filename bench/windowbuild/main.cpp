@@ -3,6 +3,7 @@
 // with Qt in the same run; prints both and their ratio. Then checks that the build grows
 // linearly: a form of 20,000 controls against one of 2,000. With a number of controls given, only
 // that form is timed (for profiling), `runs` times.
+#include "../ThrowAwayProfile.h"
 #include "ControlSites.h"
 #include "Glintel.h"
 #include "LoadedForm.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -175,11 +175,8 @@ std::pair<double, double> bestOfBoth(int runs, const std::function<double()> &fi
 
 int main(int argc, char **argv)
 {
-    // A throw-away profile, so the composition root's registry writes go nowhere that matters.
-    QTemporaryDir profile;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(profile.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(profile.filePath(QStringLiteral("data"))));
-    qputenv("TESSALY_MACHINE_HIVE", QFile::encodeName(profile.filePath(QStringLiteral("machine"))));
+    // The composition root's registry writes go nowhere that matters.
+    const ThrowAwayProfile profile;
     if (qEnvironmentVariableIsEmpty("TESSALY_CONTROLS_DIR"))
         qputenv("TESSALY_CONTROLS_DIR", TESSALY_CONTROLS_DIR);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

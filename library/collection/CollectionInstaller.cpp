@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,17 +38,18 @@ QString plural(int count, const char *one, const char *many)
     return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
 }
 
-// The installation of one collection, entry by entry.
+// The installation of one collection: its files placed entry by entry, then its forms entered.
 struct Installation {
     QString collectionName, publisher, version, description;
     QString formsFolder;
-    LibraryFile library;
     QByteArray formKey;
     const ControlLibraryRegistrar &registrar;
     CollectionProgress *progress;
     ProgressSteps &steps;
+    QList<PlacedForm> placed = {};
 
-    CollectionEntryReport install(pugi::xml_node entry)
+    // The entry whose report will be reports[index].
+    CollectionEntryReport install(pugi::xml_node entry, qsizetype index)
     {
         const CollectionEntryName entryName = readCollectionEntryName(entry);
         CollectionEntryReport report{entryName.fileName, CollectionEntryOutcome::Skipped, entryName.refusal};
@@ -63,24 +65,39 @@ struct Installation {
         if (progress)
             progress->installing(entryName.name);
         steps.advance(1);
-        place(entry, entryName, report);
-        steps.advance(1);
+        // A form whose file is in place takes its second half once it is entered.
+        if (std::optional<LibraryForm> form = place(entry, entryName, report))
+            placed.append({std::move(*form), index});
+        else
+            steps.advance(1);
         return report;
     }
 
-    // Writes the entry's file and enters or registers it.
-    void place(pugi::xml_node entry, const CollectionEntryName &entryName, CollectionEntryReport &report)
+    // Writes the entry's file and registers it; gives the entry to make for a form.
+    std::optional<LibraryForm> place(pugi::xml_node entry, const CollectionEntryName &entryName,
+                                     CollectionEntryReport &report)
     {
         std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
         if (!bytes)
-            return;
-        const FilePlacement placement{formsFolder, library, formKey,        collectionName, description,
-                                      publisher,   version, collectionName, registrar,      {}};
-        placeFile(placement, entryName.name, std::move(*bytes), report);
+            return std::nullopt;
+        const FilePlacement placement{formsFolder, formKey,        collectionName, description, publisher,
+                                      version,     collectionName, registrar,      {}};
+        return placeFile(placement, entryName.name, std::move(*bytes), report);
+    }
+
+    void enterForms(LibraryFile &library, QList<CollectionEntryReport> &reports)
+    {
+        enterPlacedForms(library, placed, reports, progress);
+        steps.advance(placed.size());
     }
 };
 
 } // namespace
+
+QString enteringFormsText(qsizetype forms)
+{
+    return QStringLiteral("Adding %1 to your local library...").arg(plural(int(forms), "form", "forms"));
+}
 
 int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
 {
@@ -149,17 +166,11 @@ CollectionInstallResult CollectionInstaller::InstallCollection(const QString &na
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
     ProgressSteps steps(m_progress, entries.size());
-    Installation installation{name,
-                              publisher,
-                              version,
-                              description,
-                              forms,
-                              LibraryFile(LibraryFile::pathFor(m_settings)),
-                              formFileKey(m_settings),
-                              m_registrar,
-                              m_progress,
-                              steps};
+    Installation installation{name,        publisher,  version, description, forms, formFileKey(m_settings),
+                              m_registrar, m_progress, steps};
     for (const pugi::xml_node entry : entries)
-        result.entries.append(installation.install(entry));
+        result.entries.append(installation.install(entry, result.entries.size()));
+    LibraryFile library(LibraryFile::pathFor(m_settings));
+    installation.enterForms(library, result.entries);
     return result;
 }

@@ -22,7 +22,14 @@ public:
     virtual void progressed(double percent) = 0;
     // Bytes come of a file whose size is not known, until the next progressed().
     virtual void sizeUnknown() { }
+    // The forms whose files are in place are being entered in the library file, all in one edit.
+    virtual void entering(qsizetype forms) { (void)forms; }
+    // Called now and then while that edit runs, so that a window can answer meanwhile.
+    virtual void waiting() { }
 };
+
+// What a progress window says while the forms are entered: "Adding 3 forms to your local library...".
+QString enteringFormsText(qsizetype forms);
 
 enum class CollectionEntryOutcome {
     FormInstalled, // written and entered in the library file
@@ -65,6 +72,8 @@ using ControlLibraryRegistrar = std::function<bool(const QString &path)>;
 
 // Installs a collection file: writes its files into the forms folder, enters each form in the
 // library file under the collection's name and registers every other file as a control library.
+// The forms are entered once their files are all in place, in one edit of the library file,
+// however many there are.
 //
 // Nothing is written outside the forms folder, and nothing is written in it that is not whole:
 // each file goes to a temporary file that is renamed into place only when complete, so an

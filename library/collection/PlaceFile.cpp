@@ -8,7 +8,10 @@
 
 #include <QFileInfo>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -28,29 +31,47 @@ QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, 
     return {};
 }
 
-// Enters the form whose bytes these are once `putInPlace` has put them under `name`; nothing is
-// put in place unless they load as a form with a plain name.
-void placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
-               const std::function<platform::AtomicWriteResult()> &putInPlace, CollectionEntryReport &report)
+// Puts the form whose bytes these are in place with `putInPlace`, unless they do not load as a
+// form with a plain name, and gives the entry to make for it.
+std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
+                                     const std::function<platform::AtomicWriteResult()> &putInPlace,
+                                     CollectionEntryReport &report)
 {
     const QString formName = loadedFormName(bytes, placement, report.reason);
     if (formName.isEmpty())
-        return;
+        return std::nullopt;
     report.outcome = CollectionEntryOutcome::Failed;
     if (const platform::AtomicWriteResult written = putInPlace(); !written) {
         report.reason = written.error;
-        return;
+        return std::nullopt;
     }
     bytes.clear();
-    const LibraryWriteResult entered
-        = placement.library.AddLibraryForm(formName, name, placement.libraryPath, placement.description,
-                                           placement.publisher, placement.version, placement.collection);
-    if (!entered.saved()) {
-        report.reason = entered.message;
-        return;
-    }
     report.outcome = CollectionEntryOutcome::FormInstalled;
     report.reason.clear();
+    return LibraryForm{formName,
+                       name,
+                       placement.libraryPath,
+                       placement.description,
+                       placement.publisher,
+                       placement.version,
+                       placement.collection};
+}
+
+// The edit of the library file, beside the calling thread when there is a window to keep
+// answering: it reads and writes the whole file, and may wait for another writer's lock first.
+LibraryFormsResult addLibraryForms(LibraryFile &library, const QList<LibraryForm> &forms, CollectionProgress *progress)
+{
+    if (!progress)
+        return library.AddLibraryForms(forms);
+    std::future<LibraryFormsResult> added;
+    try {
+        added = std::async(std::launch::async, [&library, &forms] { return library.AddLibraryForms(forms); });
+    } catch (const std::system_error &) {
+        return library.AddLibraryForms(forms); // no thread to be had: the window waits
+    }
+    while (added.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress->waiting();
+    return added.get();
 }
 
 // The new library is looked at where it lies, in its pending file beside the old one (its suffix
@@ -88,49 +109,70 @@ bool isForm(const QString &name)
 
 } // namespace
 
-void placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes, CollectionEntryReport &report)
+std::optional<LibraryForm> placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes,
+                                     CollectionEntryReport &report)
 {
     // What earlier write-outs into the folder left when they were killed.
     platform::removeUnfinishedSavesIn(placement.formsFolder);
     const QString target = placement.formsFolder + name;
     // A link that stands at the name is replaced, never written through: it may lead out of the
     // forms folder.
-    if (isForm(name)) {
-        placeForm(
+    if (isForm(name))
+        return placeForm(
             placement, name, bytes,
             [&] {
                 return platform::writeFileAtomically(target, bytes, platform::kOwnerOnly, platform::AtLink::Replace);
             },
             report);
-        return;
-    }
     platform::PendingFile file(target, platform::AtLink::Replace);
     if (!file.open() || !file.write(bytes)) {
         report.outcome = CollectionEntryOutcome::Failed;
         report.reason = QStringLiteral("The file could not be written: %1").arg(file.error());
-        return;
+        return std::nullopt;
     }
     placeControlLibrary(placement, name, file, report);
+    return std::nullopt;
 }
 
-void placePendingFile(const FilePlacement &placement, const QString &name, platform::PendingFile &file, qint64 maxBytes,
-                      CollectionEntryReport &report)
+std::optional<LibraryForm> placePendingFile(const FilePlacement &placement, const QString &name,
+                                            platform::PendingFile &file, qint64 maxBytes, CollectionEntryReport &report)
 {
     platform::removeUnfinishedSavesIn(placement.formsFolder);
     if (!isForm(name)) {
         placeControlLibrary(placement, name, file, report);
-        return;
+        return std::nullopt;
     }
     QByteArray bytes;
     if (platform::readWholeFile(file.fileName(), bytes, report.reason, maxBytes) != platform::FileRead::Ok) {
         report.outcome = CollectionEntryOutcome::Failed;
-        return;
+        return std::nullopt;
     }
-    placeForm(
+    return placeForm(
         placement, name, bytes,
         [&] {
             const bool committed = file.commit();
             return platform::AtomicWriteResult{committed, file.error()};
         },
         report);
+}
+
+void enterPlacedForms(LibraryFile &library, const QList<PlacedForm> &placed, QList<CollectionEntryReport> &reports,
+                      CollectionProgress *progress)
+{
+    if (placed.isEmpty())
+        return;
+    if (progress)
+        progress->entering(placed.size());
+    QList<LibraryForm> forms;
+    forms.reserve(placed.size());
+    for (const PlacedForm &form : placed)
+        forms.append(form.form);
+    const LibraryFormsResult added = addLibraryForms(library, forms, progress);
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        if (added.entered(i))
+            continue;
+        CollectionEntryReport &report = reports[placed[i].report];
+        report.outcome = CollectionEntryOutcome::Failed;
+        report.reason = added.refusals.value(i).isEmpty() ? added.write.message : added.refusals.value(i);
+    }
 }

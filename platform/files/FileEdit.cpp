@@ -8,6 +8,7 @@
 #include "PendingFile.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -169,6 +170,11 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     const std::optional<FileIdentity> beforeIdentity = FileIdentity::of(final.path);
     if (!edit(bytes, exists))
         return ended(FileEditStatus::Declined);
+    if (bytes.size() > kMaxWholeFileBytes)
+        return ended(FileEditStatus::TooLarge,
+                     QStringLiteral("%1 was left as it was: the change would make it larger than the %2 such a file "
+                                    "may have")
+                         .arg(path, QLocale::c().formattedDataSize(kMaxWholeFileBytes, 0)));
 
     if (const AtomicWriteResult saved = saveLocked(path, bytes, options.permissions); !saved)
         return ended(FileEditStatus::SaveFailed, saved.error);

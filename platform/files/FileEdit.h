@@ -25,6 +25,9 @@ enum class FileEditStatus {
     // of ours may be. It is left as it is.
     Unreadable,
     SaveFailed, // the new bytes could not be put in place; the old file is as it was
+    // The edited bytes are more than readWholeFile takes (kMaxWholeFileBytes): saved, the file
+    // would shut out every program that reads it. Nothing was written.
+    TooLarge,
 };
 
 struct FileEditResult {
@@ -58,7 +61,7 @@ using FileEditor = std::function<bool(QByteArray &bytes, bool exists)>;
 // a form's history): under a FileLock on it, the saves of it that died before their rename are
 // cleared, the file is read afresh (another process may have changed it a moment ago), the edit
 // changes the bytes, and a PendingFile puts them in place. A file that cannot be read is never
-// replaced. The folder must exist.
+// replaced, and never replaced by more than readWholeFile reads back. The folder must exist.
 //
 // A path that is a symbolic link is followed: the lock, the read and the save are those of the
 // file it finally leads to, so every name of one file shares one lock. The saved file keeps its

@@ -1,10 +1,13 @@
+#include "AtomicFile.h"
 #include "CollectionBuilder.h"
 #include "CollectionInstaller.h"
 #include "ControlLibraries.h"
+#include "FileLock.h"
 #include "FileRegistry.h"
 #include "FileSizeLimit.h"
 #include "FixtureProgram.h"
 #include "FolderSnapshot.h"
+#include "LargeLibrary.h"
 #include "LibraryFile.h"
 #include "PendingFile.h"
 #include "ReadCollectionFile.h"
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -34,9 +39,18 @@ public:
         values << percent;
         events << QString::number(percent);
     }
+    void entering(qsizetype forms) override { events << QStringLiteral("entering %1").arg(forms); }
+    void waiting() override
+    {
+        ++waits;
+        if (onWaiting)
+            onWaiting();
+    }
 
     QStringList events;
     QList<double> values;
+    int waits = 0;
+    std::function<void()> onWaiting;
 };
 
 class InstallCollectionTest : public ::testing::Test {
@@ -62,7 +76,9 @@ protected:
     {
         const CollectionRead head = ReadCollectionFile(path, collectionFlagsKey(m_settings));
         const CollectionFlags flags = CollectionFlags::parse(head.head.Flags);
-        m_progress = RecordingProgress{};
+        m_progress.events.clear();
+        m_progress.values.clear();
+        m_progress.waits = 0;
         CollectionInstaller installer(m_settings, [this](const QString &library) {
             return platform::registerControlLibrary(m_registry, library);
         });
@@ -175,10 +191,11 @@ TEST_F(InstallCollectionTest, WritesTheFilesEntersTheFormsAndRegistersTheControl
             installed(QStringLiteral("Invoice"), QStringLiteral("Invoice.ktf"), spec.name, QStringLiteral("1.0")),
             installed(QStringLiteral("Letter & Co"), QStringLiteral("LetterKtF"), spec.name, QStringLiteral("1.0"))}));
 
-    // Four files: a quarter each, half of it when a file is shown and half when it is done.
+    // Four files: a quarter each, half of it when a file is shown and half when it is registered
+    // or, for the forms, entered: both at the end, in one edit.
     EXPECT_EQ(m_progress.events,
-              (QStringList{"installing Invoice.ktf", "12.5", "25", "installing dial.so", "37.5", "50",
-                           "installing LetterKtF", "62.5", "75", "installing shared.so", "87.5", "100"}));
+              (QStringList{"installing Invoice.ktf", "12.5", "installing dial.so", "25", "37.5", "installing LetterKtF",
+                           "50", "installing shared.so", "62.5", "75", "entering 2", "100"}));
 }
 
 TEST_F(InstallCollectionTest, SecondInstallReplacesEntriesInPlaceAndSpreadsTheVersion)
@@ -241,7 +258,8 @@ TEST_F(InstallCollectionTest, KeepMarkedFileIsWrittenOnlyWhenNoFileOfThatNameExi
     EXPECT_EQ(libraryEntries().front().name, u"X");
     // A kept file takes its whole share of the bar at once.
     EXPECT_EQ(m_progress.events,
-              (QStringList{"25", "50", "installing new.so", "62.5", "75", "installing x(NO).ktf", "87.5", "100"}));
+              (QStringList{"25", "50", "installing new.so", "62.5", "75", "installing x(NO).ktf", "87.5", "entering 1",
+                           "100"}));
 }
 
 TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutsideTheFormsFolder)
@@ -546,11 +564,102 @@ TEST_F(InstallCollectionTest, ALongInstallFinishesBesideABusyFavouritesWriter)
     EXPECT_EQ(result.formsInstalled(), kForms) << qPrintable(result.summary());
     for (const CollectionEntryReport &entry : result.entries)
         EXPECT_EQ(entry.outcome, CollectionEntryOutcome::FormInstalled) << qPrintable(entry.reason);
-    // The other writer was busy all along, and lost nothing either (its last save may have come
-    // just before it was stopped, unannounced).
-    EXPECT_GT(favouritesSaved, kForms);
+    // The other writer saved all along, before the install's one edit and after it, and lost
+    // nothing either (its last save may have come just before it was stopped, unannounced).
+    EXPECT_GT(favouritesSaved, 1);
     EXPECT_GE(libraryEntries().size(), kForms + favouritesSaved);
     EXPECT_LE(libraryEntries().size(), kForms + favouritesSaved + 1);
+}
+
+// The forms are entered beside the calling thread: while the edit waits for another writer's lock
+// the progress window is let answer, and the forms go in once the lock is free.
+TEST_F(InstallCollectionTest, TheWindowAnswersWhileTheFormsWaitForTheLibrary)
+{
+    platform::FileLock otherWriter(platform::FileLock::lockPathFor(libraryPath()));
+    ASSERT_TRUE(otherWriter.tryLock(std::chrono::milliseconds(0)));
+    m_progress.onWaiting = [&] {
+        if (m_progress.waits == 5)
+            otherWriter.unlock();
+    };
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), formBytes(QStringLiteral("Invoice")))
+        + entryXml(QStringLiteral("Letter.ktf"), formBytes(QStringLiteral("Letter")));
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_TRUE(result.complete()) << qPrintable(result.problems().join(u'\n'));
+    EXPECT_GE(m_progress.waits, 5);
+    EXPECT_FALSE(otherWriter.isLocked());
+    EXPECT_EQ(m_progress.events.mid(m_progress.events.size() - 2), (QStringList{"entering 2", "100"}));
+    EXPECT_EQ(libraryEntries().size(), 2);
+}
+
+// A library near the size its readers take, and a collection whose every field is as long as it
+// may be, all of it "&", which the file writes in five bytes: the forms that would take the
+// library past that size are refused and say why, and their files stay in the forms folder; the
+// user's own entry is kept, the file stays readable, and a later small install goes in.
+TEST_F(InstallCollectionTest, FormsThatWouldTakeTheLibraryPastWhatItsReadersTakeAreRefused)
+{
+    const QString amps(kMaxLibraryFieldLength, u'&');
+    const QString publisher(kMaxLibraryFieldLength - 32, u'&'); // the flags hold no more than a field
+    CollectionSpec spec;
+    spec.name = amps;
+    spec.description = amps;
+    spec.flags = publisher + QStringLiteral("|ACME-1|1.0|2024-01-01|False");
+    constexpr int kForms = 6;
+    for (int i = 0; i < kForms; ++i)
+        spec.entries += entryXml(QStringLiteral("F%1.ktf").arg(i), formBytes(amps));
+    const auto entryOf = [&](int i) {
+        return LibraryEntry{amps,
+                            LibraryFile::installedLocation(QStringLiteral("F%1.ktf").arg(i)),
+                            amps,
+                            QStringLiteral("True"),
+                            amps,
+                            publisher,
+                            QStringLiteral("FREE"),
+                            amps,
+                            QStringLiteral("1.0"),
+                            {},
+                            {}};
+    };
+    const qsizetype formBytesInLibrary = libraryEntryBytes(entryOf(0));
+    // Room for three and a half of them.
+    const LibraryEntry mine = installed(QStringLiteral("Mine"), QStringLiteral("mine.ktf"), QStringLiteral("Favorites"),
+                                        QStringLiteral("1.0"));
+    QList<LibraryEntry> before = libraryEntriesOfBytes(platform::kMaxWholeFileBytes - libraryDocument({mine}).size()
+                                                           - 3 * formBytesInLibrary - formBytesInLibrary / 2,
+                                                       QStringLiteral("Filler"), QStringLiteral("1.0"));
+    before.prepend(mine);
+    ASSERT_TRUE(writeBytes(libraryPath(), libraryDocument(before)));
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(outcomes(result),
+              (QStringList{"installed F0.ktf", "installed F1.ktf", "installed F2.ktf", "failed F3.ktf", "failed F4.ktf",
+                           "failed F5.ktf"}));
+    EXPECT_EQ(result.summary(), u"3 forms installed, 0 files skipped, 3 failed.");
+    // One reason, told once for the three.
+    ASSERT_EQ(result.problems().size(), 1);
+    EXPECT_TRUE(result.problems()[0].startsWith(QStringLiteral("F3.ktf, F4.ktf, F5.ktf: ")))
+        << qPrintable(result.problems()[0]);
+    EXPECT_TRUE(result.problems()[0].contains(QStringLiteral("64 MiB"))) << qPrintable(result.problems()[0]);
+    for (int i = 0; i < kForms; ++i)
+        EXPECT_EQ(bytesOf(forms() + QStringLiteral("F%1.ktf").arg(i)), formBytes(amps)) << i;
+    EXPECT_LE(QFileInfo(libraryPath()).size(), platform::kMaxWholeFileBytes);
+    expectBarEndsFull();
+
+    // The next install reads the file and has room left.
+    CollectionSpec small;
+    small.entries = entryXml(QStringLiteral("Tiny.ktf"), formBytes(QStringLiteral("Tiny")));
+    const CollectionInstallResult later = install(small);
+    EXPECT_TRUE(later.complete()) << qPrintable(later.problems().join(u'\n'));
+
+    const LibraryRead read = readLibraryFile(libraryPath());
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    ASSERT_EQ(read.entries.size(), before.size() + 4);
+    EXPECT_EQ(read.entries.front(), mine);
+    EXPECT_EQ(read.entries.mid(before.size(), 3), (QList<LibraryEntry>{entryOf(0), entryOf(1), entryOf(2)}));
+    EXPECT_EQ(read.entries.back().name, u"Tiny");
 }
 
 // A name as long as a file's name may be is placed, although the file is first written under a

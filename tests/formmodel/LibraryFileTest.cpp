@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "FolderSnapshot.h"
+#include "LargeLibrary.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -778,4 +781,182 @@ TEST_F(LibraryFileTest, LongFieldsAreCutWhenReadAndNamed)
     EXPECT_EQ(again.entries[0].description, QString(cap, u'd'));
     EXPECT_EQ(again.entries[4].description, QString(cap, u'x'));
     EXPECT_LT(QFileInfo(libraryPath()).size(), 128 * 1024);
+}
+
+namespace {
+
+LibraryForm packForm(const char *name, const char *fileName, const char *library, const char *version,
+                     const char *collection)
+{
+    return LibraryForm{QString::fromUtf8(name),      QString::fromUtf8(fileName), QString::fromUtf8(library),
+                       QStringLiteral("Forms"),      QStringLiteral("Acme"),      QString::fromUtf8(version),
+                       QString::fromUtf8(collection)};
+}
+
+} // namespace
+
+// Entering forms in one rewrite gives the file that one rewrite for each would: replaced in place
+// or appended, every other entry of a collection's library at the version of the last form of
+// that collection, a form whose name is not plain refused on its own.
+TEST_F(LibraryFileTest, FormsEnteredInOneRewriteComeOutAsOneRewriteEachWouldLeaveThem)
+{
+    const QList<LibraryEntry> before{form("Letter", "Pack", "0.9"),
+                                     withLocation(form("Invoice", "Pack"), "[AppPath]Forms\\invoice.ktf"),
+                                     form("Memo", "Sales Forms"), form("Fax", "Pack||Extras"), form("Note", "Other")};
+    const QList<LibraryForm> forms{
+        packForm("Invoice 2", "invoice.ktf", "Pack", "2.0", "Pack"), // replaces its entry
+        packForm("Order", "order.ktf", "Pack", "2.0", "Pack"),
+        packForm("Order again", "order.ktf", "Pack", "2.0", "Pack"), // replaces the one just appended
+        packForm("Bill", "bill.ktf", "Sales", "5.0", "Sales Forms"), // a download's caption
+        packForm("Bad", "../bad.ktf", "Pack", "9.9", "Pack"), // refused, and versions nothing
+        packForm("Quote", "quote.ktf", "Sales Forms", "6.0", "Pack"), // files under an earlier collection
+        packForm("Late", "late.ktf", "Pack", "3.0", "Pack"), // a second version of the collection
+        packForm("Other", "other.ktf", "Other", "1.0", "Elsewhere"),
+    };
+
+    writeBytes(libraryPath(), libraryDocument(before));
+    LibraryFile file(libraryPath());
+    QStringList oneByOne;
+    int matchedOneByOne = 0;
+    for (const LibraryForm &f : forms) {
+        const LibraryWriteResult result
+            = file.AddLibraryForm(f.name, f.fileName, f.library, f.description, f.publisher, f.version, f.collection);
+        oneByOne << result.message;
+        matchedOneByOne += result.matched;
+    }
+    const QByteArray expected = bytesOf(libraryPath());
+
+    writeBytes(libraryPath(), libraryDocument(before));
+    const LibraryFormsResult together = file.AddLibraryForms(forms);
+
+    ASSERT_TRUE(together.write.saved()) << qPrintable(together.write.message);
+    EXPECT_EQ(bytesOf(libraryPath()), expected);
+    EXPECT_EQ(together.refusals, oneByOne);
+    EXPECT_EQ(together.write.matched, matchedOneByOne);
+    EXPECT_EQ(matchedOneByOne, 2);
+    for (qsizetype i = 0; i < forms.size(); ++i)
+        EXPECT_EQ(together.entered(i), i != 4) << i;
+    EXPECT_EQ(bytesOf(file.backupPath()), libraryDocument(before)) << "one rewrite, one backup";
+    // The spot checks the rule shows: the collection's library at its last version, the caption's
+    // library at the version of the forms entered under it.
+    const QList<LibraryEntry> after = file.read().entries;
+    EXPECT_EQ(namesOf(after),
+              (QStringList{"Letter@Pack", "Invoice 2@Pack", "Memo@Sales Forms", "Fax@Pack||Extras", "Note@Other",
+                           "Order again@Pack", "Bill@Sales", "Quote@Sales Forms", "Late@Pack", "Other@Other"}));
+    for (const LibraryEntry &entry : after) {
+        SCOPED_TRACE(entry.name.toStdString());
+        const char *version = entry.library == u"Pack" ? "3.0"
+            : entry.name == u"Memo"                    ? "5.0"
+            : entry.name == u"Bill"                    ? "5.0"
+            : entry.name == u"Quote"                   ? "6.0"
+                                                       : "1.0";
+        EXPECT_EQ(entry.version, QString::fromUtf8(version));
+    }
+}
+
+// A text is matched as the file stores it: what XML cannot hold is left out and a field is cut
+// to what a reader keeps, so entering the same again replaces, and the removers find it.
+TEST_F(LibraryFileTest, EntriesAreMatchedOnTheTextTheFileStores)
+{
+    const QString control = QStringLiteral("Pack\u0001One");
+    const QString longName = QString(kMaxLibraryFieldLength, u'a') + QStringLiteral("tail");
+    struct Case {
+        const char *what;
+        std::function<LibraryWriteResult(LibraryFile &)> change;
+        int entries; // after the change made twice
+    };
+    const Case cases[] = {
+        {"a collection reinstalled whose name holds a control character",
+         [&](LibraryFile &file) {
+             return file.AddLibraryForm(u"Invoice"_s, u"invoice.ktf"_s, control, u"d"_s, u"p"_s, u"1"_s, control);
+         },
+         1},
+        {"a collection reinstalled whose name is longer than a field keeps",
+         [&](LibraryFile &file) {
+             return file.AddLibraryForm(u"Invoice"_s, u"invoice.ktf"_s, longName, u"d"_s, u"p"_s, u"1"_s, longName);
+         },
+         1},
+        {"a favourite added again whose name, place and category hold control characters",
+         [&](LibraryFile &file) {
+             return file.AddToLocalLibrary(u"In\u0002voice"_s, u"/f/in\u001bvoice.ktf"_s, control, u"d"_s, u"p"_s);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>");
+        LibraryFile file(libraryPath());
+        ASSERT_TRUE(c.change(file).saved());
+        const LibraryWriteResult again = c.change(file);
+        ASSERT_TRUE(again.saved());
+        EXPECT_EQ(again.matched, 1);
+        EXPECT_EQ(file.read().entries.size(), c.entries);
+    }
+
+    // The rest of a collection's library takes the version, whatever the name held.
+    writeBytes(libraryPath(), libraryDocument({form("Old", "PackOne", "0.1")}));
+    LibraryFile file(libraryPath());
+    ASSERT_TRUE(file.AddLibraryForm(u"New"_s, u"new.ktf"_s, control, u"d"_s, u"p"_s, u"2.0"_s, control).saved());
+    EXPECT_EQ(file.read().entries.value(0).version, u"2.0");
+
+    // The tree shows what another tool wrote, references to control characters and all; deleting
+    // it finds the entry.
+    writeBytes(libraryPath(),
+               "<LocalLibrary><Forms><Form><Name>Old&#1;One</Name><Library>Pack&#2;One</Library></Form>"
+               "<Form><Name>Other</Name><Library>PackOne||Sub</Library></Form></Forms></LocalLibrary>");
+    const LibraryRead read = file.read();
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_TRUE(file.RemoveLibraryForm(read.entries[0].name, read.entries[0].library).removed());
+    EXPECT_TRUE(file.RemoveLibraryGroup(control).removed());
+    EXPECT_TRUE(file.read().entries.isEmpty());
+}
+
+// The file may grow to exactly what its readers take and no further: the form that would pass it
+// is refused with every form after it, and the file keeps the user's entries and stays readable.
+// Counted with the version that the rest of the collection's library takes.
+TEST_F(LibraryFileTest, NoFormIsEnteredPastTheSizeTheReadersTake)
+{
+    const LibraryEntry mine = form("Mine", "Favorites");
+    const LibraryEntry big = entered("Big", "[AppPath]Forms\\big.ktf", "Pack", "Forms", "Acme", "Pack", "22");
+    // Room for the fillers and for their versions, which go from "1" to "22": a byte more each.
+    const qsizetype room = platform::kMaxWholeFileBytes - libraryDocument({mine}).size() - libraryEntryBytes(big);
+    QList<LibraryEntry> before;
+    qsizetype fillers = 0;
+    do {
+        fillers = before.size();
+        before = libraryEntriesOfBytes(room - fillers, u"Pack"_s, u"1"_s);
+    } while (before.size() != fillers);
+    before.prepend(mine);
+    writeBytes(libraryPath(), libraryDocument(before));
+    ASSERT_EQ(QFileInfo(libraryPath()).size() + fillers + libraryEntryBytes(big), platform::kMaxWholeFileBytes);
+    LibraryFile file(libraryPath());
+
+    const LibraryFormsResult result = file.AddLibraryForms({packForm("Big", "big.ktf", "Pack", "22", "Pack"),
+                                                            packForm("Small", "small.ktf", "Other", "1", "Other"),
+                                                            packForm("Next", "next.ktf", "Other", "1", "Other")});
+
+    ASSERT_TRUE(result.write.saved()) << qPrintable(result.write.message);
+    EXPECT_TRUE(result.entered(0));
+    for (const qsizetype refused : {1, 2}) {
+        EXPECT_FALSE(result.entered(refused));
+        EXPECT_TRUE(result.refusals[refused].contains(u"64 MiB"_s)) << qPrintable(result.refusals[refused]);
+    }
+    EXPECT_EQ(QFileInfo(libraryPath()).size(), platform::kMaxWholeFileBytes);
+
+    // Full: a form alone is refused, and nothing is written, not even the backup.
+    const QByteArray full = bytesOf(libraryPath());
+    const QByteArray backup = bytesOf(file.backupPath());
+    const LibraryWriteResult small
+        = file.AddLibraryForm(u"Small"_s, u"small.ktf"_s, u"Other"_s, u"d"_s, u"p"_s, u"1"_s, u"Other"_s);
+    EXPECT_EQ(small.status, LibraryFileStatus::TooLarge);
+    EXPECT_TRUE(small.message.contains(u"64 MiB"_s)) << qPrintable(small.message);
+    EXPECT_EQ(bytesOf(libraryPath()), full);
+    EXPECT_EQ(bytesOf(file.backupPath()), backup);
+
+    const LibraryRead read = readLibraryEntries(full);
+    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    ASSERT_EQ(read.entries.size(), before.size() + 1);
+    EXPECT_EQ(read.entries.front(), mine);
+    EXPECT_EQ(read.entries.back(), big);
+    EXPECT_EQ(read.entries[1].version, u"22");
 }

@@ -632,6 +632,7 @@ TEST_F(SampleCollectionTest, ProgressWindowShowsTheInstallThenTheOutcomeIsTold)
                   QStringLiteral("Tessaly Samples|Sample Office Forms|Installing SampleStamp.so"),
                   QStringLiteral("Tessaly Samples|Sample Office Forms|Installing LeaveRequest.ktf"),
                   QStringLiteral("Tessaly Samples|Sample Office Forms|Installing MeetingNotes.ktf"),
+                  QStringLiteral("Tessaly Samples|Sample Office Forms|Adding 2 forms to your local library..."),
               }));
     ASSERT_FALSE(values.isEmpty());
     EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));

@@ -143,6 +143,32 @@ TEST_F(HistoryFilesTest, AFileThatIsNoHistoryIsLeftAloneAndTheUserIsToldOnce)
     }
 }
 
+// A history near the size the readers take is not pushed past it: the entry that would is
+// refused, the user is told, and the history stays readable with every entry it had.
+TEST_F(HistoryFilesTest, AnEntryThatWouldMakeTheHistoryTooLargeToReadIsRefused)
+{
+    QDir(forms()).mkpath(u"History"_s);
+    const QString data = u"Notes||"_s + QString(1000, u'n') + u"}{"_s;
+    // 500 bytes short of the limit.
+    const qsizetype overhead = historyDocument({{u"March-01-2024"_s, QString()}}).size();
+    const QByteArray big
+        = historyDocument({{u"March-01-2024"_s, QString(platform::kMaxWholeFileBytes - 500 - overhead, u'x')}});
+    ASSERT_EQ(big.size(), platform::kMaxWholeFileBytes - 500);
+    writeBytes(ownFile(), big);
+
+    const std::optional<HistorySave> saved = history.save(data, QString());
+
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, HistoryStatus::SaveFailed);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(ownFile()) && told[0].contains(u"64 MiB"_s)) << told[0].toStdString();
+    EXPECT_EQ(bytesOf(ownFile()), big);
+    EXPECT_EQ(entriesIn(ownFile()).size(), 1);
+    // A short entry still fits.
+    EXPECT_EQ(history.save(u"Notes||second}{"_s, QString())->status, HistoryStatus::Ok);
+    EXPECT_EQ(entriesIn(ownFile()).size(), 2);
+}
+
 TEST_F(HistoryFilesTest, AnyEnteredTextComesBackAsItWasSaved)
 {
     const QString values[] = {

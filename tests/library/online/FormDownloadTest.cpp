@@ -153,6 +153,49 @@ TEST_F(FormDownloadTest, FormsAreEnteredAndAControlLibraryRegistered)
     EXPECT_FALSE(requests().mid(before.size()).contains(QStringLiteral("GET /forms/Dial.so")));
 }
 
+// The forms that came are entered at the end in one edit, after a cancel too: a form whose file
+// is in place is never left out of the library.
+TEST_F(FormDownloadTest, FormsThatCameBeforeACancelAreEnteredTogether)
+{
+    struct CancelAtOrder : CollectionProgress {
+        WebRequests *requests = nullptr;
+        QStringList events;
+        void installing(const QString &fileName) override
+        {
+            events << fileName;
+            if (fileName == u"Order.KTF")
+                requests->cancel();
+        }
+        void progressed(double) override { }
+        void entering(qsizetype forms) override { events << QStringLiteral("entering %1").arg(forms); }
+    } progress;
+    WebRequests requests;
+    progress.requests = &requests;
+    FormDownloader downloader(
+        fixture.settings, address(),
+        [this](const QString &path) { return platform::registerControlLibrary(fixture.registry, path); }, {});
+    downloader.setProgress(&progress);
+    downloader.setRequests(&requests);
+    UpdateDownload job;
+    job.psUpdates = QStringLiteral("Invoice.ktf;Big.ktf;Order.KTF;Dial.so;");
+    job.psLibPath = QStringLiteral("Sales");
+    job.lblForms = QStringLiteral("Sales");
+
+    const CollectionInstallResult result = downloader.run(job);
+
+    EXPECT_EQ(outcomes(result),
+              (QStringList{outcome(CollectionEntryOutcome::FormInstalled, "Invoice.ktf"),
+                           outcome(CollectionEntryOutcome::FormInstalled, "Big.ktf"),
+                           outcome(CollectionEntryOutcome::Failed, "Order.KTF")}));
+    EXPECT_EQ(progress.events, (QStringList{"Invoice.ktf", "Big.ktf", "Order.KTF", "entering 2"}));
+    QStringList names;
+    for (const LibraryEntry &entry : entries())
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList{"Invoice", "Big"}));
+    EXPECT_EQ(bytesOf(fixture.libraryPath() + QStringLiteral(".bak")), "<LocalLibrary><Forms/></LocalLibrary>")
+        << "one edit";
+}
+
 // A download may hold more than the programs' own files: a control library past the size at which
 // those are refused comes and is placed.
 TEST_F(FormDownloadTest, AFileLargerThanTheProgramsOwnFilesIsPlaced)

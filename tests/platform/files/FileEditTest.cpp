@@ -31,18 +31,22 @@ QByteArray fileBytes(const QString &path)
     return readWholeFile(path, bytes, message) == FileRead::Ok ? bytes : QByteArray("<missing>");
 }
 
-// An edit that adds " edited" and says what it was given.
+// An edit that adds " edited" (or grows the bytes to `size`) and says what it was given.
 struct Appender {
     int calls = 0;
     bool sawFile = false;
     bool write = true;
+    qsizetype size = -1;
 
     FileEditor editor()
     {
         return [this](QByteArray &bytes, bool exists) {
             ++calls;
             sawFile = exists;
-            bytes += " edited";
+            if (size < 0)
+                bytes += " edited";
+            else
+                bytes.resize(size, 'x');
             return write;
         };
     }
@@ -170,6 +174,7 @@ TEST(FileEditTest, WhatStopsAnEditLeavesTheFileWhole)
         const char *name;
         std::function<void()> prepare; // sets the fault up; runs after the file is in place
         bool editWrites;
+        qsizetype editSize; // what the edit makes of the file; -1 adds " edited"
         FileEditStatus status;
         bool editCalled;
         QString errorNames; // what the error names; empty when there is no error
@@ -182,12 +187,15 @@ TEST(FileEditTest, WhatStopsAnEditLeavesTheFileWhole)
              holder.emplace(lockPath);
              ASSERT_TRUE(holder->tryLock(std::chrono::milliseconds(0)));
          },
-         true, FileEditStatus::Busy, false, path},
-        {"the lock file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(lockPath)); }, true, FileEditStatus::LockUnusable,
-         false, lockPath},
-        {"the edit declines", [] {}, false, FileEditStatus::Declined, true, QString()},
+         true, -1, FileEditStatus::Busy, false, path},
+        {"the lock file is a folder", [&] { ASSERT_TRUE(QDir().mkpath(lockPath)); }, true, -1,
+         FileEditStatus::LockUnusable, false, lockPath},
+        {"the edit declines", [] {}, false, -1, FileEditStatus::Declined, true, QString()},
         // The old file is 200 bytes; the new one may not pass 100.
-        {"the disk is full", [&] { fullDisk.emplace(100); }, true, FileEditStatus::SaveFailed, true, path},
+        {"the disk is full", [&] { fullDisk.emplace(100); }, true, -1, FileEditStatus::SaveFailed, true, path},
+        // Saved, no program of ours could read the file again.
+        {"the edit passes what the readers take", [] {}, true, kMaxWholeFileBytes + 1, FileEditStatus::TooLarge, true,
+         path},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +208,7 @@ TEST(FileEditTest, WhatStopsAnEditLeavesTheFileWhole)
         options.lockTimeout = std::chrono::milliseconds(50);
         Appender edit;
         edit.write = c.editWrites;
+        edit.size = c.editSize;
         QElapsedTimer timer;
         timer.start();
         const FileEditResult result = editFile(path, options, edit.editor());
@@ -246,6 +255,18 @@ TEST(FileEditTest, OnlyARegularFileIsEdited)
     // Nor is a lock file made beside what a link leads to when that is no file of ours.
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/zero.lock")));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".fifo.lock")));
+}
+
+// The largest file the readers take may be written, and is read back.
+TEST(FileEditTest, AnEditMayGrowTheFileToWhatTheReadersTake)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kName));
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    Appender edit;
+    edit.size = kMaxWholeFileBytes;
+    EXPECT_EQ(editFile(path, FileEditOptions{}, edit.editor()).status, FileEditStatus::Saved);
+    EXPECT_EQ(fileBytes(path).size(), kMaxWholeFileBytes);
 }
 
 TEST(FileEditTest, ABackupThatCannotBeWrittenIsSaidAfterTheSave)
