@@ -33,6 +33,16 @@ QByteArray feed(std::initializer_list<std::tuple<const char *, const char *, con
     return out + "</Apps></Updates>";
 }
 
+// A feed laid out as people and tools write it: each element on its own indented line, the
+// version given as its element's whole text.
+QByteArray prettyFeed(const char *version, const char *download)
+{
+    return QByteArray("<?xml version=\"1.0\"?>\r\n<Updates>\r\n\t<Apps>\r\n\t\t<App>\r\n"
+                      "\t\t\t<AppName>Corvane</AppName>\r\n\t\t\t<AppVersion>")
+        + version + "</AppVersion>\r\n\t\t\t<AppDownload>" + download
+        + "</AppDownload>\r\n\t\t</App>\r\n\t</Apps>\r\n</Updates>\r\n";
+}
+
 class UpdateServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +67,13 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
     const Case cases[] = {
         {"equal", feed({{"Corvane", "2.5.0", "https://x/equal"}}), {}, "2.5.0", u""_s},
         {"equal with blanks", feed({{"Corvane", "  2.5.0 ", "https://x/padded"}}), {}, "2.5.0 ", u""_s},
+        {"equal on its own line", prettyFeed("\r\n\t\t\t\t2.5.0\r\n\t\t\t", "https://x/line"), {}, "2.5.0", u""_s},
+        {"equal after a tab", prettyFeed("\t2.5.0", "https://x/tab"), {}, "2.5.0", u""_s},
+        {"newer on its own line",
+         prettyFeed("\n    2.6\n  ", "https://x/newer-line"),
+         {},
+         "2.5.0",
+         u"https://x/newer-line"_s},
         {"windows-1252",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Apps><App><AppName>Corvane</AppName>"
          "<AppVersion>3.0</AppVersion><AppDownload>https://x/caf\xE9</AppDownload></App></Apps></Updates>",
