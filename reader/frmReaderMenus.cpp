@@ -10,6 +10,7 @@
 #include "Glintel.h"
 #include "HistoryFiles.h"
 #include "LibraryFile.h"
+#include "LibraryRestore.h"
 #include "LoadedForm.h"
 #include "ReaderPrompts.h"
 #include "ServerAddress.h"
@@ -98,9 +99,15 @@ void frmReader::addToFavorites()
     if (!m_form)
         return;
     const QString today = m_services.calendar.locale().toString(m_services.calendar.today(), QLocale::ShortFormat);
-    // The library runs a favourite from its own folder: a path as given on the command line may
-    // be relative to the folder the reader was started in.
-    const QString location = m_commandLine.isEmpty() ? m_commandLine : QFileInfo(m_commandLine).absoluteFilePath();
+    // The library runs a favourite from its own folder, so the entry names the file that was
+    // opened: a path as given on the command line may be relative to the folder the reader was
+    // started in, and "link/../form.ktf" opened the form beside the link's target, not beside the
+    // link.
+    QString location = m_commandLine;
+    if (!location.isEmpty()) {
+        const QFileInfo opened(location);
+        location = opened.canonicalFilePath().isEmpty() ? opened.absoluteFilePath() : opened.canonicalFilePath();
+    }
     AddToLocalLibrary(LibraryFile::pathFor(m_services.settings), location, QString(), QStringLiteral("Favorites"),
                       QStringLiteral("Added to Favorites on ") + today, m_form->Publisher, QString());
 }
@@ -111,6 +118,9 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
 {
     if (!m_form)
         return;
+    // A user who opens forms but never started the library has no library file yet: it is made
+    // as the library's first start makes it.
+    restoreLibraryFile(sLibrary);
     const LibraryWriteResult result = LibraryFile(sLibrary).AddToLocalLibrary(m_form->Name, sFormLocation, sLibraryPath,
                                                                               sDescription, sPublisher, sVersion);
     switch (result.status) {
@@ -119,14 +129,14 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
-        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
-        break;
-    case LibraryFileStatus::Ok:
     case LibraryFileStatus::Missing:
     case LibraryFileStatus::Unreadable:
     case LibraryFileStatus::Malformed:
-        // A library file that is not there or cannot be read is never replaced: the library
-        // program tells the user about it.
+        // A library file that cannot be read is never replaced, and the user hears that the
+        // favourite was not added.
+        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
+        break;
+    case LibraryFileStatus::Ok:
         break;
     }
 }

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace Stackwell {
-
 bool restoreLibraryFile(const QString &path)
 {
     const QFileInfo file(path);
@@ -27,5 +25,3 @@ bool restoreLibraryFile(const QString &path)
         return false;
     return bool(platform::writeFileAtomically(path, bytes));
 }
-
-} // namespace Stackwell
