@@ -14,6 +14,7 @@ struct ServerAccount {
 
 // What the test forms server serves, read from the JSON file named on its command line:
 //   { "root": folder served, "log": file that receives one line per request (optional),
+//     "port": the port on 127.0.0.1 to listen on (optional; a free one by default),
 //     "serviceHost": host name in the sign-on service's namespace (default "127.0.0.1"),
 //     "hang": true to accept every connection and never read from it or answer (optional),
 //     "accounts": [ { "email", "password", "userId" } ],
@@ -24,6 +25,7 @@ struct ServerAccount {
 struct ServerConfig {
     QString root;
     QString log;
+    quint16 port = 0; // read once, when the server starts
     QString serviceHost = QStringLiteral("127.0.0.1");
     bool hang = false;
     QList<ServerAccount> accounts;
