@@ -186,12 +186,19 @@ void frmReader::checkForUpdates()
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
     QString problem;
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem);
+    QString fetchFailure;
+    // Without a server there is nothing to connect to, and the message says so.
+    const std::optional<QString> offered
+        = sURL.isEmpty() ? std::nullopt : fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem, &fetchFailure);
     if (!offered) {
         // A window closed meanwhile says nothing more; a feed that came but cannot be read is no
-        // failure to connect.
+        // failure to connect. A failure to connect says which server and why.
         if (!m_requests.isCancelled())
-            m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
+            m_services.prompts.showMessage(
+                this,
+                !problem.isEmpty() ? problem
+                                   : QString::fromLatin1(ConnectErrorText) + u'\n'
+                        + (sURL.isEmpty() ? QString::fromLatin1(kNoServerText) : fetchFailure));
         return QString::fromLatin1(ConnectError);
     }
     return *offered;
