@@ -11,7 +11,7 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     if (cancelled())
         return {SignOnOutcome::Cancelled, 0};
     if (service.connectFailed())
-        return {SignOnOutcome::ConnectFailed, 0};
+        return {SignOnOutcome::ConnectFailed, 0, service.connectError()};
     const LibraryLoginAnswer answer = service.wsm_LibraryLogin(email, password);
     if (cancelled())
         return {SignOnOutcome::Cancelled, 0};

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class WebRequests;
 
@@ -17,8 +18,14 @@ enum class SignOnOutcome {
 };
 
 struct SignOnResult {
-    SignOnOutcome outcome = SignOnOutcome::ConnectFailed;
-    qint16 userId = 0; // the account identifier, when accepted
+    SignOnResult(SignOnOutcome outcome = SignOnOutcome::ConnectFailed, qint16 userId = 0, QString error = QString())
+        : outcome(outcome), userId(userId), error(std::move(error))
+    {
+    }
+
+    SignOnOutcome outcome;
+    qint16 userId; // the account identifier, when accepted
+    QString error; // for ConnectFailed: which server could not be reached and why
 
     bool ok() const { return outcome == SignOnOutcome::Accepted; }
 };

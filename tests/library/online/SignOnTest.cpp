@@ -9,6 +9,8 @@
 #include "TempProfile.h"
 #include "WebDownload.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,8 +82,10 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
     TempProfile profile;
     platform::FileRegistry registry;
     Settings settings(registry);
-    EXPECT_EQ(SignOnToLibrary(formsServer(settings), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed)
+    const SignOnResult unset = SignOnToLibrary(formsServer(settings), kEmail, kPassword);
+    EXPECT_EQ(unset.outcome, SignOnOutcome::ConnectFailed)
         << "with no server configured there is nothing to connect to";
+    EXPECT_EQ(unset.error, QString::fromLatin1(kNoServerText));
     EXPECT_TRUE(requests().isEmpty());
 
     settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
@@ -119,7 +123,10 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
 {
     const std::optional<ServerAddress> down = stoppedServer();
     ASSERT_TRUE(down);
-    EXPECT_EQ(SignOnToLibrary(down, kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed) << "server down";
+    const SignOnResult downResult = SignOnToLibrary(down, kEmail, kPassword);
+    EXPECT_EQ(downResult.outcome, SignOnOutcome::ConnectFailed) << "server down";
+    // The connection notice says which server and why.
+    EXPECT_TRUE(downResult.error.contains(QUrl(down->base()).authority())) << downResult.error.toStdString();
 
     struct Case {
         const char *name;
@@ -143,6 +150,8 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
         server->setServiceHost(c.serviceHost);
         const TessalyProcessWS service(address());
         EXPECT_TRUE(service.connectFailed());
+        EXPECT_TRUE(service.connectError().contains(QStringLiteral("127.0.0.1")))
+            << service.connectError().toStdString();
         EXPECT_EQ(service.wsm_LibraryLogin(kEmail, kPassword).status, LibraryLoginAnswer::Status::Failed);
         EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
     }

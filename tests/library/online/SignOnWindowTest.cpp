@@ -67,7 +67,7 @@ TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
                                        [&] {
                                            return SignOnResult{answers.takeFirst(), 5};
                                        },
-                                   .connectionNotice = [&] { ++notices; },
+                                   .connectionNotice = [&](const QString &) { ++notices; },
                                    .pause =
                                        [&](int frame) {
                                            frames << frame;
@@ -244,8 +244,11 @@ TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
               QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0));
     EXPECT_FALSE(window.bSignedOn());
     server->setFault(kDescriptionTarget, ServerFault::status(404));
-    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword),
-              QString::fromLatin1(frmFirewall::SignOnInfo));
+    // The notice's line, then which server answered what.
+    const QString failure = steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword);
+    EXPECT_TRUE(failure.startsWith(QString::fromLatin1(frmFirewall::SignOnInfo) + u' ')) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("127.0.0.1"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u'\n'));
     server->setFault(kDescriptionTarget, {});
     EXPECT_FALSE(window.bSignedOn());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
