@@ -153,9 +153,10 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOn
     dialog->hide();
     if (!dialog->signedOnUser()) {
         // The one line the window's failure comes to; a server out of reach is told as such.
-        failure = last.outcome == SignOnOutcome::ConnectFailed
-            ? QString::fromLatin1(frmFirewall::SignOnInfo) + (last.error.isEmpty() ? QString() : u' ' + last.error)
-            : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0);
+        failure = (last.outcome == SignOnOutcome::ConnectFailed
+                       ? QString::fromLatin1(frmFirewall::SignOnInfo)
+                       : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0))
+            + (last.error.isEmpty() ? QString() : u' ' + last.error);
     }
     return dialog->signedOnUser();
 }

@@ -23,5 +23,5 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     case LibraryLoginAnswer::Status::Failed:
         break;
     }
-    return {SignOnOutcome::CallFailed, 0};
+    return {SignOnOutcome::CallFailed, 0, answer.transportError};
 }

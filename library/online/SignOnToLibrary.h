@@ -25,7 +25,9 @@ struct SignOnResult {
 
     SignOnOutcome outcome;
     qint16 userId; // the account identifier, when accepted
-    QString error; // for ConnectFailed: which server could not be reached and why
+    // Which server could not be reached and why: for ConnectFailed, and for CallFailed when no
+    // whole answer came. Empty otherwise.
+    QString error;
 
     bool ok() const { return outcome == SignOnOutcome::Accepted; }
 };

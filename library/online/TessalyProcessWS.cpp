@@ -48,7 +48,10 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
                                              {QStringLiteral("str_Password"), str_Password},
                                              {QStringLiteral("int_UserID"), QString::number(int_UserID)},
                                              {QStringLiteral("str_Error"), QString()}});
-    return readAnswer(result);
+    LibraryLoginAnswer answer = readAnswer(result);
+    if (result.status == SoapStatus::Transport)
+        answer.transportError = result.error;
+    return answer;
 }
 
 bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &endpoint)
@@ -67,5 +70,5 @@ LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)
     const std::optional<qint16> id = userId && userId->text ? xsdShort(*userId->text) : std::nullopt;
     if (!flag || !id)
         return {};
-    return {*flag ? LibraryLoginAnswer::Status::Accepted : LibraryLoginAnswer::Status::Refused, *id};
+    return {*flag ? LibraryLoginAnswer::Status::Accepted : LibraryLoginAnswer::Status::Refused, *id, QString()};
 }

@@ -17,6 +17,9 @@ struct LibraryLoginAnswer {
     };
     Status status = Status::Failed;
     qint16 userId = 0; // the account identifier the service returned (Accepted and Refused)
+    // For Failed when no whole answer came: the transfer's message, which names the server and
+    // what went wrong. What a service or its answer says is not kept.
+    QString transportError;
 };
 
 // The sign-on web service "Process" (port "ProcessSoap") of the forms server.

@@ -95,18 +95,20 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
 
 TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
 {
+    // A call that got no whole answer says which server and why; what a service said is not kept.
     struct Case {
         const char *name;
         QJsonObject fault;
+        bool transport;
     };
     const Case cases[] = {
-        {"a SOAP fault", ServerFault::soapFault()},
-        {"not XML", ServerFault::notXml()},
-        {"nested 10,000 deep", ServerFault::deepNesting(10000)},
-        {"1 GB declared, a short body sent", ServerFault::lyingLength(qint64(1) << 30)},
-        {"cut in the middle", ServerFault::cutAfter(40)},
-        {"an HTTP error without a fault", ServerFault::status(500)},
-        {"service unavailable", ServerFault::status(503)},
+        {"a SOAP fault", ServerFault::soapFault(), false},
+        {"not XML", ServerFault::notXml(), false},
+        {"nested 10,000 deep", ServerFault::deepNesting(10000), false},
+        {"1 GB declared, a short body sent", ServerFault::lyingLength(qint64(1) << 30), true},
+        {"cut in the middle", ServerFault::cutAfter(40), true},
+        {"an HTTP error without a fault", ServerFault::status(500), true},
+        {"service unavailable", ServerFault::status(503), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +117,11 @@ TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
         const SignOnResult result = SignOnToLibrary(address(), kEmail, kPassword);
         EXPECT_EQ(result.outcome, SignOnOutcome::CallFailed);
         EXPECT_EQ(result.userId, 0);
+        if (c.transport) {
+            EXPECT_TRUE(result.error.contains(QUrl(server->baseAddress()).authority())) << result.error.toStdString();
+        } else {
+            EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        }
         EXPECT_EQ(requests().count(kLoginPost), posts + 1);
     }
 }

@@ -169,6 +169,17 @@ TEST_F(SignOnWindowTest, ARefusedAccountTriesThreeTimesThenSaysSoAndKeepsTheText
     EXPECT_FALSE(prompts.signOn(nullptr, {}));
     server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
     EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+
+    // A call that got no whole answer says below the text which server answered what.
+    shown.clear();
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), ServerFault::status(503));
+    answerWith(kEmail, kPassword);
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
+    ASSERT_EQ(shown.size(), 1);
+    const QString prefix = QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText) + u'\n';
+    EXPECT_TRUE(shown[0].startsWith(prefix)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].mid(prefix.size()).contains(QStringLiteral("503"))) << shown[0].toStdString();
 }
 
 TEST_F(SignOnWindowTest, AServerThatCannotBeReachedShowsTheFirewallNoticeEachAttempt)
