@@ -27,13 +27,19 @@ platform::TwipsRect lowered(platform::TwipsRect rect, double by)
     return rect;
 }
 
+// How far the link and OK lie below their design places.
+double roomForCause(const NoticeDialog::Texts &texts)
+{
+    return texts.cause.isEmpty() ? 0 : Layout::causeHeight;
+}
+
 } // namespace
 
 NoticeDialog::NoticeDialog(QWidget *owner, platform::Shell &shell, const Texts &texts, const QString &linkAddress)
-    : SkinnedDialog(owner, Layout::Width, Layout::Height + (texts.cause.isEmpty() ? 0 : Layout::causeHeight)),
-      m_shell(shell), m_linkAddress(linkAddress)
+    : SkinnedDialog(owner, Layout::Width, Layout::Height + roomForCause(texts)), m_shell(shell),
+      m_linkAddress(linkAddress)
 {
-    const double below = texts.cause.isEmpty() ? 0 : Layout::causeHeight;
+    const double below = roomForCause(texts);
     setWindowTitle(texts.title);
     addTitleLine(texts.title);
     addClosePicture();

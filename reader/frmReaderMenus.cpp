@@ -193,12 +193,11 @@ QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, 
     if (!offered) {
         // A window closed meanwhile says nothing more; a feed that came but cannot be read is no
         // failure to connect. A failure to connect says which server and why.
-        if (!m_requests.isCancelled())
+        if (!m_requests.isCancelled()) {
+            const QString cause = sURL.isEmpty() ? QString::fromLatin1(kNoServerText) : fetchFailure;
             m_services.prompts.showMessage(
-                this,
-                !problem.isEmpty() ? problem
-                                   : QString::fromLatin1(ConnectErrorText) + u'\n'
-                        + (sURL.isEmpty() ? QString::fromLatin1(kNoServerText) : fetchFailure));
+                this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) + u'\n' + cause : problem);
+        }
         return QString::fromLatin1(ConnectError);
     }
     return *offered;
