@@ -6,7 +6,10 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 tessaly_install_packages
-tessaly_build
+echo "Building Stackwell, Corvane, the control libraries and the samples into $TESSALY_BUILD" \
+    "(a first build takes some minutes)..."
+# Only what runs here; ./test.sh builds the tests, benchmarks and fuzz targets too.
+tessaly_build programs
 "$TESSALY_ROOT/scripts/seed-profile.sh" "$TESSALY_BUILD" >/dev/null
 tessaly_prepare_script_host
 

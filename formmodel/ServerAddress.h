@@ -43,6 +43,10 @@ private:
     QUrl m_base;
 };
 
+// Why an online feature could not connect when the user hive names no forms server.
+inline constexpr char kNoServerText[]
+    = "No forms server is set: the user-hive value Server under Software\\Tessaly\\Reader names none.";
+
 // The user hive value Server; nothing when it is unset or not such an address, and the online
-// features then say that they cannot connect.
+// features then say that they cannot connect, and why (kNoServerText).
 std::optional<ServerAddress> formsServer(const Settings &settings);

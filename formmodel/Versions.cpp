@@ -1,7 +1,5 @@
 #include "Versions.h"
 
-#include "Text.h"
-
 #include <QList>
 #include <QStringView>
 
@@ -38,10 +36,15 @@ int compareNumbers(QStringView a, QStringView b)
 
 } // namespace
 
+QString versionText(const QString &version)
+{
+    return version.trimmed();
+}
+
 bool isNewerVersion(const QString &publishedText, const QString &installedText)
 {
-    const QString published = trimSpaces(publishedText);
-    const QString installed = trimSpaces(installedText);
+    const QString published = versionText(publishedText);
+    const QString installed = versionText(installedText);
     const std::optional<QList<QStringView>> newer = dottedNumbers(published);
     const std::optional<QList<QStringView>> older = dottedNumbers(installed);
     if (!newer || !older)

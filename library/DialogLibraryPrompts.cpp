@@ -44,14 +44,14 @@ void DialogLibraryPrompts::showNetworking(QWidget *owner)
     runModal(notice, m_hook);
 }
 
-void DialogLibraryPrompts::showFirewall(QWidget *owner)
+void DialogLibraryPrompts::showFirewall(QWidget *owner, const QString &cause)
 {
-    showFirewallNotice(owner, frmFirewall::Occasion::OnlineLibrary);
+    showFirewallNotice(owner, frmFirewall::Occasion::OnlineLibrary, cause);
 }
 
-void DialogLibraryPrompts::showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion)
+void DialogLibraryPrompts::showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion, const QString &cause)
 {
-    frmFirewall notice(owner, m_shell, formsServer(m_settings), occasion);
+    frmFirewall notice(owner, m_shell, formsServer(m_settings), occasion, cause);
     Skin::centre(&notice, owner);
     runModal(notice, m_hook);
 }
@@ -125,7 +125,8 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const S
         owner, request,
         {.signOn = [server](const QString &email, const QString &password,
                             WebRequests &requests) { return SignOnToLibrary(server, email, password, &requests); },
-         .connectionNotice = [this] { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn); },
+         .connectionNotice
+         = [this](const QString &cause) { showFirewallNotice(nullptr, frmFirewall::Occasion::SignOn, cause); },
          .message
          = [this](QWidget *window,
                   const QString &text) { showMessage(window, text, QString::fromLatin1(frmSignOn::MessageTitle)); }});
@@ -136,16 +137,15 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const S
 std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOnRequest &request, QString &failure)
 {
     const std::optional<ServerAddress> server = formsServer(m_settings);
-    SignOnOutcome last = SignOnOutcome::ConnectFailed;
+    SignOnResult last;
     const std::unique_ptr<frmSignOn> dialog
         = signOnWindow(nullptr, request,
                        {.signOn =
                             [server, &last](const QString &email, const QString &password, WebRequests &requests) {
-                                const SignOnResult result = SignOnToLibrary(server, email, password, &requests);
-                                last = result.outcome;
-                                return result;
+                                last = SignOnToLibrary(server, email, password, &requests);
+                                return last;
                             },
-                        .connectionNotice = [] {},
+                        .connectionNotice = [](const QString &) {},
                         .message = [](QWidget *, const QString &) {}});
     dialog->fill(request.email, request.password);
     dialog->show();
@@ -153,9 +153,10 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOn
     dialog->hide();
     if (!dialog->signedOnUser()) {
         // The one line the window's failure comes to; a server out of reach is told as such.
-        failure = last == SignOnOutcome::ConnectFailed
-            ? QString::fromLatin1(frmFirewall::SignOnInfo)
-            : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0);
+        failure = (last.outcome == SignOnOutcome::ConnectFailed
+                       ? QString::fromLatin1(frmFirewall::SignOnInfo)
+                       : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0))
+            + (last.error.isEmpty() ? QString() : u' ' + last.error);
     }
     return dialog->signedOnUser();
 }

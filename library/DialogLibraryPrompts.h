@@ -30,7 +30,7 @@ public:
     bool ask(QWidget *owner, const QString &question) override;
     void showMessage(QWidget *owner, const QString &text, const QString &title) override;
     void showNetworking(QWidget *owner) override;
-    void showFirewall(QWidget *owner) override;
+    void showFirewall(QWidget *owner, const QString &cause) override;
     void showUpdateDownload(const UpdateDownload &download) override;
     std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) override;
     std::optional<SignedOnUser> signOnWithoutUser(const SignOnRequest &request, QString &failure) override;
@@ -39,7 +39,7 @@ public:
     bool showDownload(QWidget *owner, const UpdateDownload &download) override;
 
 private:
-    void showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion);
+    void showFirewallNotice(QWidget *owner, frmFirewall::Occasion occasion, const QString &cause);
     // The sign-on window for the request, with the pauses set.
     std::unique_ptr<frmSignOn> signOnWindow(QWidget *owner, const SignOnRequest &request, frmSignOn::Seams seams);
     // The download window in either mode: true for Yes to its closing question.

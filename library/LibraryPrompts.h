@@ -43,8 +43,9 @@ public:
     virtual void showMessage(QWidget *owner, const QString &text, const QString &title) = 0;
     // The network library notice frmNetworking, owned by owner.
     virtual void showNetworking(QWidget *owner) = 0;
-    // The connection notice frmFirewall with its design texts, owned by owner.
-    virtual void showFirewall(QWidget *owner) = 0;
+    // The connection notice frmFirewall with its design texts, owned by owner, and below them
+    // the cause: which server could not be reached and why.
+    virtual void showFirewall(QWidget *owner, const QString &cause) = 0;
     // The download window in update mode, shown modally; returns once it has closed.
     virtual void showUpdateDownload(const UpdateDownload &download) = 0;
     // The sign-on window frmSignOn, owned by owner: who signed on, or nothing when the user

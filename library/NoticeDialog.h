@@ -29,6 +29,9 @@ public:
         QString info; // lblSignOnInfo
         QString info2; // lblInfo2
         QString linkCaption; // lblLink
+        // Why the notice is shown, in the words of what failed (the server and the cause); a line
+        // of its own below the texts, which the notice grows to hold. None when empty.
+        QString cause; // lblCause
     };
 
     // The link's address, its Tag.

@@ -13,7 +13,7 @@ SignOnAttempts::Outcome SignOnAttempts::run(const Seams &seams)
             return outcome;
         }
         if (outcome.result.outcome == SignOnOutcome::ConnectFailed && seams.connectionNotice)
-            seams.connectionNotice();
+            seams.connectionNotice(outcome.result.error);
         for (int j = 0; j < 2; ++j) {
             if (!seams.pause(Frames[size_t(2 * i + j)])) {
                 outcome.cancelled = true;

@@ -25,7 +25,8 @@ public:
 
     struct Seams {
         std::function<SignOnResult()> attempt; // one call of the service
-        std::function<void()> connectionNotice; // the client could not be set up
+        // The client could not be set up: the notice, with the cause (the server and why).
+        std::function<void(const QString &cause)> connectionNotice;
         std::function<bool(int frame)> pause; // shows the frame, waits; false when the user cancelled
     };
 

@@ -6,7 +6,7 @@ namespace Stackwell {
 
 namespace {
 
-NoticeDialog::Texts firewallTexts(frmFirewall::Occasion occasion)
+NoticeDialog::Texts firewallTexts(frmFirewall::Occasion occasion, const QString &cause)
 {
     NoticeDialog::Texts texts{
         QStringLiteral("Unable to connect - Stackwell"),
@@ -15,7 +15,7 @@ NoticeDialog::Texts firewallTexts(frmFirewall::Occasion occasion)
                        "forms."),
         QStringLiteral("If you see security messages prompting to block or allow access to Tessaly Stackwell "
                        "(Stackwell) select \"Allow\" and try connecting again."),
-        QStringLiteral("Learn more about firewalls...")};
+        QStringLiteral("Learn more about firewalls..."), cause};
     if (occasion == frmFirewall::Occasion::SignOn) {
         texts.info = QString::fromLatin1(frmFirewall::SignOnInfo);
         texts.linkCaption = QStringLiteral("Read Norton Firewall Fix KB Article...");
@@ -33,8 +33,8 @@ QString firewallLink(const std::optional<ServerAddress> &server, frmFirewall::Oc
 } // namespace
 
 frmFirewall::frmFirewall(QWidget *owner, platform::Shell &shell, const std::optional<ServerAddress> &server,
-                         Occasion occasion)
-    : NoticeDialog(owner, shell, firewallTexts(occasion), firewallLink(server, occasion))
+                         Occasion occasion, const QString &cause)
+    : NoticeDialog(owner, shell, firewallTexts(occasion, cause), firewallLink(server, occasion))
 {
     setObjectName(QStringLiteral("frmFirewall"));
     connect(m_lblInfo2, &EventLabel::MouseMove, this, &frmFirewall::lightOk);

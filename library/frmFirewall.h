@@ -22,8 +22,10 @@ public:
         = "Stackwell was unable to connect to our servers, you may be behind a firewall that is blocking internet "
           "access.";
 
+    // cause: why the server could not be reached, shown below the notice's own texts; none when
+    // empty.
     frmFirewall(QWidget *owner, platform::Shell &shell, const std::optional<ServerAddress> &server,
-                Occasion occasion = Occasion::OnlineLibrary);
+                Occasion occasion = Occasion::OnlineLibrary, const QString &cause = QString());
 };
 
 } // namespace Stackwell

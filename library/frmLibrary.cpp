@@ -106,12 +106,13 @@ void frmLibrary::LoadNetwork()
 void frmLibrary::LoadOnline()
 {
     TreeLoad load = TreeLoad::NotFetched;
+    const std::optional<ServerAddress> server = formsServer(m_services.settings);
     {
         const QScopedValueRollback<bool> waiting(m_waiting, true);
         const BusyPointer pointer;
         clearTree();
         // Without a forms server there is nothing to connect to: the notice says so.
-        if (const std::optional<ServerAddress> server = formsServer(m_services.settings))
+        if (server)
             load = LoadLibraryTree(server->onlineLibrary());
     }
     // Closed while the catalogue came: nothing more to show.
@@ -119,8 +120,14 @@ void frmLibrary::LoadOnline()
         return;
     if (m_model->nodeCount() == 0) {
         // A catalogue that came but could not be read was no failure to connect, and was told.
-        if (load != TreeLoad::Refused)
-            m_services.prompts.showFirewall(this);
+        if (load != TreeLoad::Refused) {
+            QString cause = QString::fromLatin1(kNoServerText);
+            if (server && load == TreeLoad::NotFetched)
+                cause = m_fetchFailure;
+            else if (server)
+                cause = QStringLiteral("The catalogue at %1 lists no forms.").arg(server->onlineLibrary());
+            m_services.prompts.showFirewall(this, cause);
+        }
         LoadLocal();
         return;
     }
@@ -135,8 +142,10 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
     LibraryRead read;
     if (address) {
         const WebReply reply = ktWebDownload::fetch(sPath, {.requests = &m_requests});
-        if (!reply)
+        if (!reply) {
+            m_fetchFailure = reply.error;
             return TreeLoad::NotFetched;
+        }
         read = readLibraryEntries(reply.body);
     } else {
         read = readLibraryFile(sPath);

@@ -89,7 +89,7 @@ public:
     // How loading a library document into the tree went.
     enum class TreeLoad {
         Read, // read, or a library file that is not there (an empty library): its nodes are in the tree
-        NotFetched, // an address that could not be fetched: nothing was said
+        NotFetched, // an address that could not be fetched: nothing was said, m_fetchFailure says why
         Refused, // the document came but could not be read: the user was told why
     };
     // Adds the nodes of a library document to the tree: a library file, or the online catalogue
@@ -171,6 +171,8 @@ private:
 
     LibraryServices m_services;
     WebRequests m_requests;
+    // Why the last address could not be fetched: the transfer's message, naming the server.
+    QString m_fetchFailure;
     bool m_waiting = false;
     // What the start-up left for the window's first showing.
     enum class ShownLoad { None, Offers, Online };

@@ -11,7 +11,7 @@ frmNetworking::frmNetworking(QWidget *owner, platform::Shell &shell, const std::
                     QStringLiteral("Change your custom forms in 1 place and all your employees will now be using "
                                    "the most updated version of your process.  To learn more about using forms "
                                    "technology visit our website or contact us."),
-                    QStringLiteral("Learn more on this new technology...")},
+                    QStringLiteral("Learn more on this new technology..."), QString()},
                    server ? server->url(QStringLiteral("/Networking.html")) : QString())
 {
     setObjectName(QStringLiteral("frmNetworking"));

@@ -239,7 +239,9 @@ void frmSignOn::cmbValidate_Click()
     }
     m_cmbValidate->show();
     findChild<QWidget *>(QStringLiteral("lblValidate"))->show();
-    m_seams.message(this, QString::fromLatin1(InvalidText));
+    // A call that got no whole answer says which server and why below the window's own text.
+    const QString cause = outcome.result.outcome == SignOnOutcome::CallFailed ? outcome.result.error : QString();
+    m_seams.message(this, QString::fromLatin1(InvalidText) + (cause.isEmpty() ? QString() : u'\n' + cause));
 }
 
 } // namespace Stackwell

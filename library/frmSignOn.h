@@ -41,7 +41,7 @@ public:
         // One sign-on call, with the window's requests, which Cancel cancels.
         std::function<SignOnResult(const QString &email, const QString &password, WebRequests &requests)> signOn;
         // The connection notice, shown when the client could not be set up.
-        std::function<void()> connectionNotice;
+        std::function<void(const QString &cause)> connectionNotice;
         // An information message titled "Library SignOn", owned by the window.
         std::function<void(QWidget *window, const QString &text)> message;
     };

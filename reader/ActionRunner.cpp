@@ -110,8 +110,13 @@ void ActionRunner::wordOutput(const KTAction &action, const KTFields &fields)
     document->homeKey();
 
     QString savedPath;
-    if (!document->finish(&savedPath, &error))
-        report(error);
+    if (!document->finish(&savedPath, &error)) {
+        // A document that was saved but not opened is safe where the message says: a notice.
+        if (savedPath.isEmpty())
+            report(error);
+        else
+            m_services.prompts.showMessage(m_owner, error, MessageIcon::Information);
+    }
 }
 
 void ActionRunner::databaseAction(const KTAction &action, const KTFields &fields)

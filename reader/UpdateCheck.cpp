@@ -51,11 +51,14 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
 }
 
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   WebRequests *requests, QString *problem)
+                                   WebRequests *requests, QString *problem, QString *fetchFailure)
 {
     const WebReply reply = ktWebDownload::fetch(feedUrl, {.requests = requests});
-    if (!reply)
+    if (!reply) {
+        if (fetchFailure)
+            *fetchFailure = reply.error;
         return std::nullopt;
+    }
     return readUpdateFeed(reply.body, appName, installedVersion, problem);
 }
 

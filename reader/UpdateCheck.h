@@ -22,10 +22,12 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
                                       const QString &installedVersion, QString *problem = nullptr);
 
 // Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
-// feed, so a failure is never taken for "no newer version". *problem is set only for a feed
-// that came but is no feed.
+// feed, so a failure is never taken for "no newer version". *problem is set for a feed that came
+// but is no feed; *fetchFailure, for a feed that did not come, to the transfer's own message,
+// which names the server and what went wrong.
 std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   WebRequests *requests = nullptr, QString *problem = nullptr);
+                                   WebRequests *requests = nullptr, QString *problem = nullptr,
+                                   QString *fetchFailure = nullptr);
 
 // The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
 // or the program's own version when that is blank (nothing installs one here).

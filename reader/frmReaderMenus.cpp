@@ -10,6 +10,7 @@
 #include "Glintel.h"
 #include "HistoryFiles.h"
 #include "LibraryFile.h"
+#include "LibraryRestore.h"
 #include "LoadedForm.h"
 #include "ReaderPrompts.h"
 #include "ServerAddress.h"
@@ -98,9 +99,15 @@ void frmReader::addToFavorites()
     if (!m_form)
         return;
     const QString today = m_services.calendar.locale().toString(m_services.calendar.today(), QLocale::ShortFormat);
-    // The library runs a favourite from its own folder: a path as given on the command line may
-    // be relative to the folder the reader was started in.
-    const QString location = m_commandLine.isEmpty() ? m_commandLine : QFileInfo(m_commandLine).absoluteFilePath();
+    // The library runs a favourite from its own folder, so the entry names the file that was
+    // opened: a path as given on the command line may be relative to the folder the reader was
+    // started in, and "link/../form.ktf" opened the form beside the link's target, not beside the
+    // link.
+    QString location = m_commandLine;
+    if (!location.isEmpty()) {
+        const QFileInfo opened(location);
+        location = opened.canonicalFilePath().isEmpty() ? opened.absoluteFilePath() : opened.canonicalFilePath();
+    }
     // The library program may keep the file locked: the window stays live while the save waits for
     // it, and takes no other command meanwhile.
     runBusy([&] {
@@ -115,6 +122,9 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
 {
     if (!m_form)
         return;
+    // A user who opens forms but never started the library has no library file yet: it is made
+    // as the library's first start makes it.
+    restoreLibraryFile(sLibrary);
     const LibraryWriteResult result = LibraryFile(sLibrary).AddToLocalLibrary(m_form->Name, sFormLocation, sLibraryPath,
                                                                               sDescription, sPublisher, sVersion);
     // The user chose to keep the form: a favourite that could not be entered is never passed over.
@@ -181,12 +191,18 @@ void frmReader::checkForUpdates()
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
     QString problem;
-    const std::optional<QString> offered = fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem);
+    QString fetchFailure;
+    // Without a server there is nothing to connect to, and the message says so.
+    const std::optional<QString> offered
+        = sURL.isEmpty() ? std::nullopt : fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem, &fetchFailure);
     if (!offered) {
         // A window closed meanwhile says nothing more; a feed that came but cannot be read is no
-        // failure to connect.
-        if (!m_requests.isCancelled())
-            m_services.prompts.showMessage(this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) : problem);
+        // failure to connect. A failure to connect says which server and why.
+        if (!m_requests.isCancelled()) {
+            const QString cause = sURL.isEmpty() ? QString::fromLatin1(kNoServerText) : fetchFailure;
+            m_services.prompts.showMessage(
+                this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) + u'\n' + cause : problem);
+        }
         return QString::fromLatin1(ConnectError);
     }
     return *offered;

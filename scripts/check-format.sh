@@ -27,4 +27,4 @@ if [ "${#bad[@]}" -ne 0 ]; then
     printf '  %s\n' "${bad[@]}" >&2
     exit 1
 fi
-echo "format: ${#files[@]} files formatted"
+echo "format: ${#files[@]} files checked, all formatted"

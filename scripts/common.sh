@@ -36,13 +36,18 @@ tessaly_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# With targets, builds only those (and what they need); without, everything.
 tessaly_build() {
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
+    local targets=()
+    if [ "$#" -gt 0 ]; then
+        targets=(--target "$@")
+    fi
     # ccache keeps rebuilds of unchanged sources cheap across build folders and runs.
     cmake -S "$TESSALY_ROOT" -B "$TESSALY_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-    cmake --build "$TESSALY_BUILD" -j "$jobs"
+    cmake --build "$TESSALY_BUILD" -j "$jobs" "${targets[@]}"
 }
 
 # Form scripts run through Wine's script host, in a prefix of its own: the user's ($WINEPREFIX,

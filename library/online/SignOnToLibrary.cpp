@@ -11,7 +11,7 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     if (cancelled())
         return {SignOnOutcome::Cancelled, 0};
     if (service.connectFailed())
-        return {SignOnOutcome::ConnectFailed, 0};
+        return {SignOnOutcome::ConnectFailed, 0, service.connectError()};
     const LibraryLoginAnswer answer = service.wsm_LibraryLogin(email, password);
     if (cancelled())
         return {SignOnOutcome::Cancelled, 0};
@@ -23,5 +23,5 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     case LibraryLoginAnswer::Status::Failed:
         break;
     }
-    return {SignOnOutcome::CallFailed, 0};
+    return {SignOnOutcome::CallFailed, 0, answer.transportError};
 }

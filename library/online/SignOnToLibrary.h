@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class WebRequests;
 
@@ -17,8 +18,16 @@ enum class SignOnOutcome {
 };
 
 struct SignOnResult {
-    SignOnOutcome outcome = SignOnOutcome::ConnectFailed;
-    qint16 userId = 0; // the account identifier, when accepted
+    SignOnResult(SignOnOutcome outcome = SignOnOutcome::ConnectFailed, qint16 userId = 0, QString error = QString())
+        : outcome(outcome), userId(userId), error(std::move(error))
+    {
+    }
+
+    SignOnOutcome outcome;
+    qint16 userId; // the account identifier, when accepted
+    // Which server could not be reached and why: for ConnectFailed, and for CallFailed when no
+    // whole answer came. Empty otherwise.
+    QString error;
 
     bool ok() const { return outcome == SignOnOutcome::Accepted; }
 };

@@ -13,12 +13,29 @@ const QString kLibraryLogin = QStringLiteral("LibraryLogin");
 TessalyProcessWS::TessalyProcessWS(const std::optional<ServerAddress> &server, WebRequests *requests)
     : m_client(requests)
 {
-    if (!server)
+    if (!server) {
+        m_connectError = QString::fromLatin1(kNoServerText);
         return;
-    QString error; // what went wrong stays here: the user is told only that there is no connection
-    m_connectFailed
-        = !m_client.init(server->serviceDescription(), server->serviceNamespace(), kServiceName, kPortName, &error)
-        || !endpointAllowed(*server, m_client.endpoint()) || !m_client.hasOperation(kLibraryLogin);
+    }
+    // Told to the user with the connection notice: which server, and what went wrong there.
+    if (!m_client.init(server->serviceDescription(), server->serviceNamespace(), kServiceName, kPortName,
+                       &m_connectError)) {
+        // A description that came but cannot be used is told with the server it came from.
+        if (!m_connectError.contains(server->host()))
+            m_connectError = QStringLiteral("The sign-on service of %1: %2").arg(server->base(), m_connectError);
+        return;
+    }
+    if (!endpointAllowed(*server, m_client.endpoint())) {
+        m_connectError = QStringLiteral("The sign-on service of %1 names another server for its calls (%2).")
+                             .arg(server->base(), m_client.endpoint().toDisplayString(QUrl::RemoveUserInfo));
+        return;
+    }
+    if (!m_client.hasOperation(kLibraryLogin)) {
+        m_connectError
+            = QStringLiteral("The sign-on service of %1 offers no %2 call.").arg(server->base(), kLibraryLogin);
+        return;
+    }
+    m_connectFailed = false;
 }
 
 LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, const QString &str_Password,
@@ -31,7 +48,10 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
                                              {QStringLiteral("str_Password"), str_Password},
                                              {QStringLiteral("int_UserID"), QString::number(int_UserID)},
                                              {QStringLiteral("str_Error"), QString()}});
-    return readAnswer(result);
+    LibraryLoginAnswer answer = readAnswer(result);
+    if (result.status == SoapStatus::Transport)
+        answer.transportError = result.error;
+    return answer;
 }
 
 bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &endpoint)
@@ -50,5 +70,5 @@ LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)
     const std::optional<qint16> id = userId && userId->text ? xsdShort(*userId->text) : std::nullopt;
     if (!flag || !id)
         return {};
-    return {*flag ? LibraryLoginAnswer::Status::Accepted : LibraryLoginAnswer::Status::Refused, *id};
+    return {*flag ? LibraryLoginAnswer::Status::Accepted : LibraryLoginAnswer::Status::Refused, *id, QString()};
 }

@@ -17,6 +17,9 @@ struct LibraryLoginAnswer {
     };
     Status status = Status::Failed;
     qint16 userId = 0; // the account identifier the service returned (Accepted and Refused)
+    // For Failed when no whole answer came: the transfer's message, which names the server and
+    // what went wrong. What a service or its answer says is not kept.
+    QString transportError;
 };
 
 // The sign-on web service "Process" (port "ProcessSoap") of the forms server.
@@ -25,7 +28,8 @@ struct LibraryLoginAnswer {
 // following no redirect, and takes the port's address from it. The password goes only to the
 // server the user configured: an address whose scheme, host or port differs from the server's
 // makes the set-up fail, and nothing is sent. Neither the e-mail nor the password is logged, kept
-// or put in an address; the service's error text is read past and dropped.
+// or put in an address; the service's error text is read past and dropped. Why a set-up failed
+// is kept for the user's connection notice.
 class TessalyProcessWS {
 public:
     explicit TessalyProcessWS(const std::optional<ServerAddress> &server, WebRequests *requests = nullptr);
@@ -33,6 +37,8 @@ public:
     // True when the client could not be set up: no server configured, the description
     // unreachable or unusable, or its address refused. Calls then fail without being sent.
     bool connectFailed() const { return m_connectFailed; }
+    // Why the set-up failed, naming the server; empty when it did not.
+    QString connectError() const { return m_connectError; }
 
     // The LibraryLogin call; int_UserID is sent as the identifier going in.
     LibraryLoginAnswer wsm_LibraryLogin(const QString &str_Email, const QString &str_Password,
@@ -48,4 +54,5 @@ public:
 private:
     SoapClient m_client;
     bool m_connectFailed = true;
+    QString m_connectError;
 };

@@ -1,6 +1,7 @@
 #include "UpdateOffers.h"
 
 #include "Text.h"
+#include "Versions.h"
 #include "WebDownload.h"
 #include "WebRequests.h"
 
@@ -49,7 +50,8 @@ bool UpdateOffers::runPass(const QList<InstalledLibrary> &installed)
         download.psDesc = library.description;
         download.psLibPath = library.library;
         download.psPub = library.publisher;
-        download.psVersion = update->FormVersion;
+        // Entered as it compares, so the next start finds this version installed.
+        download.psVersion = versionText(update->FormVersion);
         download.lblForms = library.library;
         m_seams.download(download);
         return true;

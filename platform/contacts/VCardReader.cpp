@@ -16,7 +16,9 @@ namespace {
 constexpr qsizetype kMaxValueBytes = 256 * 1024;
 
 // Physical lines, ended by CR LF, LF or a lone CR (as older Mac programs write them), as views
-// into the input.
+// into the input. CRs before an LF all belong to its line end: a file whose CR LF line ends were
+// converted once more ends its lines in CR CR LF, which is still one line end, not an empty line
+// that would cut a folded line from the one it continues.
 class LineScanner {
 public:
     explicit LineScanner(QByteArrayView data) : m_data(data) { }
@@ -31,8 +33,11 @@ public:
         const char *end = m_data.data() + m_data.size();
         const char *stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
         const QByteArrayView line(begin, stop - begin);
-        if (stop != end && *stop == '\r' && stop + 1 != end && stop[1] == '\n')
-            ++stop;
+        if (stop != end && *stop == '\r') {
+            const char *crs = std::find_if(stop, end, [](char c) { return c != '\r'; });
+            if (crs != end && *crs == '\n')
+                stop = crs;
+        }
         m_pos = (stop == end ? end : stop + 1) - m_data.data();
         return line;
     }

@@ -1,5 +1,6 @@
 #include "ControlBuilder.h"
 
+#include "ButtonCaption.h"
 #include "ControlSite.h"
 #include "ControlSites.h"
 #include "KTControl.h"
@@ -87,6 +88,8 @@ int buildFormControls(const KTControls &controls, const FormSurface &surface, in
         if (c.KT_Binding == kFormButton) {
             if (platform::ControlSite *button = surface.loadButton ? surface.loadButton(nextButtonIndex) : nullptr) {
                 place(*button, c, page, surface);
+                // The output text, which a form button has no other use for, is its caption.
+                captionFormButton(button->object(), c.KT_OutputProperty);
                 button->setTag(c.KT_OutputMark);
                 button->setVisible(true);
                 ++nextButtonIndex;

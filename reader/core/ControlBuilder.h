@@ -38,7 +38,8 @@ struct FormSurface {
 };
 
 // Turns a form's control descriptions into live controls: form buttons ("Glintel.GlintCtl")
-// become the next elements of the form-button array and every other ProgID is created by the
+// become the next elements of the form-button array, captioned with their output text, and every
+// other ProgID is created by the
 // factory under its output mark; each goes on its tab page at its position and size, the tab
 // buttons of the pages in use are shown, and each control's load script runs (before or after
 // the control is made, as the surface says). A name that is already taken leaves the control of

@@ -346,7 +346,7 @@ TEST(ExampleForms, SampleInvoiceLoads)
     EXPECT_EQ(form.Name, QStringLiteral("Sample Invoice"));
     EXPECT_EQ(form.Publisher, QStringLiteral("Tessaly Samples"));
     EXPECT_EQ(form.History, QStringLiteral("Customer"));
-    EXPECT_EQ(form.FormControls.Count(), 12);
+    EXPECT_EQ(form.FormControls.Count(), 11);
     EXPECT_EQ(form.FormControls.Item(QStringLiteral("cmdNext"))->KT_Binding, QStringLiteral("Glintel.GlintCtl"));
     EXPECT_EQ(form.FormControls.Item(QStringLiteral("Terms"))->KT_Tab, QStringLiteral("2"));
     ASSERT_EQ(form.FormActions.Count(), 1);

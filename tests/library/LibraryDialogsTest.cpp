@@ -102,6 +102,31 @@ TEST_F(LibraryDialogsTest, NoticesLinkToTheirPageOnTheFormsServer)
                            QUrl(QStringLiteral("https://forms.example.com/Firewall.html"))}));
 }
 
+// The connection notice keeps its own texts and says below them why it is shown: the cause lies
+// above the link and OK, which move down to make room, and is shown as text.
+TEST_F(LibraryDialogsTest, TheConnectionNoticeShowsItsCauseBelowItsTexts)
+{
+    setServer(QStringLiteral("https://forms.example.com"));
+    frmFirewall plain(nullptr, shell, formsServer(settings));
+    const QString cause = QStringLiteral("The server forms.example.com did not answer <b>in time</b>.");
+    frmFirewall told(nullptr, shell, formsServer(settings), frmFirewall::Occasion::OnlineLibrary, cause);
+
+    EXPECT_EQ(plain.findChild<QLabel *>(QStringLiteral("lblCause")), nullptr);
+    const auto *shown = told.findChild<QLabel *>(QStringLiteral("lblCause"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), cause);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    for (const char *name : {"lblSignOnInfo", "lblInfo2"})
+        EXPECT_EQ(told.findChild<QLabel *>(QLatin1String(name))->text(),
+                  plain.findChild<QLabel *>(QLatin1String(name))->text());
+    const auto *link = told.findChild<QLabel *>(QStringLiteral("lblLink"));
+    const auto *ok = told.findChild<QWidget *>(QStringLiteral("cmdCancel"));
+    EXPECT_LE(told.findChild<QLabel *>(QStringLiteral("lblInfo2"))->geometry().bottom(), shown->geometry().top());
+    EXPECT_LE(shown->geometry().bottom(), link->geometry().top());
+    EXPECT_GT(ok->geometry().top(), plain.findChild<QWidget *>(QStringLiteral("cmdCancel"))->geometry().top());
+    EXPECT_TRUE(told.rect().contains(ok->geometry()));
+}
+
 TEST_F(LibraryDialogsTest, WithoutAFormsServerTheNoticesHaveNoLink)
 {
     frmNetworking networking(nullptr, shell, formsServer(settings));
@@ -119,7 +144,7 @@ TEST_F(LibraryDialogsTest, NoticesCloseByOkOrTheClosePicture)
             click(dialog, way);
             closed = !dialog.isVisible();
         });
-        prompts.showFirewall(nullptr);
+        prompts.showFirewall(nullptr, QString());
         EXPECT_TRUE(closed);
         prompts.showNetworking(nullptr);
         EXPECT_TRUE(closed);

@@ -32,6 +32,7 @@ public:
     QStringList messages; // "title: text"
     int networkNotices = 0;
     int firewallNotices = 0;
+    QStringList firewallCauses; // the cause each notice was shown with
     QList<UpdateDownload> downloads; // update mode and normal mode, in order
     std::function<void()> onFirewall;
     QList<bool> licenseAnswers; // the next answers of the licence window; Cancel when used up
@@ -50,9 +51,10 @@ public:
         messages << title + QStringLiteral(": ") + text;
     }
     void showNetworking(QWidget *) override { ++networkNotices; }
-    void showFirewall(QWidget *) override
+    void showFirewall(QWidget *, const QString &cause) override
     {
         ++firewallNotices;
+        firewallCauses << cause;
         if (onFirewall)
             onFirewall();
     }

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -237,15 +238,19 @@ TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLoc
     const QString down = stopped.baseAddress();
     stopped.stop();
 
+    // The notice says why: no server is set, or which server could not be reached.
     const struct {
         const char *what;
         QString server;
-    } cases[] = {{"not configured", QString()}, {"down", down}};
+        QString cause;
+    } cases[]
+        = {{"not configured", QString(), QString::fromLatin1(kNoServerText)}, {"down", down, QUrl(down).authority()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.server.isEmpty())
             setServer(c.server);
         prompts.firewallNotices = 0;
+        prompts.firewallCauses.clear();
         // The notice comes before the local library is loaded.
         QString treeAtNotice = QStringLiteral("<no notice>");
         prompts.onFirewall = [&] { treeAtNotice = outline(window); };
@@ -257,6 +262,8 @@ TEST_F(LibraryStartupTest, OnlineWithoutAReachableServerShowsTheNoticeThenTheLoc
         ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.firewallNotices == 1 && !window.isWaiting(); }, 10000));
 
         EXPECT_EQ(prompts.firewallNotices, 1);
+        ASSERT_EQ(prompts.firewallCauses.size(), 1);
+        EXPECT_TRUE(prompts.firewallCauses[0].contains(c.cause)) << prompts.firewallCauses[0].toStdString();
         EXPECT_EQ(treeAtNotice, QString());
         EXPECT_FALSE(window.showsOnlineLibrary());
         EXPECT_EQ(outline(window), QStringLiteral("Legal [1+] \n  Lease [3] Rent a flat\n"));
@@ -274,6 +281,10 @@ TEST_F(LibraryStartupTest, EmptyCatalogueCountsAsNoConnection)
     window.LoadOnline();
 
     EXPECT_EQ(prompts.firewallNotices, 1);
+    EXPECT_EQ(
+        prompts.firewallCauses,
+        QStringList{
+            QStringLiteral("The catalogue at %1/forms/OnlineLibrary.xml lists no forms.").arg(server.baseAddress())});
     EXPECT_FALSE(window.showsOnlineLibrary());
 }
 

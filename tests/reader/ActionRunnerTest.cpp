@@ -54,7 +54,9 @@ struct FakeWord : platform::WordApplication {
         bool finish(QString *savedPath, QString *error) override
         {
             *word.log << u"finish"_s;
-            *savedPath = u"/docs/Letter 1.docx"_s;
+            // Saved only when nothing failed: the opener's failure is the real document's test.
+            if (word.finishError.isEmpty())
+                *savedPath = u"/docs/Letter 1.docx"_s;
             *error = word.finishError;
             return word.finishError.isEmpty();
         }

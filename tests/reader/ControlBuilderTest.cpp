@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLatin1StringView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,34 @@ TEST_F(ControlBuilderTest, FormButtonsAreNumberedFromOneAndCarryTheirMark)
 
     qobject_cast<Glintel::GlintCtl *>(window->formButton(2)->object())->EventRaiseClick();
     EXPECT_EQ(scriptHost.scripts, QStringList{QStringLiteral("MsgBox 2")});
+}
+
+// A form button reads as its output text, which lies on it at its size and lets the clicks through
+// to the button; a button without one shows no caption.
+TEST_F(ControlBuilderTest, AFormButtonShowsItsOutputTextAsItsCaption)
+{
+    KTControl next = formControl("Glintel.GlintCtl", "1", "cmdNext", "Next <b>now</b>");
+    next.KT_ClickScript = QStringLiteral("MsgBox 1");
+    build({next, formControl("Glintel.GlintCtl", "2", "cmdBlank")});
+
+    QWidget *button = window->formButton(1)->object();
+    const auto *caption = button->findChild<QLabel *>(QStringLiteral("lblCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Next <b>now</b>"));
+    EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+    EXPECT_EQ(caption->geometry(), button->rect());
+    EXPECT_TRUE(caption->isVisibleTo(button));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    button->resize(button->width() + 40, button->height() + 10);
+    EXPECT_EQ(caption->geometry(), button->rect());
+    QWidget *under = window->childAt(window->mapFromGlobal(caption->mapToGlobal(caption->rect().center())));
+    EXPECT_EQ(under, button);
+    QTest::mouseClick(under, Qt::LeftButton);
+    EXPECT_EQ(scriptHost.scripts, QStringList{QStringLiteral("MsgBox 1")});
+
+    EXPECT_EQ(window->formButton(2)->object()->findChild<QLabel *>(QStringLiteral("lblCaption")), nullptr);
 }
 
 TEST_F(ControlBuilderTest, TabsTakeTheLastCaptionAndAreLaidOutByTheirWidths)

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -285,17 +287,98 @@ TEST_F(ReaderMenusTest, AFavouriteKeepsTheFormsAbsolutePathThatTheLibraryRuns)
     EXPECT_TRUE(QFileInfo(resolveLocation(favourite.location, settings)).isFile());
 }
 
-// The user chose to keep the form: a favourite that cannot be entered is told, never passed over,
-// and a library file that another program keeps locked is named.
-TEST_F(ReaderMenusTest, AFavouriteThatCannotBeEnteredIsToldAndALockedLibraryIsNamed)
+// A form opened through a linked folder, as "link/../form.ktf", is the file beside the link's
+// target; the favourite names that file, which the library can run.
+TEST_F(ReaderMenusTest, AFavouriteNamesTheFileThatWasOpenedThroughALinkedFolder)
 {
-    chooseFormMenuItem("mnuAddToFavs");
-    EXPECT_FALSE(QFile::exists(library()));
-    EXPECT_EQ(
-        prompts.messages,
-        QStringList{
-            QString::fromLatin1(frmReader::FavoritesFailedText).arg(u"There is no library file at "_s + library())});
+    seedLibrary();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"real/sub"_s)));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"data"_s)));
+    ASSERT_TRUE(QFile(dir.filePath(u"real/y.ktf"_s)).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(dir.filePath(u"real/sub"_s), dir.filePath(u"data/lnk"_s)));
+    window->setCommandLine(dir.filePath(u"data/lnk/../y.ktf"_s));
 
+    chooseFormMenuItem("mnuAddToFavs");
+
+    const LibraryRead read = readLibraryFile(library());
+    ASSERT_EQ(read.entries.size(), 2);
+    EXPECT_EQ(read.entries[1].location, QFileInfo(dir.filePath(u"real/y.ktf"_s)).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(read.entries[1].location).isFile());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// A user who opens forms but never started the library has no library file: the favourite makes
+// it as the library's first start does (from its backup when there is one), then enters the form.
+TEST_F(ReaderMenusTest, AMissingLibraryIsMadeAsTheLibrarysFirstStartMakesIt)
+{
+    struct Case {
+        const char *what;
+        bool backup;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"no file and no backup", false, {u"Invoice"_s}},
+        {"a backup only", true, {u"Seed"_s, u"Invoice"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(library());
+        QFile::remove(library() + u".bak"_s);
+        if (c.backup) {
+            seedLibrary();
+            ASSERT_TRUE(QFile::rename(library(), library() + u".bak"_s));
+        }
+        chooseFormMenuItem("mnuAddToFavs");
+
+        const LibraryRead read = readLibraryFile(library());
+        ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+        QStringList names;
+        for (const LibraryEntry &entry : read.entries)
+            names << entry.name;
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(read.entries.constLast().library, u"Favorites"_s);
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
+}
+
+// What keeps the favourite out is said, and a library file that cannot be read stays as it is.
+TEST_F(ReaderMenusTest, AFavouriteThatCannotBeEnteredIsReported)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"a library file that is no library",
+         [this] {
+             QFile file(library());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("<html>not a library</html>");
+         }},
+        {"a library folder that cannot be made",
+         [this] {
+             QFile blocker(dir.filePath(u"blocked"_s));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary,
+                              dir.filePath(u"blocked/library"_s));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.messages.clear();
+        c.prepare();
+        const QString path = LibraryFile::pathFor(settings);
+        const QByteArray before = bytesOf(path);
+        chooseFormMenuItem("mnuAddToFavs");
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(u"The form could not be added to the library favorites: "_s))
+            << prompts.messages[0].toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+TEST_F(ReaderMenusTest, ALockedLibraryIsReported)
+{
     seedLibrary();
     const QByteArray before = bytesOf(library());
     LockHolder otherProgram(library());

@@ -94,17 +94,22 @@ public:
 
     QString formsFolder() const { return dir.filePath(QStringLiteral("Forms")); }
 
-    // The same services with other prompts (the real dialogs, say), and another history (the
-    // real files, say).
+    // The same services with other prompts (the real dialogs, say), another history (the real
+    // files, say) or another script host (the real one).
     ReaderServices servicesWith(ReaderPrompts &otherPrompts) { return servicesWith(otherPrompts, history); }
     ReaderServices servicesWith(ReaderPrompts &otherPrompts, FormHistory &otherHistory)
+    {
+        return servicesWith(otherPrompts, otherHistory, scriptHost);
+    }
+    ReaderServices servicesWith(platform::ScriptHost &otherHost) { return servicesWith(prompts, history, otherHost); }
+    ReaderServices servicesWith(ReaderPrompts &otherPrompts, FormHistory &otherHistory, platform::ScriptHost &otherHost)
     {
         return {.registry = registry,
                 .settings = settings,
                 .prompts = otherPrompts,
                 .exit = exit,
                 .controls = controls,
-                .scriptHost = scriptHost,
+                .scriptHost = otherHost,
                 .word = word,
                 .database = database,
                 .shell = shell,

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 #include "CscriptHost.h"
+#include "TestWinePrefix.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,23 +301,17 @@ TEST(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
     if (!command)
         GTEST_SKIP() << "no script host (cscript or Wine) on this machine";
 
-    // One Wine prefix for the whole test run; making a new one takes several seconds.
-    const bool setPrefix = qEnvironmentVariableIsEmpty("WINEPREFIX");
-    if (setPrefix) {
-        const QString buildDir = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR", QDir::tempPath());
-        qputenv("WINEPREFIX", QFile::encodeName(buildDir + QStringLiteral("/test-wine-prefix")));
-    }
-
     QTemporaryDir dir;
     const KTFields fields = makeFields({{"Name", QStringLiteral("He said \"hi\"\r\nLine 2\nend")}});
     ScriptRunner runner(host, ProgramExit([](int) {}), dir.path(), 180s, nullptr);
-    runner.RunScript(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
-                                    "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
-                                    "f.Write Form.Name\n"
-                                    "f.Close\n"),
-                     QStringLiteral("Invoice"), QStringLiteral("ControlClick"), &fields);
-    if (setPrefix)
-        qunsetenv("WINEPREFIX");
+    {
+        const TestWinePrefix prefix;
+        runner.RunScript(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
+                                        "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
+                                        "f.Write Form.Name\n"
+                                        "f.Close\n"),
+                         QStringLiteral("Invoice"), QStringLiteral("ControlClick"), &fields);
+    }
 
     QFile out(dir.path() + QStringLiteral("/Invoice/out.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the script did not write its file";

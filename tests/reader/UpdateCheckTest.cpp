@@ -33,6 +33,16 @@ QByteArray feed(std::initializer_list<std::tuple<const char *, const char *, con
     return out + "</Apps></Updates>";
 }
 
+// A feed laid out as people and tools write it: each element on its own indented line, the
+// version given as its element's whole text.
+QByteArray prettyFeed(const char *version, const char *download)
+{
+    return QByteArray("<?xml version=\"1.0\"?>\r\n<Updates>\r\n\t<Apps>\r\n\t\t<App>\r\n"
+                      "\t\t\t<AppName>Corvane</AppName>\r\n\t\t\t<AppVersion>")
+        + version + "</AppVersion>\r\n\t\t\t<AppDownload>" + download
+        + "</AppDownload>\r\n\t\t</App>\r\n\t</Apps>\r\n</Updates>\r\n";
+}
+
 class UpdateServerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +67,13 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
     const Case cases[] = {
         {"equal", feed({{"Corvane", "2.5.0", "https://x/equal"}}), {}, "2.5.0", u""_s},
         {"equal with blanks", feed({{"Corvane", "  2.5.0 ", "https://x/padded"}}), {}, "2.5.0 ", u""_s},
+        {"equal on its own line", prettyFeed("\r\n\t\t\t\t2.5.0\r\n\t\t\t", "https://x/line"), {}, "2.5.0", u""_s},
+        {"equal after a tab", prettyFeed("\t2.5.0", "https://x/tab"), {}, "2.5.0", u""_s},
+        {"newer on its own line",
+         prettyFeed("\n    2.6\n  ", "https://x/newer-line"),
+         {},
+         "2.5.0",
+         u"https://x/newer-line"_s},
         {"windows-1252",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Apps><App><AppName>Corvane</AppName>"
          "<AppVersion>3.0</AppVersion><AppDownload>https://x/caf\xE9</AppDownload></App></Apps></Updates>",
@@ -171,10 +188,13 @@ TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
         {"no Apps",
          [this] { server.addFile(u"AppUpdates.xml"_s, "<Updates><Forms/></Updates>"); },
          {u"The server's update list holds no Updates/Apps element."_s}},
-        {"no answer", [this] { server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent()); }, {noConnection}},
+        // A failure to connect says which server and what went wrong, or that none is set.
+        {"no answer",
+         [this] { server.setFault(u"/AppUpdates.xml"_s, ServerFault::silent()); },
+         {noConnection + u'\n' + u"127.0.0.1"_s}},
         {"no server set",
          [this] { registry.remove(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server); },
-         {noConnection}},
+         {noConnection + u'\n' + QString::fromLatin1(kNoServerText)}},
         {"download that is no web address",
          [this] { serve("3.0", "file:///tmp/setup.sh"); },
          {u"There is a new version of the Corvane available."_s,
@@ -188,7 +208,16 @@ TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)
                          server.baseAddress());
         c.arrange();
         window->cmdToolBar_Click(3);
-        EXPECT_EQ(prompts.messages, c.messages);
+        // A transfer's own message is told after the first line, as it stands: each expected
+        // line is a part of the line shown.
+        ASSERT_EQ(prompts.messages.size(), c.messages.size()) << prompts.messages.join(u'|').toStdString();
+        for (qsizetype i = 0; i < c.messages.size(); ++i) {
+            const QStringList shown = prompts.messages[i].split(u'\n');
+            const QStringList expected = c.messages[i].split(u'\n');
+            ASSERT_EQ(shown.size(), expected.size()) << prompts.messages[i].toStdString();
+            for (qsizetype line = 0; line < expected.size(); ++line)
+                EXPECT_TRUE(shown[line].contains(expected[line])) << prompts.messages[i].toStdString();
+        }
         EXPECT_TRUE(shell.webAddresses.isEmpty());
         EXPECT_TRUE(window->isVisible());
     }
@@ -223,7 +252,9 @@ TEST_F(ReaderUpdatesTest, TheWindowTakesInputWhileTheCheckWaitsAndClosingItEndsT
     window->cmdToolBar_Click(3);
     qApp->removeEventFilter(&recorder);
     EXPECT_EQ(messagesAtKey, 0) << "the key came before the check's outcome";
-    EXPECT_EQ(prompts.messages, QStringList{u"Unable to connect to server, please try again later."_s});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith(u"Unable to connect to server, please try again later.\n"_s))
+        << prompts.messages[0].toStdString();
     EXPECT_EQ(server.requests().count(u"GET /AppUpdates.xml"_s), 1);
 
     // Only the close can end this wait soon.

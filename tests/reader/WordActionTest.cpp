@@ -197,7 +197,7 @@ TEST_F(WordActionTest, TemplateThatCannotBeUsedIsShownAndNothingIsSaved)
 }
 
 // The real desktop shell, with an opener that cannot open the document: the user hears that it
-// was saved, and where.
+// was saved, and where, with the information icon.
 TEST_F(WordActionTest, ADocumentTheDesktopCannotOpenIsReportedWithWhereItWasSaved)
 {
     QTemporaryDir bin;
@@ -217,6 +217,8 @@ TEST_F(WordActionTest, ADocumentTheDesktopCannotOpenIsReportedWithWhereItWasSave
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"\"%1\" was saved but could not be opened"_s.arg(saved)))
         << messages[0].toStdString();
+    // The document is safe: a notice, not an error.
+    EXPECT_TRUE(messages[0].startsWith(u"message The Word document"_s)) << messages[0].toStdString();
     EXPECT_EQ(events, (QStringList{u"BeforeAction"_s, u"AfterAction"_s}));
 }
 

@@ -9,6 +9,7 @@
 #include "LoadedForm.h"
 #include "Pellucid.h"
 #include "ReaderFixture.h"
+#include "ServerAddress.h"
 #include "Skin.h"
 
 #include <QDir>
@@ -331,7 +332,12 @@ TEST_F(frmReaderTest, ToolbarStartsTheLibraryAndOpensHelp)
         {"help missing", 4, true, HelpOutcome::Missing, {}, frmReader::HelpMissingText},
         {"help not opened", 4, true, HelpOutcome::Failed, {}, frmReader::HelpFailedText},
         {"history of a form without one", 0, true, HelpOutcome::Opened, {}, frmReader::NoHistoryText},
-        {"updates without a server", 3, true, HelpOutcome::Opened, {}, frmReader::ConnectErrorText},
+        {"updates without a server",
+         3,
+         true,
+         HelpOutcome::Opened,
+         {},
+         QString::fromLatin1(frmReader::ConnectErrorText) + u'\n' + QString::fromLatin1(kNoServerText)},
         {"out of range", 5, true, HelpOutcome::Opened, {}, {}},
     };
     for (const Case &c : cases) {

@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +162,45 @@ TEST_F(PageHostTest, APageWithTwoReaderControlsOpensBothOnOneThread)
     // One look at the page, kept beside the build and out of the sources.
     const QString shot = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR", QDir::tempPath()) + u"/pagehost.png"_s;
     EXPECT_TRUE(host.grab().save(shot));
+}
+
+// The sample page, as the README starts it: the object takes the reader control's own size and
+// the sample invoice lies whole on the control's page, its Next button with its caption.
+TEST_F(PageHostTest, TheSamplePageShowsTheWholeSampleInvoice)
+{
+    const QString pagePath = qEnvironmentVariable("TESSALY_TEST_BINARY_DIR") + u"/examples/SamplePage.html"_s;
+    QFile pageFile(pagePath);
+    if (!pageFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the built examples are not at hand";
+    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, u"Tessaly Samples_Sample Invoice"_s,
+                         u"Trusted"_s);
+    const QString started = QDir::currentPath();
+    const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(pagePath).absolutePath()));
+    PageHost host(registry, factory);
+    host.openPage(QString::fromUtf8(pageFile.readAll()));
+    host.resize(900, 600);
+    host.show();
+    ASSERT_EQ(host.hosted().size(), 1);
+    QWidget *control = host.hosted()[0].control;
+    ASSERT_NE(control, nullptr) << host.hosted()[0].refusal.toStdString();
+    QWidget *page = element(control, u"fraTab"_s, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isHidden(); }, 20000)) << status(control).toStdString();
+
+    EXPECT_TRUE(control->rect().contains(control->childrenRect())) << "the control lies beyond its object";
+    const QRect inside = page->contentsRect();
+    for (QWidget *formControl : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (formControl->isHidden())
+            continue;
+        SCOPED_TRACE(formControl->objectName().toStdString());
+        EXPECT_TRUE(inside.contains(formControl->geometry()));
+    }
+    QWidget *next = element(control, u"cmdButton"_s, 0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->parentWidget(), page);
+    const auto *caption = next->findChild<QLabel *>(u"lblCaption"_s);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), u"Next"_s);
 }
 
 TEST_F(PageHostTest, ParameterNamesMatchInAnyLetterCase)

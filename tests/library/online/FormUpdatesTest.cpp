@@ -34,6 +34,11 @@ TEST(FormUpdatesTest, OnlyANewerVersionIsAnUpdate)
         {" 2.1 ", "2.0", true},
         {"  ", "", false},
         {" build-7", "build-7 ", false},
+        // So does white space of other kinds, as pretty-printed documents put there.
+        {"\n    2.0\n  ", "2.0", false},
+        {"\t2.0", "2.0\r\n", false},
+        {"\r\n\t2.1\r\n", "2.0", true},
+        {"\n build-7\n", "build-7", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.published) + " over " + c.installed);
@@ -130,6 +135,37 @@ TEST(FormUpdatesTest, TheLastNewerEntryOfTheLibraryCounts)
         ASSERT_EQ(found.has_value(), c.download != nullptr);
         if (found) {
             EXPECT_EQ(found->FormDownload.toStdString(), c.download);
+        }
+    }
+}
+
+// Update lists as servers write them, pretty-printed or not: the version that is installed is no
+// update however it is laid out, and a newer one still is.
+TEST(FormUpdatesTest, APrettyPrintedListOffersOnlyWhatIsNewer)
+{
+    struct Case {
+        const char *what;
+        const char *version; // the FormVersion element's whole text
+        bool update; // over an installed 2.0
+    };
+    const Case cases[] = {
+        {"on one line", "2.0", false},
+        {"on its own indented line", "\n      2.0\n    ", false},
+        {"after a tab", "\t2.0", false},
+        {"with CR LF line ends", "\r\n\t\t2.0\r\n\t", false},
+        {"newer, on its own line", "\n      2.1\n    ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray list = QByteArray("<?xml version=\"1.0\"?>\n<Updates>\n  <Forms>\n    <Form>\n"
+                                           "      <FormName>Legal</FormName>\n      <FormVersion>")
+            + c.version + "</FormVersion>\n      <FormDownload>lease.ktf;</FormDownload>\n    </Form>\n"
+            + "  </Forms>\n</Updates>\n";
+        const std::optional<FormUpdateEntry> update
+            = LookupFormUpdate(readFormUpdates(list), QStringLiteral("Legal"), QStringLiteral("2.0"));
+        EXPECT_EQ(update.has_value(), c.update);
+        if (update) {
+            EXPECT_EQ(versionText(update->FormVersion), QStringLiteral("2.1"));
         }
     }
 }

@@ -9,6 +9,8 @@
 #include "TempProfile.h"
 #include "WebDownload.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,8 +82,10 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
     TempProfile profile;
     platform::FileRegistry registry;
     Settings settings(registry);
-    EXPECT_EQ(SignOnToLibrary(formsServer(settings), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed)
+    const SignOnResult unset = SignOnToLibrary(formsServer(settings), kEmail, kPassword);
+    EXPECT_EQ(unset.outcome, SignOnOutcome::ConnectFailed)
         << "with no server configured there is nothing to connect to";
+    EXPECT_EQ(unset.error, QString::fromLatin1(kNoServerText));
     EXPECT_TRUE(requests().isEmpty());
 
     settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
@@ -91,18 +95,20 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
 
 TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
 {
+    // A call that got no whole answer says which server and why; what a service said is not kept.
     struct Case {
         const char *name;
         QJsonObject fault;
+        bool transport;
     };
     const Case cases[] = {
-        {"a SOAP fault", ServerFault::soapFault()},
-        {"not XML", ServerFault::notXml()},
-        {"nested 10,000 deep", ServerFault::deepNesting(10000)},
-        {"1 GB declared, a short body sent", ServerFault::lyingLength(qint64(1) << 30)},
-        {"cut in the middle", ServerFault::cutAfter(40)},
-        {"an HTTP error without a fault", ServerFault::status(500)},
-        {"service unavailable", ServerFault::status(503)},
+        {"a SOAP fault", ServerFault::soapFault(), false},
+        {"not XML", ServerFault::notXml(), false},
+        {"nested 10,000 deep", ServerFault::deepNesting(10000), false},
+        {"1 GB declared, a short body sent", ServerFault::lyingLength(qint64(1) << 30), true},
+        {"cut in the middle", ServerFault::cutAfter(40), true},
+        {"an HTTP error without a fault", ServerFault::status(500), true},
+        {"service unavailable", ServerFault::status(503), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +117,11 @@ TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
         const SignOnResult result = SignOnToLibrary(address(), kEmail, kPassword);
         EXPECT_EQ(result.outcome, SignOnOutcome::CallFailed);
         EXPECT_EQ(result.userId, 0);
+        if (c.transport) {
+            EXPECT_TRUE(result.error.contains(QUrl(server->baseAddress()).authority())) << result.error.toStdString();
+        } else {
+            EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        }
         EXPECT_EQ(requests().count(kLoginPost), posts + 1);
     }
 }
@@ -119,7 +130,10 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
 {
     const std::optional<ServerAddress> down = stoppedServer();
     ASSERT_TRUE(down);
-    EXPECT_EQ(SignOnToLibrary(down, kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed) << "server down";
+    const SignOnResult downResult = SignOnToLibrary(down, kEmail, kPassword);
+    EXPECT_EQ(downResult.outcome, SignOnOutcome::ConnectFailed) << "server down";
+    // The connection notice says which server and why.
+    EXPECT_TRUE(downResult.error.contains(QUrl(down->base()).authority())) << downResult.error.toStdString();
 
     struct Case {
         const char *name;
@@ -143,6 +157,8 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
         server->setServiceHost(c.serviceHost);
         const TessalyProcessWS service(address());
         EXPECT_TRUE(service.connectFailed());
+        EXPECT_TRUE(service.connectError().contains(QStringLiteral("127.0.0.1")))
+            << service.connectError().toStdString();
         EXPECT_EQ(service.wsm_LibraryLogin(kEmail, kPassword).status, LibraryLoginAnswer::Status::Failed);
         EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
     }

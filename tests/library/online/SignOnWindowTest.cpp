@@ -67,7 +67,7 @@ TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
                                        [&] {
                                            return SignOnResult{answers.takeFirst(), 5};
                                        },
-                                   .connectionNotice = [&] { ++notices; },
+                                   .connectionNotice = [&](const QString &) { ++notices; },
                                    .pause =
                                        [&](int frame) {
                                            frames << frame;
@@ -169,6 +169,17 @@ TEST_F(SignOnWindowTest, ARefusedAccountTriesThreeTimesThenSaysSoAndKeepsTheText
     EXPECT_FALSE(prompts.signOn(nullptr, {}));
     server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
     EXPECT_EQ(shown, QStringList{QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)});
+
+    // A call that got no whole answer says below the text which server answered what.
+    shown.clear();
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), ServerFault::status(503));
+    answerWith(kEmail, kPassword);
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
+    ASSERT_EQ(shown.size(), 1);
+    const QString prefix = QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText) + u'\n';
+    EXPECT_TRUE(shown[0].startsWith(prefix)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].mid(prefix.size()).contains(QStringLiteral("503"))) << shown[0].toStdString();
 }
 
 TEST_F(SignOnWindowTest, AServerThatCannotBeReachedShowsTheFirewallNoticeEachAttempt)
@@ -244,8 +255,11 @@ TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
               QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0));
     EXPECT_FALSE(window.bSignedOn());
     server->setFault(kDescriptionTarget, ServerFault::status(404));
-    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword),
-              QString::fromLatin1(frmFirewall::SignOnInfo));
+    // The notice's line, then which server answered what.
+    const QString failure = steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword);
+    EXPECT_TRUE(failure.startsWith(QString::fromLatin1(frmFirewall::SignOnInfo) + u' ')) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("127.0.0.1"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(u'\n'));
     server->setFault(kDescriptionTarget, {});
     EXPECT_FALSE(window.bSignedOn());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();

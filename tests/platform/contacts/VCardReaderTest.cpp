@@ -77,7 +77,8 @@ TEST(VCardReader, ReadsUtf16FilesByTheirByteOrderMark)
 }
 
 // The same two cards, with folded and quoted-printable continued lines, read alike whatever ends
-// their lines: CR LF, LF, the lone CR of older Mac programs, or a mix of them.
+// their lines: CR LF, LF, the lone CR of older Mac programs, CR CR LF from a line-end conversion
+// done twice, or a mix of them.
 TEST(VCardReader, ReadsLinesEndedByCrLfLfOrALoneCr)
 {
     const QByteArray card
@@ -100,6 +101,7 @@ TEST(VCardReader, ReadsLinesEndedByCrLfLfOrALoneCr)
         QByteArray bytes;
     } cases[] = {
         {"CR LF", QByteArray(card).replace("\n", "\r\n")},
+        {"CR CR LF", QByteArray(card).replace("\n", "\r\r\n")},
         {"LF", card},
         {"CR", QByteArray(card).replace('\n', '\r')},
         {"mixed", mixed},

@@ -22,6 +22,12 @@ bool ServerConfig::load(const QString &path, ServerConfig *config, QString *erro
     loaded.root = object.value(QLatin1String("root")).toString();
     loaded.log = object.value(QLatin1String("log")).toString();
     loaded.closedLog = object.value(QLatin1String("closedLog")).toString();
+    const int port = object.value(QLatin1String("port")).toInt(0);
+    if (port < 0 || port > 65535) {
+        *error = QStringLiteral("%1 names no port: %2").arg(path).arg(port);
+        return false;
+    }
+    loaded.port = quint16(port);
     loaded.serviceHost = object.value(QLatin1String("serviceHost")).toString(loaded.serviceHost);
     loaded.hang = object.value(QLatin1String("hang")).toBool(false);
     const QJsonArray accounts = object.value(QLatin1String("accounts")).toArray();

@@ -16,6 +16,7 @@ struct ServerAccount {
 //   { "root": folder served, "log": file that receives one line per request (optional),
 //     "closedLog": file that receives the same line when the request's connection ends, closed
 //                  by either side (optional),
+//     "port": the port on 127.0.0.1 to listen on (optional; a free one by default),
 //     "serviceHost": host name in the sign-on service's namespace (default "127.0.0.1"),
 //     "hang": true to accept every connection and never read from it or answer (optional),
 //     "accounts": [ { "email", "password", "userId" } ],
@@ -27,6 +28,7 @@ struct ServerConfig {
     QString root;
     QString log;
     QString closedLog;
+    quint16 port = 0; // read once, when the server starts
     QString serviceHost = QStringLiteral("127.0.0.1");
     bool hang = false;
     QList<ServerAccount> accounts;

@@ -11,8 +11,9 @@
 #include <optional>
 #include <utility>
 
-// Writes form files for tests: form XML in, an enciphered .ktf out, the way the form tools
-// make them (Windows-1252 text, enciphered, two trailing characters).
+// Writes form files: form XML in, an enciphered .ktf out, the way the form tools make them
+// (Windows-1252 text, enciphered, two trailing characters). The sample forms and the tests'
+// form files are made with it.
 
 // The bytes of a form file of `xml`; nothing, with a reason in *error, when the text has a
 // character the code page lacks.

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace Stackwell {
-
 bool restoreLibraryFile(const QString &path)
 {
     // A link whose file is gone is no missing file: nothing is restored or made through it, as it
@@ -26,5 +24,3 @@ bool restoreLibraryFile(const QString &path)
         return false;
     return bool(platform::writeFileAtomically(path, bytes));
 }
-
-} // namespace Stackwell
