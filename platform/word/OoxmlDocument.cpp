@@ -161,80 +161,65 @@ bool isExternal(const pugi::xml_node &relationship)
     return std::string_view(relationship.attribute("TargetMode").value()) == "External";
 }
 
-} // namespace
-
-OoxmlDocument::OoxmlDocument() = default;
-OoxmlDocument::~OoxmlDocument() = default;
-
-const char OoxmlDocument::DocumentContentType[]
-    = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-
-std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package, const QString &baseName,
-                                                           const QString &documentsFolder, DocumentOpener opener,
-                                                           QString *detail)
+// The main part, as the package relationships name it; empty when they name none.
+QString mainPartName(const pugi::xml_document &relationships)
 {
-    const QString notWord = QStringLiteral("is not a Word document");
-    pugi::xml_document relationships;
-    pugi::xml_document types;
-    if (!parse(package.find(QString::fromLatin1(PackageRelationshipsPart)), &relationships)
-        || !parse(package.find(QString::fromLatin1(ContentTypesPart)), &types)) {
-        *detail = notWord;
-        return nullptr;
-    }
-    QString mainName;
     for (const pugi::xml_node rel : relationships.document_element().children()) {
-        if (localName(rel) == "Relationship" && endsWith(rel.attribute("Type").value(), "/officeDocument")) {
-            mainName = partName(rel.attribute("Target").value());
-            break;
+        if (localName(rel) == "Relationship" && endsWith(rel.attribute("Type").value(), "/officeDocument"))
+            return partName(rel.attribute("Target").value());
+    }
+    return {};
+}
+
+// Each part's content type: its override, else the default for its extension.
+class ContentTypes {
+public:
+    explicit ContentTypes(const pugi::xml_document &types)
+    {
+        for (const pugi::xml_node entry : types.document_element().children()) {
+            const std::string_view kind = localName(entry);
+            QHash<QString, std::string> *table = kind == "Override" ? &m_overrides
+                : kind == "Default"                                 ? &m_defaults
+                                                                    : nullptr;
+            const QString key = kind == "Override"
+                ? OoxmlPackage::comparableName(partName(entry.attribute("PartName").value()))
+                : QString::fromUtf8(entry.attribute("Extension").value()).toCaseFolded();
+            // The first entry for a part or an extension counts.
+            if (table && !table->contains(key))
+                table->insert(key, entry.attribute("ContentType").value());
         }
     }
-    if (mainName.isEmpty() || !package.find(mainName)) {
-        *detail = notWord;
-        return nullptr;
-    }
 
-    // Each part's content type: its override, else the default for its extension.
-    pugi::xml_node typesRoot = types.document_element();
-    QHash<QString, std::string> overrideTypes;
-    QHash<QString, std::string> defaultTypes;
-    for (const pugi::xml_node entry : typesRoot.children()) {
-        const std::string_view kind = localName(entry);
-        QHash<QString, std::string> *table = kind == "Override" ? &overrideTypes
-            : kind == "Default"                                 ? &defaultTypes
-                                                                : nullptr;
-        const QString key = kind == "Override"
-            ? OoxmlPackage::comparableName(partName(entry.attribute("PartName").value()))
-            : QString::fromUtf8(entry.attribute("Extension").value()).toCaseFolded();
-        // The first entry for a part or an extension counts.
-        if (table && !table->contains(key))
-            table->insert(key, entry.attribute("ContentType").value());
-    }
-    const auto typeOf = [&](const QString &part) -> std::string {
-        if (const auto it = overrideTypes.constFind(OoxmlPackage::comparableName(part)); it != overrideTypes.cend())
+    std::string typeOf(const QString &part) const
+    {
+        if (const auto it = m_overrides.constFind(OoxmlPackage::comparableName(part)); it != m_overrides.cend())
             return *it;
-        return defaultTypes.value(QFileInfo(OoxmlPackage::decodedName(part)).suffix().toCaseFolded());
-    };
-    const std::string mainType = typeOf(mainName);
-    if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
-        *detail = notWord;
-        return nullptr;
+        return m_defaults.value(QFileInfo(OoxmlPackage::decodedName(part)).suffix().toCaseFolded());
     }
 
-    // A new document never carries the template's macros (Word keeps them in the template), and a
-    // .docx cannot hold them. Macro parts are known by content type, by name and by the
-    // relationships that point at them, so a part the content types leave undeclared goes too;
-    // they are dropped with their own relationships and every relationship that points at them.
-    QSet<QString> dropped;
+private:
+    QHash<QString, std::string> m_overrides;
+    QHash<QString, std::string> m_defaults;
+};
+
+// A relationships part of the package, parsed, with the part whose relationships it holds.
+struct RelationshipsPart {
+    QString name;
+    QString source;
+    std::unique_ptr<pugi::xml_document> doc;
+};
+
+// The macro parts: known by content type, by name and by the relationships that point at them, so
+// a part the content types leave undeclared is found too. `relationshipsParts` gets every
+// relationships part that parses.
+QSet<QString> macroParts(const OoxmlPackage &package, const ContentTypes &types,
+                         std::vector<RelationshipsPart> &relationshipsParts)
+{
+    QSet<QString> macros;
     for (const OoxmlPackage::Part &part : package.parts()) {
-        if (isMacroType(typeOf(part.name)) || isMacroName(part.name))
-            dropped.insert(OoxmlPackage::comparableName(part.name));
+        if (isMacroType(types.typeOf(part.name)) || isMacroName(part.name))
+            macros.insert(OoxmlPackage::comparableName(part.name));
     }
-    struct Relationships {
-        QString name;
-        QString source;
-        std::unique_ptr<pugi::xml_document> doc;
-    };
-    std::vector<Relationships> allRelationships;
     for (const OoxmlPackage::Part &part : package.parts()) {
         const std::optional<QString> source = sourceOfRelationships(part.name);
         auto doc = std::make_unique<pugi::xml_document>();
@@ -242,11 +227,21 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             continue;
         for (const pugi::xml_node rel : doc->document_element().children()) {
             if (isMacroRelationship(rel.attribute("Type").value()) && !isExternal(rel))
-                dropped.insert(OoxmlPackage::comparableName(resolveTarget(*source, rel.attribute("Target").value())));
+                macros.insert(OoxmlPackage::comparableName(resolveTarget(*source, rel.attribute("Target").value())));
         }
-        allRelationships.push_back({part.name, *source, std::move(doc)});
+        relationshipsParts.push_back({part.name, *source, std::move(doc)});
     }
-    for (const Relationships &relsPart : allRelationships) {
+    return macros;
+}
+
+// A new document never carries the template's macros (Word keeps them in the template), and a
+// .docx cannot hold them: they go with their own relationships and every relationship that
+// points at them.
+void dropMacros(OoxmlPackage &package, const ContentTypes &types)
+{
+    std::vector<RelationshipsPart> relationshipsParts;
+    const QSet<QString> dropped = macroParts(package, types, relationshipsParts);
+    for (const RelationshipsPart &relsPart : relationshipsParts) {
         bool changed = false;
         pugi::xml_node root = relsPart.doc->document_element();
         for (pugi::xml_node rel = root.first_child(), next; rel; rel = next) {
@@ -271,13 +266,13 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
     }
     for (const QString &part : std::as_const(removed))
         package.remove(part);
-    if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart))) {
-        *detail = notWord;
-        return nullptr;
-    }
+}
 
-    // Overrides name only parts that are still there: neither the macro parts nor the entries
-    // the package reader left out.
+// The content types of a document: the main part declared as a document's, and overrides only for
+// parts that are still there (neither the macro parts nor the entries the package reader left out).
+void declareDocumentTypes(pugi::xml_document &types, const OoxmlPackage &package, const QString &mainName)
+{
+    pugi::xml_node typesRoot = types.document_element();
     QSet<QString> present;
     for (const OoxmlPackage::Part &part : package.parts())
         present.insert(OoxmlPackage::comparableName(part.name));
@@ -292,21 +287,60 @@ std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package,
             if (!present.contains(OoxmlPackage::comparableName(part))) {
                 typesRoot.remove_child(entry);
             } else if (OoxmlPackage::comparableName(part) == OoxmlPackage::comparableName(mainName)) {
-                entry.attribute("ContentType").set_value(DocumentContentType);
+                entry.attribute("ContentType").set_value(OoxmlDocument::DocumentContentType);
                 mainOverridden = true;
             }
         }
     }
-    if (!mainOverridden) {
-        const std::string_view rootName = typesRoot.name();
-        const auto colon = rootName.find(':');
-        const std::string overrideName
-            = std::string(colon == std::string_view::npos ? std::string_view() : rootName.substr(0, colon + 1))
-            + "Override";
-        pugi::xml_node entry = typesRoot.append_child(overrideName.c_str());
-        entry.append_attribute("PartName").set_value(('/' + mainName).toUtf8().constData());
-        entry.append_attribute("ContentType").set_value(DocumentContentType);
+    if (mainOverridden)
+        return;
+    const std::string_view rootName = typesRoot.name();
+    const auto colon = rootName.find(':');
+    const std::string overrideName
+        = std::string(colon == std::string_view::npos ? std::string_view() : rootName.substr(0, colon + 1))
+        + "Override";
+    pugi::xml_node entry = typesRoot.append_child(overrideName.c_str());
+    entry.append_attribute("PartName").set_value(('/' + mainName).toUtf8().constData());
+    entry.append_attribute("ContentType").set_value(OoxmlDocument::DocumentContentType);
+}
+
+} // namespace
+
+OoxmlDocument::OoxmlDocument() = default;
+OoxmlDocument::~OoxmlDocument() = default;
+
+const char OoxmlDocument::DocumentContentType[]
+    = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+
+std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package, const QString &baseName,
+                                                           const QString &documentsFolder, DocumentOpener opener,
+                                                           QString *detail)
+{
+    const QString notWord = QStringLiteral("is not a Word document");
+    pugi::xml_document relationships;
+    pugi::xml_document types;
+    if (!parse(package.find(QString::fromLatin1(PackageRelationshipsPart)), &relationships)
+        || !parse(package.find(QString::fromLatin1(ContentTypesPart)), &types)) {
+        *detail = notWord;
+        return nullptr;
     }
+    const QString mainName = mainPartName(relationships);
+    if (mainName.isEmpty() || !package.find(mainName)) {
+        *detail = notWord;
+        return nullptr;
+    }
+    const ContentTypes contentTypes(types);
+    const std::string mainType = contentTypes.typeOf(mainName);
+    if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
+        *detail = notWord;
+        return nullptr;
+    }
+    dropMacros(package, contentTypes);
+    if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart))) {
+        *detail = notWord;
+        return nullptr;
+    }
+    declareDocumentTypes(types, package, mainName);
     package.set(QString::fromLatin1(ContentTypesPart), serialize(types));
 
     std::unique_ptr<OoxmlDocument> document(new OoxmlDocument);
