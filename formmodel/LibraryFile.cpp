@@ -334,9 +334,10 @@ LibraryRead readLibraryEntries(QByteArray document)
 
 LibraryRead readLibraryFile(const QString &path)
 {
-    QByteArray bytes;
+    auto bytes = platform::readWholeFile(path);
     LibraryRead read;
-    switch (platform::readWholeFile(path, bytes, read.message)) {
+    read.message = bytes.message();
+    switch (bytes.status()) {
     case platform::FileRead::Missing:
         if (std::optional<LibraryRead> absent = noLibraryFileAt(path);
             absent && absent->status != LibraryFileStatus::Missing)
@@ -349,7 +350,7 @@ LibraryRead readLibraryFile(const QString &path)
     case platform::FileRead::Ok:
         break;
     }
-    read = readLibraryEntries(std::move(bytes));
+    read = readLibraryEntries(std::move(bytes).value());
     if (!read.message.isEmpty())
         read.message = path + QStringLiteral(": ") + read.message;
     return read;
@@ -472,30 +473,30 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
         bytes = libraryDocument(read.entries);
         return true;
     });
-    switch (edited.status) {
-    case platform::FileEditStatus::Saved:
+    switch (edited.status()) {
+    case platform::FileEditStatus::Ok:
         result.status = LibraryFileStatus::Ok;
-        result.backupError = edited.backupError;
+        result.backupError = edited->backupError;
         return result;
     case platform::FileEditStatus::Declined:
         if (read.status == LibraryFileStatus::Ok)
             return result; // the edit said why
         return failed(read.status, m_path + QStringLiteral(": ") + read.message);
     case platform::FileEditStatus::Busy:
-        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.error);
+        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.message());
     case platform::FileEditStatus::LockUnusable:
-        return failed(LibraryFileStatus::SaveFailed, edited.error);
+        return failed(LibraryFileStatus::SaveFailed, edited.message());
     case platform::FileEditStatus::Missing:
-        return failed(LibraryFileStatus::Missing, edited.error);
+        return failed(LibraryFileStatus::Missing, edited.message());
     case platform::FileEditStatus::Unreadable:
-        return failed(LibraryFileStatus::Unreadable, edited.error);
+        return failed(LibraryFileStatus::Unreadable, edited.message());
     case platform::FileEditStatus::TooLarge:
-        return failed(LibraryFileStatus::TooLarge, edited.error);
+        return failed(LibraryFileStatus::TooLarge, edited.message());
     case platform::FileEditStatus::SaveFailed:
         break;
     }
     result.status = LibraryFileStatus::SaveFailed;
-    result.message = edited.error;
+    result.message = edited.message();
     return result;
 }
 

@@ -142,8 +142,9 @@ pugi::xml_node parseHistory(const QByteArray &bytes, const QString &path, pugi::
 // Reads and parses a history file; gives its first History/Entries, or the reason there is none.
 pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, HistoryStatus &status, QString &message)
 {
-    QByteArray bytes;
-    switch (platform::readWholeFile(path, bytes, message)) {
+    const auto read = platform::readWholeFile(path);
+    message = read.message();
+    switch (read.status()) {
     case platform::FileRead::Missing:
         status = HistoryStatus::Missing;
         return {};
@@ -153,7 +154,7 @@ pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, Hi
     case platform::FileRead::Ok:
         break;
     }
-    return parseHistory(bytes, path, document, status, message);
+    return parseHistory(read.value(), path, document, status, message);
 }
 
 // Our own files begin with exactly this declaration. A new entry goes into them by splicing its
@@ -311,8 +312,8 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
         }
         return appendTo(bytes, path, entry, result.status, result.message);
     });
-    switch (edited.status) {
-    case platform::FileEditStatus::Saved:
+    switch (edited.status()) {
+    case platform::FileEditStatus::Ok:
         result.status = HistoryStatus::Ok;
         result.message.clear();
         break;
@@ -320,18 +321,18 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
         break; // appendTo said why
     case platform::FileEditStatus::Busy:
         result.status = HistoryStatus::Busy;
-        result.message = edited.error;
+        result.message = edited.message();
         break;
     case platform::FileEditStatus::Missing: // not asked for: a missing history is made
     case platform::FileEditStatus::Unreadable:
         result.status = HistoryStatus::Unreadable;
-        result.message = edited.error;
+        result.message = edited.message();
         break;
     case platform::FileEditStatus::LockUnusable:
     case platform::FileEditStatus::SaveFailed:
     case platform::FileEditStatus::TooLarge:
         result.status = HistoryStatus::SaveFailed;
-        result.message = edited.error;
+        result.message = edited.message();
         break;
     }
     return result;

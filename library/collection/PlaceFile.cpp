@@ -34,15 +34,15 @@ QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, 
 // Puts the form whose bytes these are in place with `putInPlace`, unless they do not load as a
 // form with a plain name, and gives the entry to make for it.
 std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
-                                     const std::function<platform::AtomicWriteResult()> &putInPlace,
+                                     const std::function<platform::Result<>()> &putInPlace,
                                      CollectionEntryReport &report)
 {
     const QString formName = loadedFormName(bytes, placement, report.reason);
     if (formName.isEmpty())
         return std::nullopt;
     report.outcome = CollectionEntryOutcome::Failed;
-    if (const platform::AtomicWriteResult written = putInPlace(); !written) {
-        report.reason = written.error;
+    if (const platform::Result<> written = putInPlace(); !written) {
+        report.reason = written.message();
         return std::nullopt;
     }
     bytes.clear();
@@ -142,17 +142,15 @@ std::optional<LibraryForm> placePendingFile(const FilePlacement &placement, cons
         placeControlLibrary(placement, name, file, report);
         return std::nullopt;
     }
-    QByteArray bytes;
-    if (platform::readWholeFile(file.fileName(), bytes, report.reason, maxBytes) != platform::FileRead::Ok) {
+    auto read = platform::readWholeFile(file.fileName(), maxBytes);
+    if (!read) {
         report.outcome = CollectionEntryOutcome::Failed;
+        report.reason = read.message();
         return std::nullopt;
     }
     return placeForm(
-        placement, name, bytes,
-        [&] {
-            const bool committed = file.commit();
-            return platform::AtomicWriteResult{committed, file.error()};
-        },
+        placement, name, read.value(),
+        [&] { return file.commit() ? platform::Result<>::success() : platform::Result<>::failure(file.error()); },
         report);
 }
 

@@ -57,11 +57,10 @@ QString FileRegistry::hiveFile(Hive hive) const
 
 HiveDocument FileRegistry::current(Hive hive) const
 {
-    QByteArray bytes;
-    QString message;
-    if (readWholeFile(m_hives[index(hive)].path, bytes, message) != FileRead::Ok)
+    const auto read = readWholeFile(m_hives[index(hive)].path);
+    if (!read)
         return HiveDocument();
-    return HiveDocument::parse(bytes);
+    return HiveDocument::parse(read.value());
 }
 
 template <typename Change>
@@ -87,7 +86,7 @@ RegistryWrite FileRegistry::change(Hive hive, Change &&edit)
         bytes = document.serialize();
         return true;
     });
-    return {edited.saved(), edited.error};
+    return {bool(edited), edited.message()};
 }
 
 std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, const QString &name) const

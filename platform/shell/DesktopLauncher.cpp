@@ -141,8 +141,8 @@ LauncherWriteResult writeDesktopLauncher(const QString &folder, const DesktopLau
                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    result.ok = written.ok;
-    result.error = written.error;
+    result.ok = bool(written);
+    result.error = written.message();
     return result;
 }
 
