@@ -87,10 +87,10 @@ bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const B
 {
     bool ok = true;
     const auto record = [&](const QString &key, const QString &name, const QString &text) {
-        const RegistryWrite written = registry.write(Hive::CurrentUser, key, name, storedText(text));
+        const Result<> written = registry.write(Hive::CurrentUser, key, name, storedText(text));
         if (!written && ok && failure)
-            *failure = written.error;
-        ok = ok && written.ok;
+            *failure = written.message();
+        ok = ok && written;
     };
     for (const auto &control : info.controls) {
         if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
