@@ -59,13 +59,13 @@ void frmLibrary::RunSelectedForm()
         return;
     // The form file is Corvane's one argument, whatever it holds: no shell reads it.
     const QString path = resolveLocation(form->entry().location, m_services.settings);
-    QString error;
-    if (m_services.shell.startDetached(readerProgram(), {path}, &error)) {
+    const platform::Result<> started = m_services.shell.startDetached(readerProgram(), {path});
+    if (started) {
         // Corvane takes over; the library ends.
         m_services.exit.now(0);
         return;
     }
-    m_services.prompts.showMessage(this, QString::fromLatin1(ReaderFailedText) + u'\n' + error,
+    m_services.prompts.showMessage(this, QString::fromLatin1(ReaderFailedText) + u'\n' + started.message(),
                                    QString::fromLatin1(kLibraryTitle));
 }
 
@@ -84,9 +84,9 @@ void frmLibrary::createShortcut()
                                              = {resolveLocation(form->entry().location, m_services.settings)},
                                              .workingFolder = {},
                                              .icon = {}};
-    const platform::LauncherWriteResult written = platform::writeDesktopLauncher(folder, launcher);
+    const auto written = platform::writeDesktopLauncher(folder, launcher);
     if (!written) {
-        m_services.prompts.showMessage(this, QString::fromLatin1(ShortcutFailedText) + u'\n' + written.error,
+        m_services.prompts.showMessage(this, QString::fromLatin1(ShortcutFailedText) + u'\n' + written.message(),
                                        QString::fromLatin1(kLibraryTitle));
     }
 }

@@ -208,7 +208,7 @@ TEST_F(LibraryCommandsTest, ShortcutIsAValidLauncherOfCorvaneOnTheForm)
                                              .icon = {}};
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Lease & Rent.desktop")});
     const QString launcher = QDir(desktop).filePath(QStringLiteral("Lease & Rent.desktop"));
-    EXPECT_EQ(bytesOf(launcher), platform::desktopEntryText(expected));
+    EXPECT_EQ(bytesOf(launcher), platform::desktopEntryText(expected).value());
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(shell.started.isEmpty()) << "nothing is run";
     EXPECT_EQ(exits, 0);
