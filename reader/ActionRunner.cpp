@@ -151,9 +151,8 @@ void ActionRunner::DatabaseOutput(const QString &connection, const QString &tabl
         columns.append({record.left(at), field->KT_FieldValue});
     }
 
-    QString error;
-    if (!m_services.database.addRow(connection, table, columns, &error))
-        report(error.isEmpty() ? QStringLiteral("No row was stored.") : error);
+    if (const platform::Result<> added = m_services.database.addRow(connection, table, columns); !added)
+        report(added.message().isEmpty() ? QStringLiteral("No row was stored.") : added.message());
 }
 
 void ActionRunner::runScript(const QString &script, const QString &eventName, const KTFields &fields)

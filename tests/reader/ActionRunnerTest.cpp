@@ -75,15 +75,14 @@ struct FakeDatabase : platform::DatabaseService {
     QStringList *log = nullptr;
     QString refuseWith;
 
-    bool addRow(const QString &connectionString, const QString &table, const QList<QPair<QString, QVariant>> &columns,
-                QString *error) override
+    platform::Result<> addRow(const QString &connectionString, const QString &table,
+                              const QList<QPair<QString, QVariant>> &columns) override
     {
         QStringList set;
         for (const auto &[column, value] : columns)
             set << column + u'=' + value.toString();
         *log << u"row %1 %2 [%3]"_s.arg(connectionString, table, set.join(u", "_s));
-        *error = refuseWith;
-        return refuseWith.isEmpty();
+        return refuseWith.isEmpty() ? platform::Result<>::success() : platform::Result<>::failure(refuseWith);
     }
 };
 
