@@ -86,20 +86,17 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
                 else if (m_progress)
                     m_progress->sizeUnknown();
             });
-            WebReply reply;
-            if (!pending.open())
-                reply.error = pending.error();
-            else
-                reply = web.DownloadFile(m_server->formFile(entry.name), pending);
-            if (reply.cancelled) {
+            const WebReply reply = pending.open() ? web.DownloadFile(m_server->formFile(entry.name), pending)
+                                                  : WebReply::failure(pending.error());
+            if (reply->cancelled) {
                 report.outcome = CollectionEntryOutcome::Failed;
-                report.reason = reply.error;
+                report.reason = reply.message();
                 result.entries.append(report);
                 break;
             }
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
-                report.reason = reply.error;
+                report.reason = reply.message();
             } else if (std::optional<LibraryForm> form
                        = placePendingFile(placement, entry.name, pending, web.maxBytes(), report)) {
                 placed.append({std::move(*form), result.entries.size()});

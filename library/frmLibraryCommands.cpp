@@ -106,22 +106,20 @@ void frmLibrary::deleteSelected()
 
     // A category goes with the categories below it, as its node goes with its whole branch.
     LibraryFile library(LibraryFile::pathFor(m_services.settings));
-    LibraryWriteResult result;
-    {
+    const LibraryWriteResult result = [&] {
         // The file may be busy with another program: the window stays live while the rewrite
         // waits for it, and no command that changes the tree runs meanwhile.
         const QScopedValueRollback<bool> waiting(m_waiting, true);
         const BusyPointer hourglass;
-        result = node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
-                                : library.RemoveLibraryGroup(node->library());
-    }
+        return node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
+                              : library.RemoveLibraryGroup(node->library());
+    }();
     if (result.removed()) {
         m_model->removeNode(node);
         return;
     }
-    const QString text = result.saved()
-        ? QString::fromLatin1(DeleteNotFoundText).arg(node->text())
-        : QString::fromLatin1(DeleteFailedText).arg(node->text()) + u'\n' + result.message;
+    const QString text = result ? QString::fromLatin1(DeleteNotFoundText).arg(node->text())
+                                : QString::fromLatin1(DeleteFailedText).arg(node->text()) + u'\n' + result.message();
     m_services.prompts.showMessage(this, text, QString::fromLatin1(kLibraryTitle));
 }
 

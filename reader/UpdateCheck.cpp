@@ -56,10 +56,10 @@ std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appNam
     const WebReply reply = ktWebDownload::fetch(feedUrl, {.requests = requests});
     if (!reply) {
         if (fetchFailure)
-            *fetchFailure = reply.error;
+            *fetchFailure = reply.message();
         return std::nullopt;
     }
-    return readUpdateFeed(reply.body, appName, installedVersion, problem);
+    return readUpdateFeed(reply->body, appName, installedVersion, problem);
 }
 
 QString installedReaderVersion(const Settings &settings)

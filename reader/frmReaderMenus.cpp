@@ -129,11 +129,11 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
                                                                               sDescription, sPublisher, sVersion);
     // The user chose to keep the form: a favourite that could not be entered is never passed over.
     // A library file that is not there or cannot be read is never replaced.
-    switch (result.status) {
+    switch (result.status()) {
     case LibraryFileStatus::Ok:
         break;
     case LibraryFileStatus::Busy:
-        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), result.message);
+        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), result.message());
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
@@ -141,7 +141,7 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
     case LibraryFileStatus::Missing:
     case LibraryFileStatus::Unreadable:
     case LibraryFileStatus::Malformed:
-        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
+        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message()));
         break;
     }
 }

@@ -59,11 +59,11 @@ std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QStri
 
 // The edit of the library file, beside the calling thread when there is a window to keep
 // answering: it reads and writes the whole file, and may wait for another writer's lock first.
-LibraryFormsResult addLibraryForms(LibraryFile &library, const QList<LibraryForm> &forms, CollectionProgress *progress)
+LibraryWriteResult addLibraryForms(LibraryFile &library, const QList<LibraryForm> &forms, CollectionProgress *progress)
 {
     if (!progress)
         return library.AddLibraryForms(forms);
-    std::future<LibraryFormsResult> added;
+    std::future<LibraryWriteResult> added;
     try {
         added = std::async(std::launch::async, [&library, &forms] { return library.AddLibraryForms(forms); });
     } catch (const std::system_error &) {
@@ -165,12 +165,13 @@ void enterPlacedForms(LibraryFile &library, const QList<PlacedForm> &placed, QLi
     forms.reserve(placed.size());
     for (const PlacedForm &form : placed)
         forms.append(form.form);
-    const LibraryFormsResult added = addLibraryForms(library, forms, progress);
+    const LibraryWriteResult added = addLibraryForms(library, forms, progress);
     for (qsizetype i = 0; i < placed.size(); ++i) {
         if (added.entered(i))
             continue;
         CollectionEntryReport &report = reports[placed[i].report];
         report.outcome = CollectionEntryOutcome::Failed;
-        report.reason = added.refusals.value(i).isEmpty() ? added.write.message : added.refusals.value(i);
+        const QString refusal = added->refusals.value(i);
+        report.reason = refusal.isEmpty() ? added.message() : refusal;
     }
 }

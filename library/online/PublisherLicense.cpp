@@ -32,11 +32,11 @@ LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, c
     const WebReply reply
         = ktWebDownload::fetch(server->formFile(fileName), {.requests = requests, .maxBytes = kMaxLicenseBytes});
     if (!reply) {
-        fetch.error = reply.error;
-        fetch.cancelled = reply.cancelled;
+        fetch.error = reply.message();
+        fetch.cancelled = reply->cancelled;
         return fetch;
     }
-    fetch.text = licenseText(reply.body);
+    fetch.text = licenseText(reply->body);
     fetch.ok = true;
     return fetch;
 }

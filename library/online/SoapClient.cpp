@@ -22,10 +22,10 @@ bool SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &
     const WebReply description = ktWebDownload::fetch(
         wsdlUrl, {.requests = m_requests, .maxBytes = MaxMessageBytes, .redirects = WebRedirects::None});
     if (!description) {
-        *error = description.error;
+        *error = description.message();
         return false;
     }
-    const SoapPortRead read = readServiceDescription(description.body, ns, serviceName, portName);
+    const SoapPortRead read = readServiceDescription(description->body, ns, serviceName, portName);
     if (!read.port) {
         *error = read.error;
         return false;
@@ -60,10 +60,10 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
                               {.requests = m_requests, .maxBytes = MaxMessageBytes});
     // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
     // the transport's.
-    if (!reply && reply.status != 500)
-        return notCalled(SoapStatus::Transport, reply.error);
-    SoapResult result = readSoapResponse(reply.body, m_namespace, operation + QStringLiteral("Response"));
+    if (!reply && reply->httpStatus != 500)
+        return notCalled(SoapStatus::Transport, reply.message());
+    SoapResult result = readSoapResponse(reply->body, m_namespace, operation + QStringLiteral("Response"));
     if (!reply && result.status != SoapStatus::Fault)
-        return notCalled(SoapStatus::Transport, reply.error);
+        return notCalled(SoapStatus::Transport, reply.message());
     return result;
 }

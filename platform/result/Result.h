@@ -42,12 +42,15 @@ public:
     const QString &message() const { return m_message; }
     explicit operator bool() const { return m_status == Status::Ok; }
 
-    // What the operation gave; only a Value that is not void has anything in it.
+    // What the operation gave; only a Value that is not void has anything in it. A temporary
+    // result gives its value away, so that `for (x : read().value().entries)` holds no dangling
+    // reference; `->` is only for a result that lives on.
     const Stored &value() const & { return m_value; }
     Stored &value() & { return m_value; }
-    Stored &&value() && { return std::move(m_value); }
-    const Stored *operator->() const { return &m_value; }
-    Stored *operator->() { return &m_value; }
+    Stored value() && { return std::move(m_value); }
+    const Stored *operator->() const & { return &m_value; }
+    Stored *operator->() & { return &m_value; }
+    void operator->() && = delete;
 
 private:
     Result(Status status, QString message, Stored value)

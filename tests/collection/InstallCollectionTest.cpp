@@ -68,7 +68,7 @@ protected:
     QString forms() const { return m_profile.dataHome() + QStringLiteral("/tessaly/Forms/"); }
     QString libraryPath() const { return m_profile.dataHome() + QStringLiteral("/tessaly/LocalLibrary.xml"); }
     QString collectionPath() const { return m_profile.root() + QStringLiteral("/incoming/c.kpx"); }
-    QList<LibraryEntry> libraryEntries() const { return readLibraryFile(libraryPath()).entries; }
+    QList<LibraryEntry> libraryEntries() const { return readLibraryFile(libraryPath()).value().entries; }
 
     // Installs the collection file as the start-up does: with the header's name, the flags'
     // publisher and version, and the header's description.
@@ -655,11 +655,11 @@ TEST_F(InstallCollectionTest, FormsThatWouldTakeTheLibraryPastWhatItsReadersTake
     EXPECT_TRUE(later.complete()) << qPrintable(later.problems().join(u'\n'));
 
     const LibraryRead read = readLibraryFile(libraryPath());
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
-    ASSERT_EQ(read.entries.size(), before.size() + 4);
-    EXPECT_EQ(read.entries.front(), mine);
-    EXPECT_EQ(read.entries.mid(before.size(), 3), (QList<LibraryEntry>{entryOf(0), entryOf(1), entryOf(2)}));
-    EXPECT_EQ(read.entries.back().name, u"Tiny");
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
+    ASSERT_EQ(read->entries.size(), before.size() + 4);
+    EXPECT_EQ(read->entries.front(), mine);
+    EXPECT_EQ(read->entries.mid(before.size(), 3), (QList<LibraryEntry>{entryOf(0), entryOf(1), entryOf(2)}));
+    EXPECT_EQ(read->entries.back().name, u"Tiny");
 }
 
 // A name as long as a file's name may be is placed, although the file is first written under a

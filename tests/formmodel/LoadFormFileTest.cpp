@@ -304,8 +304,8 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
     // A folder or a device is not a form file either; a device must not be read without end.
     EXPECT_EQ(LoadFormFile(m_dir.path(), QStringLiteral("/forms"), m_form), 1);
     EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms"), m_form), 1);
-    EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).error,
-              CipherError::FileError);
+    EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).status(),
+              CipherStatus::FileError);
 }
 
 TEST_F(LoadFormFileTest, CommentsProcessingInstructionsAndBlanksMayStandAroundTheRoot)

@@ -696,7 +696,7 @@ TEST_F(SampleCollectionTest, ASilentInstallWithTheLibraryStuckNamesTheBusyFileOn
     ASSERT_TRUE(stuck.held());
     LibraryFile earlier(libraryPath());
     earlier.setLockTimeout(std::chrono::milliseconds(50));
-    ASSERT_EQ(earlier.RemoveLibraryGroup(QStringLiteral("Any")).status, LibraryFileStatus::Busy);
+    ASSERT_EQ(earlier.RemoveLibraryGroup(QStringLiteral("Any")).status(), LibraryFileStatus::Busy);
     const QByteArray before = bytesOf(libraryPath());
 
     QStringList said;
@@ -734,7 +734,7 @@ TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)
 
     EXPECT_EQ(closed, 1) << "the window was closed once and stayed closed";
     EXPECT_EQ(installedFiles(), sampleFiles);
-    const QList<LibraryEntry> entries = readLibraryFile(libraryPath()).entries;
+    const QList<LibraryEntry> entries = readLibraryFile(libraryPath()).value().entries;
     ASSERT_EQ(entries.size(), 2);
     for (const LibraryEntry &entry : entries) {
         EXPECT_EQ(entry.collection, QStringLiteral("Sample Office Forms"));
@@ -898,9 +898,9 @@ TEST(StackwellProgram, FirstStartMakesAnEmptyLibraryThatAnInstallFills)
     EXPECT_EQ(stackwell.exitCode(), 0) << stackwell.readAllStandardError().toStdString();
 
     const LibraryRead read = readLibraryFile(library);
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
     QStringList names;
-    for (const LibraryEntry &entry : read.entries)
+    for (const LibraryEntry &entry : read->entries)
         names << entry.name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("Leave Request"), QStringLiteral("Meeting Notes & Actions")}));
 }
@@ -915,7 +915,7 @@ TEST_F(LibraryStartupTest, FirstStartMakesAnEmptyLibraryWhateverTheCommandLine)
         SCOPED_TRACE(commandLine);
         ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("new profile"))).removeRecursively());
         bool thereAtInstall = false;
-        collections.onInstall = [&] { thereAtInstall = readLibraryFile(library).status == LibraryFileStatus::Ok; };
+        collections.onInstall = [&] { thereAtInstall = readLibraryFile(library).status() == LibraryFileStatus::Ok; };
         frmLibrary fresh(services);
 
         LibraryStartup(services).run(QString::fromLatin1(commandLine), fresh);

@@ -111,7 +111,7 @@ protected:
             list << QString::number(int(entry.outcome)) + u' ' + entry.fileName;
         return list;
     }
-    QList<LibraryEntry> entries() const { return readLibraryFile(fixture.libraryPath()).entries; }
+    QList<LibraryEntry> entries() const { return readLibraryFile(fixture.libraryPath()).value().entries; }
 
     LibraryFixture fixture;
 };
