@@ -173,10 +173,9 @@ HttpReplyParser::Step HttpReplyParser::endHead()
         m_state = State::ChunkSize;
     } else if (has("content-length")) {
         const QByteArray length = field("content-length");
-        bool isNumber = false;
-        const qint64 declared = length.toLongLong(&isNumber);
-        // Digits only: no sign, and no length is taken from a field that is refused.
-        if (!isNumber || !allOf(length, isdigit))
+        bool ok = false;
+        const qint64 declared = length.toLongLong(&ok);
+        if (!ok || !allOf(length, isdigit))
             return fail(QStringLiteral("a bad Content-Length"));
         m_declared = declared;
         m_left = m_declared;

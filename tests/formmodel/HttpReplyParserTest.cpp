@@ -9,7 +9,7 @@ struct Parsed {
     QByteArray body;
     bool done = false;
     QString problem;
-    qint64 declared = -1; // the Content-Length taken; -1 for none
+    qint64 declared = -1; // what the parser says the head declared, once it is read
 };
 
 // Feeds the answer in pieces of `step` bytes, as a connection might give it, then closes.
@@ -70,8 +70,7 @@ TEST(HttpReplyParserTest, FramesTheBodyOrSaysWhatIsWrong)
         {"chunked cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", 200, "hel", false, ""},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", 0, "", false, "not HTTP"},
         {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0, "", false, "Content-Length"},
-        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length:-5\r\n\r\n;x=y\r\n0\r\n\r\n", 0, "", false,
-         "Content-Length"},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", 0, "", false, "Content-Length"},
         {"other coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n", 0, "", false, "gzip"},
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 200, "", false,
          "bad chunk size"},
@@ -98,8 +97,11 @@ TEST(HttpReplyParserTest, FramesTheBodyOrSaysWhatIsWrong)
             EXPECT_EQ(parsed.done, c.done);
             EXPECT_TRUE(parsed.problem.contains(QLatin1String(c.problem))) << parsed.problem.toStdString();
             EXPECT_EQ(parsed.problem.isEmpty(), *c.problem == '\0') << parsed.problem.toStdString();
-            // A length is taken only from a field that is accepted.
+            // Only a length that framed the body is told, and never one below nothing.
             EXPECT_GE(parsed.declared, -1);
+            if (!parsed.problem.isEmpty()) {
+                EXPECT_EQ(parsed.declared, -1);
+            }
         }
     }
 }
