@@ -174,9 +174,10 @@ HttpReplyParser::Step HttpReplyParser::endHead()
     } else if (has("content-length")) {
         const QByteArray length = field("content-length");
         bool ok = false;
-        m_declared = length.toLongLong(&ok);
+        const qint64 declared = length.toLongLong(&ok);
         if (!ok || !allOf(length, isdigit))
             return fail(QStringLiteral("a bad Content-Length"));
+        m_declared = declared;
         m_left = m_declared;
         m_state = m_declared == 0 ? State::Done : State::Length;
     } else {

@@ -47,7 +47,12 @@ LibraryStartup::Outcome LibraryStartup::run(const QString &commandLine, frmLibra
 
 void LibraryStartup::toStandardError(const QString &text)
 {
-    std::fprintf(stderr, "Stackwell: %s\n", text.toLocal8Bit().constData());
+    // The text may carry what came from outside: a file name within a reason, a server's words
+    // after a failed sign-on. Every line is shown as one safe line, whole.
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = shownText(line, line.size());
+    std::fprintf(stderr, "Stackwell: %s\n", lines.join(u'\n').toLocal8Bit().constData());
 }
 
 void LibraryStartup::tell(const LibraryCommand &command, frmLibrary &window, const QString &text)

@@ -39,7 +39,8 @@ public:
           "/S{accept;e-mail;password}.";
 
     // Where a silent install says what it has to say, since it shows nothing that waits for the
-    // user: standard error, each text after "Stackwell: ".
+    // user: standard error, each text after "Stackwell: ", its lines with every character that
+    // would not show as itself escaped (see shownText).
     using SilentReport = std::function<void(const QString &text)>;
     static void toStandardError(const QString &text);
 

@@ -56,6 +56,8 @@ tessaly_build() {
 # form script would stall there; made here without a display, nothing shows.
 tessaly_prepare_script_host() {
     local prefix="${1:-${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/tessaly/wine}}"
+    # Wine takes only an absolute prefix: a relative one would fail here and be made slowly later.
+    prefix="$(realpath -m -- "$prefix")"
     # A cscript of the machine's own is the host when there is one; without Wine there is none.
     if command -v cscript >/dev/null 2>&1 || ! command -v wineboot >/dev/null 2>&1; then
         return 0

@@ -95,6 +95,21 @@ private:
     sigset_t m_oldMask{};
 };
 
+// Whether a wait for the lock ends without it: cancelled (errno ECANCELED), or at its deadline
+// (EWOULDBLOCK).
+bool waitEnds(std::chrono::steady_clock::time_point deadline, const std::atomic<bool> &cancelled)
+{
+    if (cancelled) {
+        errno = ECANCELED;
+        return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+        errno = EWOULDBLOCK;
+        return true;
+    }
+    return false;
+}
+
 // Tries again and again until the deadline; only for when no timer can be had.
 bool pollLock(int fd, std::chrono::steady_clock::time_point deadline, const std::atomic<bool> &cancelled)
 {
@@ -104,14 +119,8 @@ bool pollLock(int fd, std::chrono::steady_clock::time_point deadline, const std:
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (cancelled) {
-            errno = ECANCELED;
+        if (waitEnds(deadline, cancelled))
             return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
         QThread::msleep(static_cast<unsigned long>(pause.count()));
         pause = std::min(pause * 2, std::chrono::milliseconds{20});
     }
@@ -128,16 +137,8 @@ bool waitForLock(int fd, std::chrono::milliseconds timeout, const std::atomic<bo
     for (;;) {
         if (::flock(fd, LOCK_EX) == 0)
             return true;
-        if (errno != EINTR)
+        if (errno != EINTR || waitEnds(deadline, cancelled))
             return false;
-        if (cancelled) {
-            errno = ECANCELED;
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
     }
 }
 

@@ -9,6 +9,7 @@ struct Parsed {
     QByteArray body;
     bool done = false;
     QString problem;
+    qint64 declared = -1; // what the parser says the head declared, once it is read
 };
 
 // Feeds the answer in pieces of `step` bytes, as a connection might give it, then closes.
@@ -34,6 +35,7 @@ Parsed parse(const QByteArray &answer, qsizetype step, bool close = true)
     }
     if (close && !parsed.done && parsed.problem.isEmpty())
         parsed.done = parser.closeEnds();
+    parsed.declared = parser.declaredLength();
     return parsed;
 }
 
@@ -68,6 +70,7 @@ TEST(HttpReplyParserTest, FramesTheBodyOrSaysWhatIsWrong)
         {"chunked cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", 200, "hel", false, ""},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", 0, "", false, "not HTTP"},
         {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0, "", false, "Content-Length"},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", 0, "", false, "Content-Length"},
         {"other coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n", 0, "", false, "gzip"},
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 200, "", false,
          "bad chunk size"},
@@ -94,6 +97,11 @@ TEST(HttpReplyParserTest, FramesTheBodyOrSaysWhatIsWrong)
             EXPECT_EQ(parsed.done, c.done);
             EXPECT_TRUE(parsed.problem.contains(QLatin1String(c.problem))) << parsed.problem.toStdString();
             EXPECT_EQ(parsed.problem.isEmpty(), *c.problem == '\0') << parsed.problem.toStdString();
+            // Only a length that framed the body is told, and never one below nothing.
+            EXPECT_GE(parsed.declared, -1);
+            if (!parsed.problem.isEmpty()) {
+                EXPECT_EQ(parsed.declared, -1);
+            }
         }
     }
 }

@@ -536,6 +536,33 @@ TEST_F(LibraryStartupTest, InstallOutcomeTellsWhatWasCutAndShowsTheNameSafely)
     EXPECT_EQ(exitCode, 0);
 }
 
+// What a silent install prints may carry outside text beyond the names it shows safely itself: a
+// file name within a failure's reason, a server's words after a failed sign-on. Each line is
+// printed whole, with every character that would not show as itself escaped.
+TEST(LibraryStartupReport, StandardErrorShowsEveryLineAsItself)
+{
+    const struct {
+        const char *what;
+        QString text;
+        std::string printed;
+    } cases[] = {
+        {"plain lines", QStringLiteral("Sample: 1 form installed.\nx.ktf: The form file holds no form name."),
+         "Stackwell: Sample: 1 form installed.\nx.ktf: The form file holds no form name.\n"},
+        {"a name in a reason", QStringLiteral("Could not replace /f/Bad\u202Efdp.exe.ktf: No space left on device"),
+         "Stackwell: Could not replace /f/Bad\\u202efdp.exe.ktf: No space left on device\n"},
+        {"a server's words", QStringLiteral("The server answered 500 \x1b]0;x\x07\x1b[2J for http://h/s."),
+         "Stackwell: The server answered 500 \\x1b]0;x\\x07\\x1b[2J for http://h/s.\n"},
+        {"a line longer than a shown name", QString(200, u'a') + u'\r',
+         "Stackwell: " + std::string(200, 'a') + "\\x0d\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        LibraryStartup::toStandardError(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    }
+}
+
 // The real collection reader and installer over the sample collection (a licence, two forms
 // and a control library).
 class SampleCollectionTest : public LibraryStartupTest {
