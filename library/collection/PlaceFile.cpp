@@ -18,17 +18,16 @@ namespace {
 const QString kNoControlLibrary = QStringLiteral("The file is not a control library, or it could not be registered.");
 
 // The form's name as its own file gives it, or why the bytes are no form.
-QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, QString &reason)
+platform::Result<platform::Outcome, QString> loadedFormName(const QByteArray &bytes, const FilePlacement &placement)
 {
+    using Name = platform::Result<platform::Outcome, QString>;
     LoadedForm form;
     LoadFormBytes(bytes, placement.formsFolder, form, placement.formKey);
     if (form.Name.isEmpty())
-        reason = QStringLiteral("The form file holds no form name.");
-    else if (!isPlainFileName(form.Name))
-        reason = QStringLiteral("The form's name is not a plain file name.");
-    else
-        return form.Name;
-    return {};
+        return Name::failure(QStringLiteral("The form file holds no form name."));
+    if (!isPlainFileName(form.Name))
+        return Name::failure(QStringLiteral("The form's name is not a plain file name."));
+    return Name::success(form.Name);
 }
 
 // Puts the form whose bytes these are in place with `putInPlace`, unless they do not load as a
@@ -37,9 +36,11 @@ std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QStri
                                      const std::function<platform::Result<>()> &putInPlace,
                                      CollectionEntryReport &report)
 {
-    const QString formName = loadedFormName(bytes, placement, report.reason);
-    if (formName.isEmpty())
+    const auto formName = loadedFormName(bytes, placement);
+    if (!formName) {
+        report.reason = formName.message();
         return std::nullopt;
+    }
     report.outcome = CollectionEntryOutcome::Failed;
     if (const platform::Result<> written = putInPlace(); !written) {
         report.reason = written.message();
@@ -48,13 +49,9 @@ std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QStri
     bytes.clear();
     report.outcome = CollectionEntryOutcome::FormInstalled;
     report.reason.clear();
-    return LibraryForm{formName,
-                       name,
-                       placement.libraryPath,
-                       placement.description,
-                       placement.publisher,
-                       placement.version,
-                       placement.collection};
+    return LibraryForm{
+        formName.value(),    name, placement.libraryPath, placement.description, placement.publisher, placement.version,
+        placement.collection};
 }
 
 // The edit of the library file, beside the calling thread when there is a window to keep

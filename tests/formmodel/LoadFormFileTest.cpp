@@ -14,8 +14,8 @@ protected:
     QString writeXml(const QString &xml)
     {
         const QString path = m_dir.filePath(QStringLiteral("form%1.ktf").arg(++m_files));
-        QString error;
-        EXPECT_TRUE(writeFormFile(path, xml, kFormFileKey, &error)) << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, xml);
+        EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
     int load(const QString &xml, const QString &formsFolder = QStringLiteral("/forms"))
