@@ -58,13 +58,12 @@ int main(int argc, char **argv)
             return 1;
         package.set(name, bytes);
     }
-    QByteArray archive;
-    QString detail;
-    if (!package.write(&archive, &detail)) {
-        std::fprintf(stderr, "packtemplate: %s\n", qPrintable(detail));
+    const auto archive = package.write();
+    if (!archive) {
+        std::fprintf(stderr, "packtemplate: %s\n", qPrintable(archive.message()));
         return 1;
     }
-    if (!writeFile(QString::fromLocal8Bit(argv[2]), archive))
+    if (!writeFile(QString::fromLocal8Bit(argv[2]), archive.value()))
         return 1;
 
     if (argc == 5) {
@@ -75,7 +74,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "packtemplate: %s has no @TEMPLATE_BASE64@ marker\n", argv[3]);
             return 1;
         }
-        form.replace("@TEMPLATE_BASE64@", archive.toBase64());
+        form.replace("@TEMPLATE_BASE64@", archive.value().toBase64());
         if (!writeFile(QString::fromLocal8Bit(argv[4]), form))
             return 1;
     }

@@ -113,24 +113,27 @@ QByteArray CipherString(const QByteArray &text, const QByteArray &key, CipherDir
 CipherResult CipherFormBytes(QByteArray fileBytes, const QByteArray &key, CipherDirection direction)
 {
     if (fileBytes.size() < 2)
-        return {{}, CipherError::InvalidArgument, QStringLiteral("The form file is shorter than two characters.")};
+        return CipherResult::failure(CipherStatus::InvalidArgument,
+                                     QStringLiteral("The form file is shorter than two characters."));
     // The last two characters are dropped unread, so they need no deciphering.
     fileBytes.truncate(fileBytes.size() - 2);
     if (!fileBytes.isEmpty())
         CipherInPlace(fileBytes.data(), fileBytes.size(), key, direction);
-    return {std::move(fileBytes), CipherError::None, {}};
+    return CipherResult::success(std::move(fileBytes));
 }
 
 CipherResult CipherFormFile(const QString &path, const QByteArray &key, CipherDirection direction)
 {
     // Only a regular file: a device or a pipe could be read without end.
     if (!QFileInfo(path).isFile())
-        return {{}, CipherError::FileError, QStringLiteral("%1 is not a file.").arg(path)};
+        return CipherResult::failure(CipherStatus::FileError, QStringLiteral("%1 is not a file.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, CipherError::FileError, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString())};
+        return CipherResult::failure(CipherStatus::FileError,
+                                     QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, CipherError::FileError, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString())};
+        return CipherResult::failure(CipherStatus::FileError,
+                                     QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return CipherFormBytes(std::move(bytes), key, direction);
 }

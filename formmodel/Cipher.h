@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,19 +35,15 @@ QByteArray CipherString(const QByteArray &text, const QByteArray &key, CipherDir
 // mapping to UTF-8.
 qsizetype CipherInPlace(char *data, qsizetype size, const QByteArray &key, CipherDirection direction);
 
-enum class CipherError {
-    None = 0,
+// How ciphering a form file ended; the failures carry the platform's run-time error numbers.
+enum class CipherStatus {
+    Ok = 0,
     InvalidArgument = 5, // the text is shorter than the two trailing characters
     FileError = 53, // the file could not be opened or read
 };
 
-struct CipherResult {
-    QByteArray text;
-    CipherError error = CipherError::None;
-    QString message;
-
-    bool ok() const { return error == CipherError::None; }
-};
+// The text, or why there is none.
+using CipherResult = platform::Result<CipherStatus, QByteArray>;
 
 // The cipher over a whole file, without its last two characters.
 CipherResult CipherFormFile(const QString &path, const QByteArray &key, CipherDirection direction);

@@ -224,12 +224,12 @@ void storeFields(LibraryEntry &entry)
     }
 }
 
-LibraryWriteResult failed(LibraryFileStatus status, const QString &message)
+// What a step of a read or a change says: go on, or stop with this status and message.
+using Step = platform::Result<LibraryFileStatus>;
+
+LibraryWriteResult failed(LibraryFileStatus status, const QString &message, LibraryWrite written = {})
 {
-    LibraryWriteResult result;
-    result.status = status;
-    result.message = message;
-    return result;
+    return LibraryWriteResult::failure(status, message, std::move(written));
 }
 
 // An entry as the writers enter a form: opened in the tree, and free; its texts as stored.
@@ -258,37 +258,35 @@ QString tooLargeReason()
         .arg(QLocale::c().formattedDataSize(platform::kMaxWholeFileBytes, 0));
 }
 
-// Why there is no library file at `path` to read or change, when there is none: nothing is there
-// (Missing), or a symbolic link is whose file is gone, or that goes round or on too long
-// (Unreadable). A link that leads nowhere is the user's, perhaps to a disk that is not there now:
-// it is no first start, and nothing is made through it.
-std::optional<LibraryRead> noLibraryFileAt(const QString &path)
+// Whether there is a library file at `path` to read or change, and why not when there is none:
+// nothing is there (Missing), or a symbolic link is whose file is gone, or that goes round or on
+// too long (Unreadable). A link that leads nowhere is the user's, perhaps to a disk that is not
+// there now: it is no first start, and nothing is made through it.
+Step libraryFileAt(const QString &path)
 {
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) == 0)
-        return std::nullopt;
+        return Step::success();
     const int error = errno;
-    LibraryRead absent;
-    absent.status = LibraryFileStatus::Unreadable;
     const QFileInfo file(path);
     if (error == ENOENT && file.isSymLink()) {
-        absent.message = QStringLiteral("Could not read %1: it is a symbolic link to %2, which is not there")
-                             .arg(path, file.symLinkTarget());
-    } else if (error == ENOENT || error == ENOTDIR) {
-        absent.status = LibraryFileStatus::Missing;
-        absent.message = QStringLiteral("There is no library file at %1").arg(path);
-    } else {
-        absent.message
-            = QStringLiteral("Could not read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        return Step::failure(LibraryFileStatus::Unreadable,
+                             QStringLiteral("Could not read %1: it is a symbolic link to %2, which is not there")
+                                 .arg(path, file.symLinkTarget()));
     }
-    return absent;
+    if (error == ENOENT || error == ENOTDIR)
+        return Step::failure(LibraryFileStatus::Missing, QStringLiteral("There is no library file at %1").arg(path));
+    return Step::failure(
+        LibraryFileStatus::Unreadable,
+        QStringLiteral("Could not read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 } // namespace
 
 LibraryRead readLibraryEntries(QByteArray document)
 {
-    LibraryRead read;
+    const auto malformed
+        = [](const QString &message) { return LibraryRead::failure(LibraryFileStatus::Malformed, message); };
     const pugi::xml_encoding encoding = prepareXmlDocument(document);
     // Checked before the parse, which leaves stale bytes behind the texts it shortens.
     const bool utf8 = document.isValidUtf8();
@@ -297,22 +295,18 @@ LibraryRead readLibraryEntries(QByteArray document)
     const pugi::xml_parse_result parsed
         = xml.load_buffer_inplace(document.data(), size_t(document.size()), kParseOptions, encoding);
     if (!parsed) {
-        read.message = QStringLiteral("Not well-formed XML at byte %1: %2")
-                           .arg(qint64(parsed.offset))
-                           .arg(QString::fromUtf8(parsed.description()));
-        return read;
+        return malformed(QStringLiteral("Not well-formed XML at byte %1: %2")
+                             .arg(qint64(parsed.offset))
+                             .arg(QString::fromUtf8(parsed.description())));
     }
     // An encoding error is not well-formed either; reading on would turn the bytes into
     // replacement characters and the next save would keep those.
-    if (parsed.encoding == pugi::encoding_utf8 && !utf8) {
-        read.message = QStringLiteral("The document is not valid UTF-8 text");
-        return read;
-    }
+    if (parsed.encoding == pugi::encoding_utf8 && !utf8)
+        return malformed(QStringLiteral("The document is not valid UTF-8 text"));
     const pugi::xml_node forms = formsOf(xml);
-    if (!forms) {
-        read.message = QStringLiteral("The document has no LocalLibrary/Forms element");
-        return read;
-    }
+    if (!forms)
+        return malformed(QStringLiteral("The document has no LocalLibrary/Forms element"));
+    LibraryContent read;
     qsizetype count = 0;
     for (pugi::xml_node item = forms.first_child(); item; item = item.next_sibling())
         count += item.type() == pugi::node_element;
@@ -328,30 +322,25 @@ LibraryRead readLibraryEntries(QByteArray document)
                             .arg(shownText(read.entries.constLast().name), cutFields.join(QStringLiteral(", ")))
                             .arg(kMaxLibraryFieldLength);
     }
-    read.status = LibraryFileStatus::Ok;
-    return read;
+    return LibraryRead::success(std::move(read));
 }
 
 LibraryRead readLibraryFile(const QString &path)
 {
-    QByteArray bytes;
-    LibraryRead read;
-    switch (platform::readWholeFile(path, bytes, read.message)) {
+    auto bytes = platform::readWholeFile(path);
+    switch (bytes.status()) {
     case platform::FileRead::Missing:
-        if (std::optional<LibraryRead> absent = noLibraryFileAt(path);
-            absent && absent->status != LibraryFileStatus::Missing)
-            return *absent;
-        read.status = LibraryFileStatus::Missing;
-        return read;
+        if (const Step there = libraryFileAt(path); !there && there.status() != LibraryFileStatus::Missing)
+            return LibraryRead::failure(there.status(), there.message());
+        return LibraryRead::failure(LibraryFileStatus::Missing, bytes.message());
     case platform::FileRead::Unreadable:
-        read.status = LibraryFileStatus::Unreadable;
-        return read;
+        return LibraryRead::failure(LibraryFileStatus::Unreadable, bytes.message());
     case platform::FileRead::Ok:
         break;
     }
-    read = readLibraryEntries(std::move(bytes));
-    if (!read.message.isEmpty())
-        read.message = path + QStringLiteral(": ") + read.message;
+    const LibraryRead read = readLibraryEntries(std::move(bytes).value());
+    if (!read.message().isEmpty())
+        return LibraryRead::failure(read.status(), path + QStringLiteral(": ") + read.message(), read.value());
     return read;
 }
 
@@ -452,95 +441,91 @@ template <typename Edit>
 LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
 {
     // A missing file is not created, and gets no lock file beside it either.
-    if (const std::optional<LibraryRead> absent = noLibraryFileAt(m_path))
-        return failed(absent->status, absent->message);
+    if (const Step there = libraryFileAt(m_path); !there)
+        return failed(there.status(), there.message());
 
     platform::FileEditOptions options;
     options.lockTimeout = m_lockTimeout;
     options.editMissing = false;
     options.backupPath = backupPath();
-    LibraryWriteResult result;
-    LibraryRead read;
+    LibraryWrite written;
+    // Why the file was left as it was, when the file or the edit refused.
+    Step declined = Step::success();
     const platform::FileEditResult edited = platform::editFile(m_path, options, [&](QByteArray &bytes, bool) {
-        read = readLibraryEntries(bytes);
-        if (read.status != LibraryFileStatus::Ok)
+        LibraryRead read = readLibraryEntries(bytes);
+        if (!read) {
+            declined = Step::failure(read.status(), m_path + QStringLiteral(": ") + read.message());
             return false;
-        for (LibraryEntry &entry : read.entries)
+        }
+        QList<LibraryEntry> &entries = read->entries;
+        for (LibraryEntry &entry : entries)
             storeFields(entry);
-        if (!edit(read.entries, result))
+        declined = edit(entries, written);
+        if (!declined)
             return false;
-        bytes = libraryDocument(read.entries);
+        bytes = libraryDocument(entries);
         return true;
     });
-    switch (edited.status) {
-    case platform::FileEditStatus::Saved:
-        result.status = LibraryFileStatus::Ok;
-        result.backupError = edited.backupError;
-        return result;
+    switch (edited.status()) {
+    case platform::FileEditStatus::Ok:
+        written.backupError = edited->backupError;
+        return LibraryWriteResult::success(std::move(written));
     case platform::FileEditStatus::Declined:
-        if (read.status == LibraryFileStatus::Ok)
-            return result; // the edit said why
-        return failed(read.status, m_path + QStringLiteral(": ") + read.message);
+        return failed(declined.status(), declined.message(), std::move(written));
     case platform::FileEditStatus::Busy:
-        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.error);
+        return failed(LibraryFileStatus::Busy, QString::fromLatin1(kLibraryBusyMessage) + u' ' + edited.message());
     case platform::FileEditStatus::LockUnusable:
-        return failed(LibraryFileStatus::SaveFailed, edited.error);
+        return failed(LibraryFileStatus::SaveFailed, edited.message());
     case platform::FileEditStatus::Missing:
-        return failed(LibraryFileStatus::Missing, edited.error);
+        return failed(LibraryFileStatus::Missing, edited.message());
     case platform::FileEditStatus::Unreadable:
-        return failed(LibraryFileStatus::Unreadable, edited.error);
+        return failed(LibraryFileStatus::Unreadable, edited.message());
     case platform::FileEditStatus::TooLarge:
-        return failed(LibraryFileStatus::TooLarge, edited.error);
+        return failed(LibraryFileStatus::TooLarge, edited.message());
     case platform::FileEditStatus::SaveFailed:
         break;
     }
-    result.status = LibraryFileStatus::SaveFailed;
-    result.message = edited.error;
-    return result;
+    return failed(LibraryFileStatus::SaveFailed, edited.message(), std::move(written));
 }
 
 LibraryWriteResult LibraryFile::AddLibraryForm(const QString &name, const QString &fileName, const QString &library,
                                                const QString &description, const QString &publisher,
                                                const QString &version, const QString &collection)
 {
-    return AddLibraryForms({{name, fileName, library, description, publisher, version, collection}}).write;
+    return AddLibraryForms({{name, fileName, library, description, publisher, version, collection}});
 }
 
-LibraryFormsResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
+LibraryWriteResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
 {
-    LibraryFormsResult result;
-    result.refusals.resize(forms.size());
+    QStringList refusals(forms.size());
     QList<LibraryEntry> added; // of the forms that may be entered
     QList<qsizetype> formOf; // which form each of them is
     for (qsizetype i = 0; i < forms.size(); ++i) {
         const LibraryForm &form = forms[i];
         // The name comes from a collection or the catalogue; as a path it must stay in the forms folder.
         if (!isPlainFileName(form.fileName)) {
-            result.refusals[i] = QStringLiteral("\"%1\" is not a plain file name").arg(form.fileName);
+            refusals[i] = QStringLiteral("\"%1\" is not a plain file name").arg(form.fileName);
             continue;
         }
         added.append(enteredForm(form.name, installedLocation(form.fileName), form.library, form.description,
                                  form.publisher, form.collection, form.version));
         formOf.append(i);
     }
-    if (added.isEmpty()) {
-        result.write = failed(LibraryFileStatus::Refused, result.refusals.value(0));
-        return result;
-    }
+    if (added.isEmpty())
+        return failed(LibraryFileStatus::Refused, refusals.value(0), {0, QString(), refusals});
 
-    result.write = rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &write) {
+    LibraryWriteResult result = rewrite([&](QList<LibraryEntry> &entries, LibraryWrite &written) {
         LibraryFormsEdit entering(entries, added);
         qsizetype entered = 0;
-        while (entered < added.size() && entering.enter(added[entered], write.matched))
+        while (entered < added.size() && entering.enter(added[entered], written.matched))
             ++entered;
         for (qsizetype refused = entered; refused < added.size(); ++refused)
-            result.refusals[formOf[refused]] = tooLargeReason();
-        if (entered == 0) {
-            write.status = LibraryFileStatus::TooLarge;
-            write.message = tooLargeReason();
-        }
-        return entered > 0;
+            refusals[formOf[refused]] = tooLargeReason();
+        if (entered == 0)
+            return Step::failure(LibraryFileStatus::TooLarge, tooLargeReason());
+        return Step::success();
     });
+    result->refusals = refusals;
     return result;
 }
 
@@ -548,10 +533,10 @@ LibraryWriteResult LibraryFile::RemoveLibraryForm(const QString &name, const QSt
 {
     const QString storedName = storedText(name);
     const QString storedLibrary = storedText(library);
-    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
-        result.matched = int(entries.removeIf(
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWrite &written) {
+        written.matched = int(entries.removeIf(
             [&](const LibraryEntry &e) { return e.name == storedName && e.library == storedLibrary; }));
-        return true;
+        return Step::success();
     });
 }
 
@@ -559,10 +544,10 @@ LibraryWriteResult LibraryFile::RemoveLibraryGroup(const QString &categoryPath)
 {
     const QString category = storedText(categoryPath);
     const QString below = category + QStringLiteral("||");
-    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
-        result.matched = int(entries.removeIf(
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWrite &written) {
+        written.matched = int(entries.removeIf(
             [&](const LibraryEntry &e) { return e.library == category || e.library.startsWith(below); }));
-        return true;
+        return Step::success();
     });
 }
 
@@ -572,15 +557,15 @@ LibraryWriteResult LibraryFile::AddToLocalLibrary(const QString &formName, const
 {
     const LibraryEntry added
         = enteredForm(formName, formLocation, libraryPath, description, publisher, QString(), version);
-    return rewrite([&](QList<LibraryEntry> &entries, LibraryWriteResult &result) {
+    return rewrite([&](QList<LibraryEntry> &entries, LibraryWrite &written) {
         for (LibraryEntry &entry : entries) {
             if (entry.name == added.name && entry.location == added.location && entry.library == added.library) {
                 entry = added;
-                ++result.matched;
+                ++written.matched;
             }
         }
-        if (result.matched == 0)
+        if (written.matched == 0)
             entries.append(added);
-        return true;
+        return Step::success();
     });
 }

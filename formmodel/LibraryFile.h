@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <utility>
 
 class Settings;
 
@@ -52,24 +55,37 @@ inline constexpr char kLibraryBusyMessage[] = "Unable to load Library, please tr
 // is cut when it is read, and the writers never write more.
 inline constexpr qsizetype kMaxLibraryFieldLength = 4096;
 
-struct LibraryRead {
-    LibraryFileStatus status = LibraryFileStatus::Malformed;
-    QString message; // what went wrong and where; empty when loaded
+// What a library document holds, as read.
+struct LibraryContent {
     QList<LibraryEntry> entries;
     // One line for each entry whose fields were cut to kMaxLibraryFieldLength: which entry, which
     // fields.
     QStringList cut;
 };
 
-struct LibraryWriteResult {
-    LibraryFileStatus status = LibraryFileStatus::SaveFailed;
-    QString message; // what went wrong; for Busy, kLibraryBusyMessage and which file is busy
+// The entries of a library document, or why there are none: the message says what went wrong
+// and where.
+using LibraryRead = platform::Result<LibraryFileStatus, LibraryContent>;
+
+// What a change of the library file did, beside its status.
+struct LibraryWrite {
     int matched = 0; // entries replaced (the adds) or dropped (the removers)
     QString backupError; // set when the new file is in place but the backup could not be refreshed
+    // AddLibraryForms: one for each form, in order: why it was not entered; empty for a form that
+    // is (when the rewrite is saved).
+    QStringList refusals;
+};
 
-    bool saved() const { return status == LibraryFileStatus::Ok; }
+// How a change of the library file ended; the message says what went wrong (for Busy,
+// kLibraryBusyMessage and which file is busy).
+class LibraryWriteResult : public platform::Result<LibraryFileStatus, LibraryWrite> {
+public:
+    LibraryWriteResult(Result result) : Result(std::move(result)) { }
+
     // The removers' answer: at least one entry was dropped and the file without it is saved.
-    bool removed() const { return saved() && matched > 0; }
+    bool removed() const { return *this && value().matched > 0; }
+    // AddLibraryForms' answer for one form: it is in the saved file.
+    bool entered(qsizetype form) const { return *this && value().refusals.value(form).isEmpty(); }
 };
 
 // A form to enter with AddLibraryForms: what AddLibraryForm takes.
@@ -81,17 +97,6 @@ struct LibraryForm {
     QString publisher;
     QString version;
     QString collection;
-};
-
-struct LibraryFormsResult {
-    // The one rewrite: its status, and in `matched` the entries replaced. When no form could be
-    // entered nothing is written, and the status says why (Refused or TooLarge).
-    LibraryWriteResult write;
-    // One for each form, in order: why it was not entered; empty for a form that is (when the
-    // rewrite is saved).
-    QStringList refusals;
-
-    bool entered(qsizetype form) const { return write.saved() && refusals.value(form).isEmpty(); }
 };
 
 // The entries of a library document, in document order: the library file or the online
@@ -159,11 +164,12 @@ public:
     LibraryWriteResult AddLibraryForm(const QString &name, const QString &fileName, const QString &library,
                                       const QString &description, const QString &publisher, const QString &version,
                                       const QString &collection);
-    // Enters the forms in one rewrite, each as AddLibraryForm would, in order. A form whose file
-    // name is not plain is refused on its own; the first form that would take the file past
-    // what its readers take is refused with every form after it, and the file keeps what came
-    // before.
-    LibraryFormsResult AddLibraryForms(const QList<LibraryForm> &forms);
+    // Enters the forms in one rewrite, each as AddLibraryForm would, in order, counting in
+    // `matched` the entries replaced. A form whose file name is not plain is refused on its own;
+    // the first form that would take the file past what its readers take is refused with every
+    // form after it, and the file keeps what came before. When no form could be entered nothing
+    // is written, and the status says why (Refused or TooLarge).
+    LibraryWriteResult AddLibraryForms(const QList<LibraryForm> &forms);
     // Drops every entry with this name filed directly under this category path.
     LibraryWriteResult RemoveLibraryForm(const QString &name, const QString &library);
     // Drops every entry filed under the category path or any category below it.
@@ -175,8 +181,8 @@ public:
                                          const QString &publisher, const QString &version = QString());
 
 private:
-    // edit(entries, result) changes the entries and counts in result.matched those it matched;
-    // false leaves the file as it is, with the status and message it set in result.
+    // edit(entries, written) changes the entries and counts in written.matched those it matched;
+    // a failure leaves the file as it is, with the edit's status and message.
     template <typename Edit>
     LibraryWriteResult rewrite(Edit &&edit);
 

@@ -18,9 +18,6 @@ bool restoreLibraryFile(const QString &path)
         QDir().mkpath(file.absolutePath());
         return bool(platform::writeFileAtomically(path, libraryDocument({})));
     }
-    QByteArray bytes;
-    QString message;
-    if (platform::readWholeFile(backup, bytes, message) != platform::FileRead::Ok)
-        return false;
-    return bool(platform::writeFileAtomically(path, bytes));
+    const auto read = platform::readWholeFile(backup);
+    return read && platform::writeFileAtomically(path, read.value());
 }

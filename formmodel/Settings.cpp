@@ -36,8 +36,8 @@ QString Settings::GetSetting(platform::Hive hive, const QString &key, const QStr
     return QString::fromUtf8(data);
 }
 
-platform::RegistryWrite Settings::SaveSetting(platform::Hive hive, const QString &key, const QString &name,
-                                              const QString &data)
+platform::Result<> Settings::SaveSetting(platform::Hive hive, const QString &key, const QString &name,
+                                         const QString &data)
 {
     const QString stored = data.isEmpty() ? QStringLiteral(" ") : data;
     return m_registry.write(hive, key, name, stored.toUtf8() + '\0');

@@ -23,8 +23,7 @@ public:
     // Stores the text with a terminating NUL; empty text is stored as a single blank. A write that
     // fails leaves the registry as it was and shows nothing; the result says why, for a caller
     // whose user must hear of it.
-    platform::RegistryWrite SaveSetting(platform::Hive hive, const QString &key, const QString &name,
-                                        const QString &data);
+    platform::Result<> SaveSetting(platform::Hive hive, const QString &key, const QString &name, const QString &data);
 
     platform::Registry &registry() const { return m_registry; }
 

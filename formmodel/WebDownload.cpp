@@ -10,13 +10,6 @@ namespace {
 
 WebTimeLimits g_timeLimits;
 
-WebReply failure(const QString &error)
-{
-    WebReply reply;
-    reply.error = error;
-    return reply;
-}
-
 WebTransfer::Request getRequest(const QString &url)
 {
     WebTransfer::Request request;
@@ -41,13 +34,13 @@ WebReply ktWebDownload::DownloadFile(const QString &url, const QString &path)
     // goes through a link at the path.
     platform::PendingFile part(path, platform::AtLink::Replace);
     if (!part.open())
-        return failure(part.error());
+        return WebReply::failure(part.error());
     WebReply reply = DownloadFile(url, part);
     if (!reply)
         return reply; // the temporary file goes with `part`
 
     if (!part.commit())
-        return failure(part.error());
+        return WebReply::failure(part.error());
     return reply;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -16,23 +18,22 @@ namespace platform {
 class PendingFile;
 }
 
-// What one request to a web server came to.
-struct WebReply {
-    bool ok = false;
+// What came back from a web server, whether the request worked or not.
+struct WebAnswer {
     // The answer's HTTP status; 0 when no answer came (no connection, an address refused before
     // sending, a time-out before the headers).
-    int status = 0;
+    int httpStatus = 0;
     // The answer's body for fetch and post. A post keeps the body of a non-2xx answer too, since a
     // SOAP fault comes with status 500. Always empty for DownloadFile.
     QByteArray body;
-    // What went wrong, for a message; empty when ok. It names the server, and a time limit's
-    // says whether the server did not answer, stalled or was too slow. Addresses in it never
-    // carry a user or password part.
-    QString error;
     // The request was cancelled (WebRequests, or the program ending): the caller stops quietly.
     bool cancelled = false;
-    explicit operator bool() const { return ok; }
 };
+
+// What one request to a web server came to. The message says what went wrong: it names the
+// server, and a time limit's says whether the server did not answer, stalled or was too slow.
+// Addresses in it never carry a user or password part.
+using WebReply = platform::Result<platform::Outcome, WebAnswer>;
 
 // How long a request may take; one set for every request of the program. A request fails when
 // it cannot reach its server and send itself within `connect`, when no byte of the answer comes

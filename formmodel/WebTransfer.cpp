@@ -86,13 +86,11 @@ int WebTransfer::defaultPort(const QString &scheme)
 
 WebReply WebTransfer::run()
 {
-    if (const std::optional<QString> refused = refusal()) {
-        m_reply.error = *refused;
-        return m_reply;
-    }
+    if (const std::optional<QString> refused = refusal())
+        return WebReply::failure(*refused);
     if (m_requests && m_requests->isCancelled()) {
         cancel();
-        return m_reply;
+        return reply();
     }
     if (m_requests) {
         connect(m_requests.data(), &WebRequests::cancelRequested, this, &WebTransfer::cancel);
@@ -104,7 +102,7 @@ WebReply WebTransfer::run()
         m_loop.exec();
     // The loop also ends when the program is told to quit: what still runs is cancelled.
     cancel();
-    return m_reply;
+    return reply();
 }
 
 // Start ------------------------------------------------------------------------------------------
@@ -358,7 +356,7 @@ void WebTransfer::takeBody(const QByteArray &piece)
         return;
     }
     if (!m_answerError.isEmpty() || !m_sink) {
-        m_reply.body += piece;
+        m_answer.body += piece;
     } else if (const QString error = m_sink(piece); !error.isEmpty()) {
         fail(error);
         return;
@@ -419,25 +417,25 @@ void WebTransfer::cancel()
 {
     if (m_ended)
         return;
-    m_reply.cancelled = true;
+    m_answer.cancelled = true;
     fail(QStringLiteral("The request to %1 was cancelled.").arg(shownAddress(m_url)));
 }
 
 void WebTransfer::answerWhole()
 {
     if (m_answerError.isEmpty())
-        end(true, QString());
+        end(platform::Result<>::success());
     else
         fail(m_answerError);
 }
 
 void WebTransfer::fail(const QString &error)
 {
-    end(false, error);
+    end(platform::Result<>::failure(error));
 }
 
 // Every way a request ends comes here: its connection is closed at once and no timer runs on.
-void WebTransfer::end(bool ok, const QString &error)
+void WebTransfer::end(platform::Result<> outcome)
 {
     if (m_ended)
         return;
@@ -448,10 +446,14 @@ void WebTransfer::end(bool ok, const QString &error)
         m_socket->disconnect(this);
         m_socket->abort();
     }
-    m_reply.ok = ok;
-    m_reply.error = error;
-    m_reply.status = m_parser.headWhole() ? m_parser.status() : 0;
+    m_outcome = std::move(outcome);
+    m_answer.httpStatus = m_parser.headWhole() ? m_parser.status() : 0;
     m_loop.quit();
+}
+
+WebReply WebTransfer::reply() const
+{
+    return m_outcome ? WebReply::success(m_answer) : WebReply::failure(m_outcome.message(), m_answer);
 }
 
 QString WebTransfer::server() const

@@ -85,7 +85,8 @@ private:
     void cancel();
     void answerWhole();
     void fail(const QString &error);
-    void end(bool ok, const QString &error);
+    void end(platform::Result<> outcome);
+    WebReply reply() const;
     QString server() const;
     QString address() const;
     QString statusText() const;
@@ -116,5 +117,6 @@ private:
     CrawlMeter m_floor;
 
     bool m_ended = false;
-    WebReply m_reply;
+    platform::Result<> m_outcome = platform::Result<>::failure(QString());
+    WebAnswer m_answer;
 };

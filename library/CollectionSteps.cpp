@@ -31,13 +31,16 @@ QString CollectionFileSteps::signOn(frmLibrary &window, const QString &collectio
 {
     // Without both the e-mail and the password the user signs on in the window.
     const SignOnRequest request{frmSignOn::collectionInfo(collectionName), email, password};
-    QString failure;
-    const std::optional<SignedOnUser> user = !email.isEmpty() && !password.isEmpty()
-        ? m_prompts.signOnWithoutUser(request, failure)
-        : m_prompts.signOn(nullptr, {request.info, QString(), QString()});
-    if (user)
+    if (!email.isEmpty() && !password.isEmpty()) {
+        const auto signedOn = m_prompts.signOnWithoutUser(request);
+        if (!signedOn)
+            return signedOn.message();
+        window.recordSignOn(signedOn->email, signedOn->userId);
+        return QString();
+    }
+    if (const std::optional<SignedOnUser> user = m_prompts.signOn(nullptr, {request.info, QString(), QString()}))
         window.recordSignOn(user->email, user->userId);
-    return failure;
+    return QString();
 }
 
 CollectionInstallResult CollectionFileSteps::InstallCollection(const QString &Name, const QString &Publisher,

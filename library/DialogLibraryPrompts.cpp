@@ -61,19 +61,19 @@ void DialogLibraryPrompts::showUpdateDownload(const UpdateDownload &download)
     runDownload(nullptr, download);
 }
 
-LicenseAnswer DialogLibraryPrompts::acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error)
+platform::Result<platform::Outcome, LicenseAnswer>
+DialogLibraryPrompts::acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch)
 {
+    using Answer = platform::Result<platform::Outcome, LicenseAnswer>;
     frmLicense dialog(owner);
     dialog.setFetch(fetch);
     Skin::centre(&dialog, owner);
     runModal(dialog, m_hook);
     if (dialog.gbLicenseAccepted())
-        return LicenseAnswer::Agreed;
+        return Answer::success(LicenseAnswer::Agreed);
     if (dialog.fetchError().isEmpty())
-        return LicenseAnswer::Declined;
-    if (error)
-        *error = dialog.fetchError();
-    return LicenseAnswer::NotFetched;
+        return Answer::success(LicenseAnswer::Declined);
+    return Answer::failure(dialog.fetchError());
 }
 
 bool DialogLibraryPrompts::showDownload(QWidget *owner, const UpdateDownload &download)
@@ -134,10 +134,10 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOn(QWidget *owner, const S
     return dialog->signedOnUser();
 }
 
-std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOnRequest &request, QString &failure)
+platform::Result<platform::Outcome, SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOnRequest &request)
 {
     const std::optional<ServerAddress> server = formsServer(m_settings);
-    SignOnResult last;
+    SignOnResult last = SignOnResult::failure(SignOnOutcome::ConnectFailed, QString());
     const std::unique_ptr<frmSignOn> dialog
         = signOnWindow(nullptr, request,
                        {.signOn =
@@ -151,14 +151,14 @@ std::optional<SignedOnUser> DialogLibraryPrompts::signOnWithoutUser(const SignOn
     dialog->show();
     dialog->cmbValidate_Click();
     dialog->hide();
-    if (!dialog->signedOnUser()) {
-        // The one line the window's failure comes to; a server out of reach is told as such.
-        failure = (last.outcome == SignOnOutcome::ConnectFailed
-                       ? QString::fromLatin1(frmFirewall::SignOnInfo)
-                       : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0))
-            + (last.error.isEmpty() ? QString() : u' ' + last.error);
-    }
-    return dialog->signedOnUser();
+    if (const std::optional<SignedOnUser> user = dialog->signedOnUser())
+        return platform::Result<platform::Outcome, SignedOnUser>::success(*user);
+    // The one line the window's failure comes to; a server out of reach is told as such.
+    return platform::Result<platform::Outcome, SignedOnUser>::failure(
+        (last.status() == SignOnOutcome::ConnectFailed
+             ? QString::fromLatin1(frmFirewall::SignOnInfo)
+             : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0))
+        + (last.message().isEmpty() ? QString() : u' ' + last.message()));
 }
 
 bool DialogLibraryPrompts::acceptLicense(QWidget *owner, const QString &license, const QString &info)

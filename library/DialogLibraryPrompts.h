@@ -33,9 +33,10 @@ public:
     void showFirewall(QWidget *owner, const QString &cause) override;
     void showUpdateDownload(const UpdateDownload &download) override;
     std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) override;
-    std::optional<SignedOnUser> signOnWithoutUser(const SignOnRequest &request, QString &failure) override;
+    platform::Result<platform::Outcome, SignedOnUser> signOnWithoutUser(const SignOnRequest &request) override;
     bool acceptLicense(QWidget *owner, const QString &license, const QString &info) override;
-    LicenseAnswer acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error) override;
+    platform::Result<platform::Outcome, LicenseAnswer> acceptFetchedLicense(QWidget *owner,
+                                                                            const LicenseFetcher &fetch) override;
     bool showDownload(QWidget *owner, const UpdateDownload &download) override;
 
 private:

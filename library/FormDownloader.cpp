@@ -41,11 +41,9 @@ FormDownloader::FormDownloader(const Settings &settings, std::optional<ServerAdd
 
 CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
 {
-    CollectionInstallResult result;
-    result.status = CollectionFileStatus::Ok;
     const QList<DownloadListEntry> entries = readDownloadList(download.psUpdates);
     if (entries.isEmpty())
-        return result;
+        return CollectionInstallResult::success();
 
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
@@ -53,6 +51,7 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
                                   download.psPub, download.psVersion,      download.lblForms,  m_registrar,
                                   m_unregistrar};
     QList<PlacedForm> placed;
+    QList<CollectionEntryReport> reports;
 
     const double count = double(entries.size());
     auto progressed = [this, count](double done) {
@@ -86,32 +85,29 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
                 else if (m_progress)
                     m_progress->sizeUnknown();
             });
-            WebReply reply;
-            if (!pending.open())
-                reply.error = pending.error();
-            else
-                reply = web.DownloadFile(m_server->formFile(entry.name), pending);
-            if (reply.cancelled) {
+            const WebReply reply = pending.open() ? web.DownloadFile(m_server->formFile(entry.name), pending)
+                                                  : WebReply::failure(pending.error());
+            if (reply->cancelled) {
                 report.outcome = CollectionEntryOutcome::Failed;
-                report.reason = reply.error;
-                result.entries.append(report);
+                report.reason = reply.message();
+                reports.append(report);
                 break;
             }
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
-                report.reason = reply.error;
+                report.reason = reply.message();
             } else if (std::optional<LibraryForm> form
                        = placePendingFile(placement, entry.name, pending, web.maxBytes(), report)) {
-                placed.append({std::move(*form), result.entries.size()});
+                placed.append({std::move(*form), reports.size()});
             }
         }
-        result.entries.append(report);
+        reports.append(report);
         progressed(double(i + 1));
     }
     // The forms that came go in together, after a cancel too: their files are in place.
     LibraryFile library(LibraryFile::pathFor(m_settings));
-    enterPlacedForms(library, placed, result.entries, m_progress);
-    return result;
+    enterPlacedForms(library, placed, reports, m_progress);
+    return CollectionInstallResult::success(std::move(reports));
 }
 
 QString FormDownloader::report(const CollectionInstallResult &result)

@@ -22,11 +22,10 @@ struct SignOnRequest {
     QString password;
 };
 
-// What the licence window came to for a licence fetched while it is open.
+// What the user answered in the licence window.
 enum class LicenseAnswer {
     Agreed,
     Declined, // also when the user cancelled while the licence came
-    NotFetched, // the licence could not be fetched
 };
 // Fetches the licence with the licence window's requests, which its Cancel cancels.
 using LicenseFetcher = std::function<LicenseFetch(WebRequests &requests)>;
@@ -53,15 +52,17 @@ public:
     virtual std::optional<SignedOnUser> signOn(QWidget *owner, const SignOnRequest &request) = 0;
     // The sign-on of a silent install, with the request's e-mail and password: the window is
     // shown while it works but waits for nobody, so it shows no connection notice and no message
-    // box. Who signed on, or nothing with why in `failure`.
-    virtual std::optional<SignedOnUser> signOnWithoutUser(const SignOnRequest &request, QString &failure) = 0;
+    // box. Who signed on, or a failure that says why in one line.
+    virtual platform::Result<platform::Outcome, SignedOnUser> signOnWithoutUser(const SignOnRequest &request) = 0;
     // The licence window frmLicense with the licence as plain text and its info line (empty for
     // the design text): true when the user agreed.
     virtual bool acceptLicense(QWidget *owner, const QString &license, const QString &info) = 0;
     // The licence window frmLicense, owned by owner, opened at once while fetch brings the
     // licence: it says that the licence is coming, shows activity and lets the user cancel, then
-    // shows the licence. For NotFetched, *error says why.
-    virtual LicenseAnswer acceptFetchedLicense(QWidget *owner, const LicenseFetcher &fetch, QString *error) = 0;
+    // shows the licence. A failure: the licence could not be fetched, and the message says why.
+    virtual platform::Result<platform::Outcome, LicenseAnswer> acceptFetchedLicense(QWidget *owner,
+                                                                                    const LicenseFetcher &fetch)
+        = 0;
     // The download window in its normal mode (download.pnUpdates 0), owned by owner: true when
     // the user answered Yes to going to the local library afterwards.
     virtual bool showDownload(QWidget *owner, const UpdateDownload &download) = 0;

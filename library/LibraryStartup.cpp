@@ -74,11 +74,11 @@ bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary
 
     CollectionSteps &steps = m_services.collections;
     const CollectionRead read = steps.ReadCollectionFile(command.path);
-    if (!read.ok()) {
-        tell(command, window, read.message);
+    if (!read) {
+        tell(command, window, read.message());
         return false;
     }
-    const CollectionHead &head = read.head;
+    const CollectionHead &head = read.value();
     if (isBlank(head.Flags) || isBlank(head.Name)) {
         // Asked in a window, the user sees that nothing happened; a silent install says why.
         if (command.silent)
@@ -122,8 +122,8 @@ bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary
     // What was installed and what was not: on standard error for a silent install, which ends
     // with a failure status unless everything is in place.
     QString outcome = installOutcome(head.Name, result);
-    if (!read.notice.isEmpty())
-        outcome += u'\n' + read.notice;
+    if (!head.notice.isEmpty())
+        outcome += u'\n' + head.notice;
     tell(command, window, outcome);
     return result.complete();
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-struct CollectionInstallResult;
+class CollectionInstallResult;
 
 namespace Stackwell {
 

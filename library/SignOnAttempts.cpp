@@ -8,19 +8,19 @@ SignOnAttempts::Outcome SignOnAttempts::run(const Seams &seams)
     for (int i = 0; i < MaxAttempts; ++i) {
         outcome.result = seams.attempt();
         ++outcome.attempts;
-        if (outcome.result.outcome == SignOnOutcome::Cancelled) {
+        if (outcome.result.status() == SignOnOutcome::Cancelled) {
             outcome.cancelled = true;
             return outcome;
         }
-        if (outcome.result.outcome == SignOnOutcome::ConnectFailed && seams.connectionNotice)
-            seams.connectionNotice(outcome.result.error);
+        if (outcome.result.status() == SignOnOutcome::ConnectFailed && seams.connectionNotice)
+            seams.connectionNotice(outcome.result.message());
         for (int j = 0; j < 2; ++j) {
             if (!seams.pause(Frames[size_t(2 * i + j)])) {
                 outcome.cancelled = true;
                 return outcome;
             }
         }
-        if (outcome.result.ok())
+        if (outcome.result)
             break;
     }
     return outcome;

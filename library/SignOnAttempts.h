@@ -31,7 +31,8 @@ public:
     };
 
     struct Outcome {
-        SignOnResult result; // the last attempt's
+        // The last attempt's; nothing was tried before the first.
+        SignOnResult result = SignOnResult::failure(SignOnOutcome::ConnectFailed, QString());
         int attempts = 0;
         bool cancelled = false;
     };

@@ -139,26 +139,25 @@ frmLibrary::TreeLoad frmLibrary::LoadLibraryTree(const QString &sPath)
 {
     m_installed.clear();
     const bool address = isAddress(sPath);
-    LibraryRead read;
+    QByteArray catalogue;
     if (address) {
         const WebReply reply = ktWebDownload::fetch(sPath, {.requests = &m_requests});
         if (!reply) {
-            m_fetchFailure = reply.error;
+            m_fetchFailure = reply.message();
             return TreeLoad::NotFetched;
         }
-        read = readLibraryEntries(reply.body);
-    } else {
-        read = readLibraryFile(sPath);
+        catalogue = reply->body;
     }
+    const LibraryRead read = address ? readLibraryEntries(std::move(catalogue)) : readLibraryFile(sPath);
     tellLoadProblems(read, address);
-    if (read.status != LibraryFileStatus::Ok)
-        return read.status == LibraryFileStatus::Missing ? TreeLoad::Read : TreeLoad::Refused;
+    if (!read)
+        return read.status() == LibraryFileStatus::Missing ? TreeLoad::Read : TreeLoad::Refused;
 
-    m_model->addEntries(read.entries);
+    m_model->addEntries(read->entries);
     for (const LibraryNode *node : m_model->nodesToOpen())
         m_trvLibrary->expand(m_model->indexOf(node));
     if (!address)
-        m_installed = ::installedLibraries(read.entries);
+        m_installed = ::installedLibraries(read->entries);
     return TreeLoad::Read;
 }
 
@@ -166,18 +165,19 @@ QString frmLibrary::loadProblems(const LibraryRead &read, bool online)
 {
     // A missing file is an empty library; one that is there but cannot be read is not, and the
     // user hears of it rather than seeing an empty tree.
-    if (read.status == LibraryFileStatus::Missing)
+    if (read.status() == LibraryFileStatus::Missing)
         return {};
-    if (read.status != LibraryFileStatus::Ok)
-        return QString::fromLatin1(online ? UnreadableCatalogueText : UnreadableLibraryText) + u'\n' + read.message;
-    if (read.cut.isEmpty())
+    if (!read)
+        return QString::fromLatin1(online ? UnreadableCatalogueText : UnreadableLibraryText) + u'\n' + read.message();
+    const QStringList &cut = read->cut;
+    if (cut.isEmpty())
         return {};
     // The first few show what is wrong; thousands of lines would not fit a message box.
     constexpr qsizetype kShown = 10;
     QStringList lines{QString::fromLatin1(CutEntriesText)};
-    lines << read.cut.mid(0, kShown);
-    if (read.cut.size() > kShown)
-        lines << QStringLiteral("and %1 more.").arg(read.cut.size() - kShown);
+    lines << cut.mid(0, kShown);
+    if (cut.size() > kShown)
+        lines << QStringLiteral("and %1 more.").arg(cut.size() - kShown);
     return lines.join(u'\n');
 }
 

@@ -59,13 +59,13 @@ void frmLibrary::RunSelectedForm()
         return;
     // The form file is Corvane's one argument, whatever it holds: no shell reads it.
     const QString path = resolveLocation(form->entry().location, m_services.settings);
-    QString error;
-    if (m_services.shell.startDetached(readerProgram(), {path}, &error)) {
+    const platform::Result<> started = m_services.shell.startDetached(readerProgram(), {path});
+    if (started) {
         // Corvane takes over; the library ends.
         m_services.exit.now(0);
         return;
     }
-    m_services.prompts.showMessage(this, QString::fromLatin1(ReaderFailedText) + u'\n' + error,
+    m_services.prompts.showMessage(this, QString::fromLatin1(ReaderFailedText) + u'\n' + started.message(),
                                    QString::fromLatin1(kLibraryTitle));
 }
 
@@ -84,9 +84,9 @@ void frmLibrary::createShortcut()
                                              = {resolveLocation(form->entry().location, m_services.settings)},
                                              .workingFolder = {},
                                              .icon = {}};
-    const platform::LauncherWriteResult written = platform::writeDesktopLauncher(folder, launcher);
+    const auto written = platform::writeDesktopLauncher(folder, launcher);
     if (!written) {
-        m_services.prompts.showMessage(this, QString::fromLatin1(ShortcutFailedText) + u'\n' + written.error,
+        m_services.prompts.showMessage(this, QString::fromLatin1(ShortcutFailedText) + u'\n' + written.message(),
                                        QString::fromLatin1(kLibraryTitle));
     }
 }
@@ -106,22 +106,20 @@ void frmLibrary::deleteSelected()
 
     // A category goes with the categories below it, as its node goes with its whole branch.
     LibraryFile library(LibraryFile::pathFor(m_services.settings));
-    LibraryWriteResult result;
-    {
+    const LibraryWriteResult result = [&] {
         // The file may be busy with another program: the window stays live while the rewrite
         // waits for it, and no command that changes the tree runs meanwhile.
         const QScopedValueRollback<bool> waiting(m_waiting, true);
         const BusyPointer hourglass;
-        result = node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
-                                : library.RemoveLibraryGroup(node->library());
-    }
+        return node->isForm() ? library.RemoveLibraryForm(node->name(), node->library())
+                              : library.RemoveLibraryGroup(node->library());
+    }();
     if (result.removed()) {
         m_model->removeNode(node);
         return;
     }
-    const QString text = result.saved()
-        ? QString::fromLatin1(DeleteNotFoundText).arg(node->text())
-        : QString::fromLatin1(DeleteFailedText).arg(node->text()) + u'\n' + result.message;
+    const QString text = result ? QString::fromLatin1(DeleteNotFoundText).arg(node->text())
+                                : QString::fromLatin1(DeleteFailedText).arg(node->text()) + u'\n' + result.message();
     m_services.prompts.showMessage(this, text, QString::fromLatin1(kLibraryTitle));
 }
 

@@ -58,13 +58,12 @@ void frmLibrary::downloadSelectedForm()
     if (!isBlank(entry.license)) {
         const std::optional<ServerAddress> server = formsServer(m_services.settings);
         const QString fileName = trimSpaces(entry.license);
-        QString error;
-        const LicenseAnswer answer = m_services.prompts.acceptFetchedLicense(
-            this, [&](WebRequests &requests) { return fetchPublisherLicense(server, fileName, &requests); }, &error);
-        if (answer == LicenseAnswer::NotFetched)
-            m_services.prompts.showMessage(this, QString::fromLatin1(kLicenseFailedText) + u'\n' + error,
+        const auto answer = m_services.prompts.acceptFetchedLicense(
+            this, [&](WebRequests &requests) { return fetchPublisherLicense(server, fileName, &requests); });
+        if (!answer)
+            m_services.prompts.showMessage(this, QString::fromLatin1(kLicenseFailedText) + u'\n' + answer.message(),
                                            QString::fromLatin1(kLibraryTitle));
-        if (answer != LicenseAnswer::Agreed)
+        if (!answer || answer.value() != LicenseAnswer::Agreed)
             return;
     }
 

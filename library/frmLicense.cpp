@@ -110,14 +110,14 @@ void frmLicense::runFetch()
     const LicenseFetch fetched = fetch(m_requests);
     m_prbActivity->setActivity(false);
     m_prbActivity->hide();
-    if (fetched.cancelled)
+    if (fetched.status() == LicenseFetchStatus::Cancelled)
         return; // the window is closing
-    if (!fetched.ok) {
-        m_fetchError = fetched.error;
+    if (!fetched) {
+        m_fetchError = fetched.message();
         reject();
         return;
     }
-    setLicense(fetched.text);
+    setLicense(fetched.value());
     showAgree(true);
     lightButtons();
 }

@@ -232,15 +232,15 @@ void frmSignOn::cmbValidate_Click()
         SkinnedDialog::reject();
         return;
     }
-    if (outcome.result.ok()) {
-        m_user = SignedOnUser{email, outcome.result.userId};
+    if (outcome.result) {
+        m_user = SignedOnUser{email, outcome.result.value()};
         accept();
         return;
     }
     m_cmbValidate->show();
     findChild<QWidget *>(QStringLiteral("lblValidate"))->show();
     // A call that got no whole answer says which server and why below the window's own text.
-    const QString cause = outcome.result.outcome == SignOnOutcome::CallFailed ? outcome.result.error : QString();
+    const QString cause = outcome.result.status() == SignOnOutcome::CallFailed ? outcome.result.message() : QString();
     m_seams.message(this, QString::fromLatin1(InvalidText) + (cause.isEmpty() ? QString() : u'\n' + cause));
 }
 

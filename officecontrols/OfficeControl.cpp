@@ -233,10 +233,10 @@ int OfficeControl::assignKTPTag(const QString &sTag)
 {
     emit PropertyChanged(u"KTPTag"_s);
     const OfficeTag::Assignment assignment = OfficeTag::apply(m_design, sTag);
-    if (!assignment.ok())
-        return assignment.error;
+    if (!assignment)
+        return OfficeTag::InvalidArgument;
     m_applying = true;
-    for (const OfficeTag::FieldValue &value : assignment.values)
+    for (const OfficeTag::FieldValue &value : assignment.value())
         setFieldText(value.field, value.text);
     m_applying = false;
     BuildTag();

@@ -17,22 +17,18 @@ QString build(const OfficeDesign::Design &design, const FieldText &textOf, const
 
 Assignment apply(const OfficeDesign::Design &design, QStringView tag)
 {
-    Assignment result;
+    QList<FieldValue> values;
     for (const QLatin1StringView name : design.creationOrder) {
         const auto field = std::find_if(design.fields.begin(), design.fields.end(),
                                         [&](const OfficeDesign::Field &f) { return f.name == name; });
         if (field == design.fields.end())
             continue;
         std::optional<QString> value = TagString::valueOf(tag, field->key);
-        if (!value) {
-            result.values.clear();
-            result.error = InvalidArgument;
-            result.missingKey = field->key;
-            return result;
-        }
-        result.values.append({name, std::move(*value)});
+        if (!value)
+            return Assignment::failure(QStringLiteral("The tag has no record of the key %1.").arg(field->key));
+        values.append({name, std::move(*value)});
     }
-    return result;
+    return Assignment::success(std::move(values));
 }
 
 } // namespace OfficeTag

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OfficeDesign.h"
+#include "Result.h"
 
 #include <QList>
 #include <QString>
@@ -26,15 +27,9 @@ struct FieldValue {
     QString text;
 };
 
-// What an assignment found: every field's new text in the order the fields are visited, or the
-// error and the key that was missing (or had no "}{" after it).
-struct Assignment {
-    QList<FieldValue> values;
-    int error = 0;
-    QString missingKey;
-
-    bool ok() const { return error == 0; }
-};
+// What an assignment found: every field's new text in the order the fields are visited, or which
+// key was missing (or had no "}{" after it).
+using Assignment = platform::Result<platform::Outcome, QList<FieldValue>>;
 
 // ApplyTag's look-ups, all of them before any field changes: each field takes the value of the
 // first record with its whole key. Records of keys no field has (the sender block) fill nothing.

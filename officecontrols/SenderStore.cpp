@@ -14,7 +14,7 @@ bool SenderStore::save(QLatin1StringView name, const QString &text)
 {
     // Written as text with its terminating NUL, as SaveSetting does, but an empty text stays
     // empty: the sender's details come back exactly as typed.
-    return m_settings.registry().write(platform::Hive::CurrentUser, Key, name, text.toUtf8() + '\0').ok;
+    return bool(m_settings.registry().write(platform::Hive::CurrentUser, Key, name, text.toUtf8() + '\0'));
 }
 
 QString SenderStore::senderBlock() const

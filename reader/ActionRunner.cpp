@@ -88,11 +88,10 @@ void ActionRunner::ProcessAction(int nActionIndex)
 
 void ActionRunner::wordOutput(const KTAction &action, const KTFields &fields)
 {
-    QString error;
-    const std::unique_ptr<platform::WordDocument> document
-        = m_services.word.newDocument(action.KT_ActionReference, &error);
-    if (!document)
-        report(error);
+    auto made = m_services.word.newDocument(action.KT_ActionReference);
+    if (!made)
+        report(made.message());
+    const std::unique_ptr<platform::WordDocument> document = std::move(made).value();
 
     runScript(action.KT_ActionBeforeScript, QStringLiteral("BeforeAction"), fields);
     if (!document)
@@ -109,13 +108,12 @@ void ActionRunner::wordOutput(const KTAction &action, const KTFields &fields)
     }
     document->homeKey();
 
-    QString savedPath;
-    if (!document->finish(&savedPath, &error)) {
+    if (const auto finished = document->finish(); !finished) {
         // A document that was saved but not opened is safe where the message says: a notice.
-        if (savedPath.isEmpty())
-            report(error);
+        if (finished.value().isEmpty())
+            report(finished.message());
         else
-            m_services.prompts.showMessage(m_owner, error, MessageIcon::Information);
+            m_services.prompts.showMessage(m_owner, finished.message(), MessageIcon::Information);
     }
 }
 
@@ -153,9 +151,8 @@ void ActionRunner::DatabaseOutput(const QString &connection, const QString &tabl
         columns.append({record.left(at), field->KT_FieldValue});
     }
 
-    QString error;
-    if (!m_services.database.addRow(connection, table, columns, &error))
-        report(error.isEmpty() ? QStringLiteral("No row was stored.") : error);
+    if (const platform::Result<> added = m_services.database.addRow(connection, table, columns); !added)
+        report(added.message().isEmpty() ? QStringLiteral("No row was stored.") : added.message());
 }
 
 void ActionRunner::runScript(const QString &script, const QString &eventName, const KTFields &fields)

@@ -110,50 +110,45 @@ QByteArray serialise(const pugi::xml_document &document)
     return toLatin1(writer.bytes);
 }
 
-// The first History/Entries of a parsed document, or the reason there is none.
-pugi::xml_node entriesOf(const pugi::xml_document &document, const pugi::xml_parse_result &parsed, const QString &path,
-                         HistoryStatus &status, QString &message)
+// The first History/Entries of a document, or the reason there is none.
+using EntriesFound = platform::Result<HistoryStatus, pugi::xml_node>;
+
+EntriesFound entriesOf(const pugi::xml_document &document, const pugi::xml_parse_result &parsed, const QString &path)
 {
-    status = HistoryStatus::NotHistory;
-    if (!parsed) {
-        message = QStringLiteral("%1 is not a history file: not well-formed XML at byte %2 (%3)")
-                      .arg(path)
-                      .arg(qint64(parsed.offset))
-                      .arg(QString::fromUtf8(parsed.description()));
-        return {};
-    }
+    if (!parsed)
+        return EntriesFound::failure(HistoryStatus::NotHistory,
+                                     QStringLiteral("%1 is not a history file: not well-formed XML at byte %2 (%3)")
+                                         .arg(path)
+                                         .arg(qint64(parsed.offset))
+                                         .arg(QString::fromUtf8(parsed.description())));
     const pugi::xml_node entries = document.child("History").child("Entries");
-    if (!entries) {
-        message = QStringLiteral("%1 is not a history file: it has no History/Entries element").arg(path);
-        return {};
-    }
-    status = HistoryStatus::Ok;
-    return entries;
+    if (!entries)
+        return EntriesFound::failure(
+            HistoryStatus::NotHistory,
+            QStringLiteral("%1 is not a history file: it has no History/Entries element").arg(path));
+    return EntriesFound::success(entries);
 }
 
-// Parses a history document; gives its first History/Entries, or the reason there is none.
-pugi::xml_node parseHistory(const QByteArray &bytes, const QString &path, pugi::xml_document &document,
-                            HistoryStatus &status, QString &message)
+// Parses a history document into `document`.
+EntriesFound parseHistory(const QByteArray &bytes, const QString &path, pugi::xml_document &document)
 {
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions);
-    return entriesOf(document, parsed, path, status, message);
+    return entriesOf(document, parsed, path);
 }
 
-// Reads and parses a history file; gives its first History/Entries, or the reason there is none.
-pugi::xml_node loadHistory(const QString &path, pugi::xml_document &document, HistoryStatus &status, QString &message)
+// Reads and parses a history file into `document`.
+EntriesFound loadHistory(const QString &path, pugi::xml_document &document)
 {
-    QByteArray bytes;
-    switch (platform::readWholeFile(path, bytes, message)) {
+    const auto read = platform::readWholeFile(path);
+    switch (read.status()) {
     case platform::FileRead::Missing:
-        status = HistoryStatus::Missing;
-        return {};
+        return EntriesFound::failure(HistoryStatus::Missing, read.message());
     case platform::FileRead::Unreadable:
-        status = HistoryStatus::Unreadable;
-        return {};
+        return EntriesFound::failure(HistoryStatus::Unreadable, read.message());
     case platform::FileRead::Ok:
         break;
     }
-    return parseHistory(bytes, path, document, status, message);
+    return parseHistory(read.value(), path, document);
 }
 
 // Our own files begin with exactly this declaration. A new entry goes into them by splicing its
@@ -188,26 +183,28 @@ std::optional<qsizetype> endTagBefore(const QByteArray &bytes, qsizetype end, QB
 // Where the new entry goes in a document of ours: the start of the closing tag of the first
 // History/Entries, when nothing but that tag, History's and white space follows the last entry.
 // Nothing when the document must be rewritten whole instead (it holds anything after the last
-// entry, even a comment), or when it is no history.
-std::optional<qsizetype> entriesClosingTag(const QByteArray &bytes, const QString &path, HistoryStatus &status,
-                                           QString &message)
+// entry, even a comment); a failure when it is no history.
+platform::Result<HistoryStatus, std::optional<qsizetype>> entriesClosingTag(const QByteArray &bytes,
+                                                                            const QString &path)
 {
+    using Found = platform::Result<HistoryStatus, std::optional<qsizetype>>;
     // Only the structure matters here, and its markup is ASCII: the bytes are parsed as they lie
     // (no conversion), and comments and processing instructions count as nodes.
     pugi::xml_document document;
     const pugi::xml_parse_result parsed
         = document.load_buffer(bytes.constData(), size_t(bytes.size()),
                                pugi::parse_minimal | pugi::parse_comments | pugi::parse_pi, pugi::encoding_utf8);
-    const pugi::xml_node entries = entriesOf(document, parsed, path, status, message);
-    if (!entries)
-        return std::nullopt;
+    const EntriesFound found = entriesOf(document, parsed, path);
+    if (!found)
+        return Found::failure(found.status(), found.message());
+    const pugi::xml_node entries = found.value();
     const pugi::xml_node last = entries.last_child();
     if (!last || last.type() != pugi::node_element || entries.next_sibling() || entries.parent().next_sibling())
-        return std::nullopt;
+        return Found::success(std::nullopt);
     const std::optional<qsizetype> history = endTagBefore(bytes, bytes.size(), "History");
     if (!history)
-        return std::nullopt;
-    return endTagBefore(bytes, *history, "Entries");
+        return Found::success(std::nullopt);
+    return Found::success(endTagBefore(bytes, *history, "Entries"));
 }
 
 // Whether the bytes refer to a control character that XML cannot hold (older versions wrote
@@ -237,30 +234,29 @@ bool holdsControlReference(const QByteArray &bytes)
 // The bytes of one Entry element, as the whole-document writer writes it.
 QByteArray entryBytes(const HistoryEntry &entry);
 
-// Puts the entry at the end of the first History/Entries of the document in bytes; false, and
+// Puts the entry at the end of the first History/Entries of the document in bytes; a failure, and
 // bytes as they were, when the document is no history.
-bool appendTo(QByteArray &bytes, const QString &path, const HistoryEntry &entry, HistoryStatus &status,
-              QString &message)
+HistorySave appendTo(QByteArray &bytes, const QString &path, const HistoryEntry &entry)
 {
     if (bytes.startsWith(kOwnDeclaration) && !holdsControlReference(bytes)) {
-        const std::optional<qsizetype> closing = entriesClosingTag(bytes, path, status, message);
-        if (status != HistoryStatus::Ok)
-            return false;
-        if (closing) {
-            bytes.insert(*closing, entryBytes(entry));
-            return true;
+        const auto closing = entriesClosingTag(bytes, path);
+        if (!closing)
+            return HistorySave::failure(closing.status(), closing.message());
+        if (closing.value()) {
+            bytes.insert(*closing.value(), entryBytes(entry));
+            return HistorySave::success();
         }
     }
     // Another writer's document, or one with more after its last entry: rewritten whole, in our
     // encoding.
     pugi::xml_document document;
-    const pugi::xml_node entries = parseHistory(bytes, path, document, status, message);
-    if (status != HistoryStatus::Ok)
-        return false;
+    const EntriesFound entries = parseHistory(bytes, path, document);
+    if (!entries)
+        return HistorySave::failure(entries.status(), entries.message());
     declareLatin1(document);
-    appendEntry(entries, entry);
+    appendEntry(entries.value(), entry);
     bytes = serialise(document);
-    return true;
+    return HistorySave::success();
 }
 
 // The bytes of one Entry element, as the whole-document writer writes it.
@@ -289,19 +285,21 @@ QByteArray historyDocument(const QList<HistoryEntry> &entries)
 
 HistoryRead readHistoryFile(const QString &path)
 {
-    HistoryRead read;
     pugi::xml_document document;
-    const pugi::xml_node entries = loadHistory(path, document, read.status, read.message);
-    for (pugi::xml_node entry = entries.first_child(); entry; entry = entry.next_sibling()) {
+    const EntriesFound found = loadHistory(path, document);
+    if (!found)
+        return HistoryRead::failure(found.status(), found.message());
+    QList<HistoryEntry> entries;
+    for (pugi::xml_node entry = found.value().first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() == pugi::node_element)
-            read.entries.append({textOf(entry.child("DateTime")), textOf(entry.child("Data"))});
+            entries.append({textOf(entry.child("DateTime")), textOf(entry.child("Data"))});
     }
-    return read;
+    return HistoryRead::success(std::move(entries));
 }
 
 HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, std::chrono::milliseconds lockTimeout)
 {
-    HistorySave result;
+    HistorySave appended = HistorySave::success();
     platform::FileEditOptions options;
     options.lockTimeout = lockTimeout;
     const platform::FileEditResult edited = platform::editFile(path, options, [&](QByteArray &bytes, bool exists) {
@@ -309,43 +307,36 @@ HistorySave appendHistoryEntry(const QString &path, const HistoryEntry &entry, s
             bytes = historyDocument({entry});
             return true;
         }
-        return appendTo(bytes, path, entry, result.status, result.message);
+        appended = appendTo(bytes, path, entry);
+        return bool(appended);
     });
-    switch (edited.status) {
-    case platform::FileEditStatus::Saved:
-        result.status = HistoryStatus::Ok;
-        result.message.clear();
-        break;
+    switch (edited.status()) {
+    case platform::FileEditStatus::Ok:
+        return HistorySave::success();
     case platform::FileEditStatus::Declined:
-        break; // appendTo said why
+        return appended; // appendTo said why
     case platform::FileEditStatus::Busy:
-        result.status = HistoryStatus::Busy;
-        result.message = edited.error;
-        break;
+        return HistorySave::failure(HistoryStatus::Busy, edited.message());
     case platform::FileEditStatus::Missing: // not asked for: a missing history is made
     case platform::FileEditStatus::Unreadable:
-        result.status = HistoryStatus::Unreadable;
-        result.message = edited.error;
-        break;
+        return HistorySave::failure(HistoryStatus::Unreadable, edited.message());
     case platform::FileEditStatus::LockUnusable:
     case platform::FileEditStatus::SaveFailed:
     case platform::FileEditStatus::TooLarge:
-        result.status = HistoryStatus::SaveFailed;
-        result.message = edited.error;
         break;
     }
-    return result;
+    return HistorySave::failure(HistoryStatus::SaveFailed, edited.message());
 }
 
 QList<HistoryNode> historyNodes(const QString &path, const QString &historyField)
 {
     const HistoryRead read = readHistoryFile(path);
-    if (read.status == HistoryStatus::Missing)
+    if (read.status() == HistoryStatus::Missing)
         return {{QString::fromLatin1(kNoHistoryKey), QString::fromLatin1(kNoHistoryText), QString()}};
     QList<HistoryNode> nodes;
-    nodes.reserve(read.entries.size());
-    for (qsizetype i = 0; i < read.entries.size(); ++i) {
-        const HistoryEntry &entry = read.entries[i];
+    nodes.reserve(read->size());
+    for (qsizetype i = 0; i < read->size(); ++i) {
+        const HistoryEntry &entry = read->at(i);
         QString text = entry.dateTime;
         const std::optional<QString> label
             = isBlank(historyField) ? std::nullopt : FieldData::recordValue(entry.data, historyField);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,18 +28,10 @@ enum class HistoryStatus {
     SaveFailed, // the new file could not be written, or would be more than a reader takes; the old one is as it was
 };
 
-struct HistoryRead {
-    HistoryStatus status = HistoryStatus::NotHistory;
-    QString message; // what went wrong and where; empty when read
-    QList<HistoryEntry> entries;
-};
-
-struct HistorySave {
-    HistoryStatus status = HistoryStatus::SaveFailed;
-    QString message; // what went wrong and where; empty when saved
-
-    bool saved() const { return status == HistoryStatus::Ok; }
-};
+// The entries of a history file, or what went wrong and where.
+using HistoryRead = platform::Result<HistoryStatus, QList<HistoryEntry>>;
+// Whether an entry was saved, or what went wrong and where.
+using HistorySave = platform::Result<HistoryStatus>;
 
 // A history file: an XML document, oldest entry first,
 //   <?xml version="1.0" encoding="ISO-8859-1"?>

@@ -68,16 +68,14 @@ std::optional<HistorySave> HistoryFiles::save(const QString &sData, const QStrin
     if (!path)
         return std::nullopt;
 
-    HistorySave saved;
-    if (ownHistory && !platform::makePrivateFolder(QFileInfo(*path).path())) {
-        saved.message = QStringLiteral("Could not create the folder %1").arg(QFileInfo(*path).path());
-    } else {
-        saved = appendHistoryEntry(*path, {historyDate(m_calendar.today(), m_calendar.locale()), sData});
-    }
-    if (!saved.saved() && !m_reported.contains(*path)) {
+    const HistorySave saved = ownHistory && !platform::makePrivateFolder(QFileInfo(*path).path())
+        ? HistorySave::failure(HistoryStatus::SaveFailed,
+                               QStringLiteral("Could not create the folder %1").arg(QFileInfo(*path).path()))
+        : appendHistoryEntry(*path, {historyDate(m_calendar.today(), m_calendar.locale()), sData});
+    if (!saved && !m_reported.contains(*path)) {
         m_reported.insert(*path);
         if (m_reporter)
-            m_reporter(QStringLiteral("This entry could not be added to the form's history. %1.").arg(saved.message));
+            m_reporter(QStringLiteral("This entry could not be added to the form's history. %1.").arg(saved.message()));
     }
     return saved;
 }

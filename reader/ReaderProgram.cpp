@@ -47,10 +47,9 @@ ReaderProgram::ReaderProgram()
                  .calendar = m_calendar}
 {
     // Told once: with the hive busy, the writes after the first give up at once (FileLock).
-    QString failure;
-    platform::registerBundledControlLibraries(m_registry, &failure);
-    if (!failure.isEmpty())
-        warn(QString::fromLatin1(ControlsNotRegisteredText) + u'\n' + failure);
+    const auto registered = platform::registerBundledControlLibraries(m_registry);
+    if (!registered)
+        warn(QString::fromLatin1(ControlsNotRegisteredText) + u'\n' + registered.message());
 }
 
 int ReaderProgram::run(const QString &commandLine)

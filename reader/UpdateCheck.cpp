@@ -19,14 +19,9 @@ QString textOf(pugi::xml_node element)
 
 } // namespace
 
-std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
-                                      const QString &installedVersion, QString *problem)
+UpdateFeed readUpdateFeed(const QByteArray &document, const QString &appName, const QString &installedVersion)
 {
-    const auto fail = [problem](const QString &what) {
-        if (problem)
-            *problem = what;
-        return std::nullopt;
-    };
+    const auto fail = [](const QString &what) { return UpdateFeed::failure(UpdateFeedStatus::NotAFeed, what); };
     QByteArray text = document;
     const pugi::xml_encoding encoding = prepareXmlDocument(text);
     pugi::xml_document xml;
@@ -47,19 +42,16 @@ std::optional<QString> readUpdateFeed(const QByteArray &document, const QString 
             && isNewerVersion(textOf(app.child("AppVersion")), installedVersion))
             download = textOf(app.child("AppDownload"));
     }
-    return download;
+    return UpdateFeed::success(download);
 }
 
-std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   WebRequests *requests, QString *problem, QString *fetchFailure)
+UpdateFeed fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
+                       WebRequests *requests)
 {
     const WebReply reply = ktWebDownload::fetch(feedUrl, {.requests = requests});
-    if (!reply) {
-        if (fetchFailure)
-            *fetchFailure = reply.error;
-        return std::nullopt;
-    }
-    return readUpdateFeed(reply.body, appName, installedVersion, problem);
+    if (!reply)
+        return UpdateFeed::failure(UpdateFeedStatus::NotFetched, reply.message());
+    return readUpdateFeed(reply->body, appName, installedVersion);
 }
 
 QString installedReaderVersion(const Settings &settings)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 class Settings;
 class WebRequests;
@@ -13,21 +13,25 @@ class WebRequests;
 //   <AppDownload>https://...</AppDownload></App>...</Apps></Updates>
 // Only the first Updates/Apps is read; its children's own names do not matter.
 
-// The download address of a newer version of appName: of the last entry, in document order,
-// whose AppName is appName exactly and whose AppVersion is newer than installedVersion.
-// Empty when the feed offers none; nothing when the document is no feed (not well-formed XML, or
-// no Updates/Apps), with what is wrong with it in *problem. A feed declared Windows-1252 is read
-// in that code page.
-std::optional<QString> readUpdateFeed(const QByteArray &document, const QString &appName,
-                                      const QString &installedVersion, QString *problem = nullptr);
+enum class UpdateFeedStatus {
+    Ok,
+    NotFetched, // the feed did not come: the transfer's own message names the server and what went wrong
+    NotAFeed, // it came but is no feed: the message says what is wrong with it
+};
 
-// Fetches the feed and reads it as above; nothing when it could not be fetched in time or is no
-// feed, so a failure is never taken for "no newer version". *problem is set for a feed that came
-// but is no feed; *fetchFailure, for a feed that did not come, to the transfer's own message,
-// which names the server and what went wrong.
-std::optional<QString> fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
-                                   WebRequests *requests = nullptr, QString *problem = nullptr,
-                                   QString *fetchFailure = nullptr);
+// The download address of a newer version, empty when the feed offers none; a failure is never
+// taken for "no newer version".
+using UpdateFeed = platform::Result<UpdateFeedStatus, QString>;
+
+// The download address of a newer version of appName: of the last entry, in document order,
+// whose AppName is appName exactly and whose AppVersion is newer than installedVersion. NotAFeed
+// when the document is not well-formed XML or has no Updates/Apps. A feed declared Windows-1252
+// is read in that code page.
+UpdateFeed readUpdateFeed(const QByteArray &document, const QString &appName, const QString &installedVersion);
+
+// Fetches the feed and reads it as above; NotFetched when it could not be fetched in time.
+UpdateFeed fetchUpdate(const QString &feedUrl, const QString &appName, const QString &installedVersion,
+                       WebRequests *requests = nullptr);
 
 // The installed reader's version: the default value of the machine's Software\Tessaly\Reader,
 // or the program's own version when that is blank (nothing installs one here).

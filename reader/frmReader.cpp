@@ -150,7 +150,7 @@ void frmReader::buildFormControls(const LoadedForm &form)
 
 platform::ControlSite *frmReader::loadFormButton(int index)
 {
-    platform::ControlSite *site = m_cmdButton->load(index);
+    platform::ControlSite *site = m_cmdButton->load(index).value();
     auto *button = site ? qobject_cast<Glintel::GlintCtl *>(site->object()) : nullptr;
     if (!button)
         return nullptr;

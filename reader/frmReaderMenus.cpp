@@ -129,11 +129,11 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
                                                                               sDescription, sPublisher, sVersion);
     // The user chose to keep the form: a favourite that could not be entered is never passed over.
     // A library file that is not there or cannot be read is never replaced.
-    switch (result.status) {
+    switch (result.status()) {
     case LibraryFileStatus::Ok:
         break;
     case LibraryFileStatus::Busy:
-        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), result.message);
+        QMessageBox::information(this, QString::fromLatin1(FavoritesTitle), result.message());
         break;
     case LibraryFileStatus::SaveFailed:
     case LibraryFileStatus::Refused:
@@ -141,7 +141,7 @@ void frmReader::AddToLocalLibrary(const QString &sLibrary, const QString &sFormL
     case LibraryFileStatus::Missing:
     case LibraryFileStatus::Unreadable:
     case LibraryFileStatus::Malformed:
-        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message));
+        showFailure(QString::fromLatin1(FavoritesFailedText).arg(result.message()));
         break;
     }
 }
@@ -190,22 +190,21 @@ void frmReader::checkForUpdates()
 
 QString frmReader::CheckForUpdate(const QString &sURL, const QString &sAppName, const QString &sVersion)
 {
-    QString problem;
-    QString fetchFailure;
     // Without a server there is nothing to connect to, and the message says so.
-    const std::optional<QString> offered
-        = sURL.isEmpty() ? std::nullopt : fetchUpdate(sURL, sAppName, sVersion, &m_requests, &problem, &fetchFailure);
+    const UpdateFeed offered = sURL.isEmpty()
+        ? UpdateFeed::failure(UpdateFeedStatus::NotFetched, QString::fromLatin1(kNoServerText))
+        : fetchUpdate(sURL, sAppName, sVersion, &m_requests);
     if (!offered) {
         // A window closed meanwhile says nothing more; a feed that came but cannot be read is no
         // failure to connect. A failure to connect says which server and why.
-        if (!m_requests.isCancelled()) {
-            const QString cause = sURL.isEmpty() ? QString::fromLatin1(kNoServerText) : fetchFailure;
-            m_services.prompts.showMessage(
-                this, problem.isEmpty() ? QString::fromLatin1(ConnectErrorText) + u'\n' + cause : problem);
-        }
+        if (!m_requests.isCancelled())
+            m_services.prompts.showMessage(this,
+                                           offered.status() == UpdateFeedStatus::NotAFeed
+                                               ? offered.message()
+                                               : QString::fromLatin1(ConnectErrorText) + u'\n' + offered.message());
         return QString::fromLatin1(ConnectError);
     }
-    return *offered;
+    return offered.value();
 }
 
 // ---- links -----------------------------------------------------------------------------------

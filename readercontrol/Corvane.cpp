@@ -211,7 +211,7 @@ platform::ControlSite *Corvane::loadFormButton(int index)
 {
     if (platform::ControlSite *existing = m_cmdButton->item(index))
         return existing;
-    platform::ControlSite *site = m_cmdButton->load(index);
+    platform::ControlSite *site = m_cmdButton->load(index).value();
     if (site)
         site->object()->setProperty("Index", index);
     return site;

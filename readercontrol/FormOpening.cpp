@@ -19,13 +19,6 @@ namespace {
 // Only this exact text marks a form as signed in a page.
 const QString kSignedText = QStringLiteral("True");
 
-WebReply failure(const QString &error)
-{
-    WebReply failed;
-    failed.error = error;
-    return failed;
-}
-
 } // namespace
 
 FormOpening::FormOpening(const CorvaneServices &services, Hooks hooks) : m_services(services), m_hooks(std::move(hooks))
@@ -51,7 +44,7 @@ void FormOpening::status(const char *text) const
         m_hooks.showStatus(QString::fromLatin1(text));
 }
 
-std::optional<WebReply> FormOpening::download(QString &path, platform::HeldFile &temporaryForm)
+WebReply FormOpening::download(QString &path, platform::HeldFile &temporaryForm)
 {
     status(DownloadingText);
     // What the downloads of hosts that died left in the folder.
@@ -61,7 +54,7 @@ std::optional<WebReply> FormOpening::download(QString &path, platform::HeldFile 
     const QString temporary = readercontrol::GetTempFile(QStringLiteral("ktf"), m_services.folder);
     platform::HeldFile reserved;
     if (temporary.isEmpty() || !reserved.hold(temporary))
-        return failure(QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder));
+        return WebReply::failure(QStringLiteral("No temporary file could be made in %1.").arg(m_services.folder));
 
     ktWebDownload downloader;
     downloader.setRequests(m_hooks.requests);
@@ -75,9 +68,10 @@ std::optional<WebReply> FormOpening::download(QString &path, platform::HeldFile 
     if (!reply)
         return reply;
     if (!temporaryForm.hold(temporary))
-        return failure(QStringLiteral("The downloaded form %1 was removed before it could be opened.").arg(temporary));
+        return WebReply::failure(
+            QStringLiteral("The downloaded form %1 was removed before it could be opened.").arg(temporary));
     path = temporary;
-    return std::nullopt;
+    return reply;
 }
 
 bool FormOpening::trusted(const LoadedForm &form, TrustAnswers &answers) const
@@ -98,10 +92,10 @@ FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &ca
     cancel = false;
     Result result;
     if (isWebAddress(path)) {
-        if (const std::optional<WebReply> failed = download(path, result.temporaryForm)) {
-            result.downloadError = failed->error;
+        if (const WebReply downloaded = download(path, result.temporaryForm); !downloaded) {
+            result.downloadError = downloaded.message();
             // Nothing of the control may be touched: it may be gone.
-            if (failed->cancelled) {
+            if (downloaded->cancelled) {
                 result.outcome = Outcome::Cancelled;
                 return result;
             }

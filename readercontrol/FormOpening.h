@@ -65,8 +65,8 @@ private:
     // Whether the form may be opened: trusted on record, or so answered on this thread (asked
     // once for each form).
     bool trusted(const LoadedForm &form, TrustAnswers &answers) const;
-    // Why the download failed, if it did; on success `temporaryForm` holds the fetched file.
-    std::optional<WebReply> download(QString &path, platform::HeldFile &temporaryForm);
+    // On success `temporaryForm` holds the fetched file and `path` names it.
+    WebReply download(QString &path, platform::HeldFile &temporaryForm);
     void status(const char *text) const;
 
     CorvaneServices m_services;

@@ -150,10 +150,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
-    if (!library
-             .AddLibraryForm(QStringLiteral("One more"), QStringLiteral("onemore.ktf"), QStringLiteral("Bench"),
-                             QStringLiteral("d"), QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Bench"))
-             .saved()) {
+    if (!library.AddLibraryForm(QStringLiteral("One more"), QStringLiteral("onemore.ktf"), QStringLiteral("Bench"),
+                                QStringLiteral("d"), QStringLiteral("p"), QStringLiteral("1"),
+                                QStringLiteral("Bench"))) {
         std::fprintf(stderr, "bench_libraryinstall: the single edit failed\n");
         return 1;
     }

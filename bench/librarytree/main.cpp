@@ -97,7 +97,7 @@ int main(int argc, char **argv)
         {"read entries",
          [](LibraryFile &file, int forms) {
              const LibraryRead read = file.read();
-             return read.status == LibraryFileStatus::Ok && read.entries.size() == forms;
+             return read && read->entries.size() == forms;
          }},
         {"AddLibraryForm rewrite",
          [&round](LibraryFile &file, int forms) {
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
              const LibraryWriteResult result = file.AddLibraryForm(
                  QStringLiteral("Form %1 && Sons").arg(form), QStringLiteral("form%1.ktf").arg(form), library,
                  QStringLiteral("Updated"), QStringLiteral("Publisher"), QStringLiteral("2.%1").arg(++round), library);
-             return result.saved() && result.matched == 1;
+             return result && result->matched == 1;
          }},
         {"LoadLibraryTree",
          [&window](LibraryFile &file, int forms) {

@@ -46,11 +46,10 @@ QByteArray templateBytes(int n)
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
                 "wordprocessingml/2006/main\"><w:body>"
                     + body + "<w:sectPr/></w:body></w:document>");
-    QByteArray bytes;
-    QString detail;
-    if (!package.write(&bytes, &detail))
-        qFatal("cannot build the template: %s", qPrintable(detail));
-    return bytes;
+    const auto bytes = package.write();
+    if (!bytes)
+        qFatal("cannot build the template: %s", qPrintable(bytes.message()));
+    return bytes.value();
 }
 
 // Milliseconds for one run: new document, every field filled, saved.
@@ -65,10 +64,10 @@ double fill(const QString &folder, int n)
     OoxmlWordApplication app(folder + QStringLiteral("/Documents"), [](const QUrl &) { return true; }, {});
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    auto document = app.newDocument(path, &error);
-    if (!document)
-        qFatal("%s", qPrintable(error));
+    const auto made = app.newDocument(path);
+    if (!made)
+        qFatal("%s", qPrintable(made.message()));
+    const auto &document = made.value();
     for (int i = 0; i < n; ++i) {
         for (const QString &name : {QStringLiteral("Field%1").arg(i), QStringLiteral("Mark%1").arg(i)}) {
             const QString value = QStringLiteral("value of ") + name;
@@ -77,9 +76,8 @@ double fill(const QString &folder, int n)
         }
     }
     document->homeKey();
-    QString saved;
-    if (!document->finish(&saved, &error))
-        qFatal("%s", qPrintable(error));
+    if (const auto saved = document->finish(); !saved)
+        qFatal("%s", qPrintable(saved.message()));
     return timer.nsecsElapsed() / 1e6;
 }
 

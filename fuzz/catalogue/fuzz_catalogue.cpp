@@ -10,16 +10,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const LibraryRead read = readLibraryEntries(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (read.status != LibraryFileStatus::Ok) {
-        if (!read.entries.isEmpty() || read.message.isEmpty())
+    if (!read) {
+        if (!read->entries.isEmpty() || read.message().isEmpty())
             __builtin_trap(); // a document that cannot be read gives a reason and no entries
         return 0;
     }
 
     Stackwell::LibraryTreeModel tree;
-    tree.addEntries(read.entries);
+    tree.addEntries(read->entries);
     // Every entry within the depth limit is findable under its own name and path.
-    for (const LibraryEntry &entry : read.entries) {
+    for (const LibraryEntry &entry : read->entries) {
         if (entry.library.count(QLatin1String("||")) >= Stackwell::LibraryTreeModel::MaxDepth)
             continue;
         const Stackwell::LibraryNode *form = tree.findForm(entry.name, entry.library);
@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     tree.nodesToOpen();
 
     // A rewrite of what was read reads back the same.
-    const LibraryRead again = readLibraryEntries(libraryDocument(read.entries));
-    if (again.status != LibraryFileStatus::Ok || again.entries.size() != read.entries.size())
+    const LibraryRead again = readLibraryEntries(libraryDocument(read->entries));
+    if (!again || again->entries.size() != read->entries.size())
         __builtin_trap();
 
-    installedLibraries(read.entries);
+    installedLibraries(read->entries);
     return 0;
 }

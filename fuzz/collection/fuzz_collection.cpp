@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const CollectionRead read = ReadCollectionBytes(input);
-    (void)CollectionFlags::parse(read.head.Flags).accountRequired();
+    (void)CollectionFlags::parse(read.value().Flags).accountRequired();
 
     CollectionDocument document;
     if (document.parse(input) != CollectionFileStatus::Ok)
@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             && (name.name.isEmpty() || name.name.contains(u'/') || name.name.contains(u'\\') || name.name == u".."
                 || name.name.contains(QChar(0))))
             __builtin_trap();
-        QString refusal;
-        (void)readCollectionEntryData(entry, &refusal);
+        (void)readCollectionEntryData(entry);
     }
     return 0;
 }

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString ns = QStringLiteral("https://127.0.0.1/TessalyProcess/");
 
     const SoapResult answer = readSoapResponse(input, ns, QStringLiteral("LibraryLoginResponse"));
-    if (answer.status != SoapStatus::Ok && !answer.values.isEmpty())
+    if (!answer && !answer->values.isEmpty())
         __builtin_trap(); // values come only with a response
-    for (const SoapValue &value : answer.values) {
+    for (const SoapValue &value : answer->values) {
         if (value.text) {
             xsdBoolean(*value.text);
             xsdShort(*value.text);
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const SoapPortRead port
         = readServiceDescription(input, ns, QStringLiteral("Process"), QStringLiteral("ProcessSoap"));
-    if (port.port.has_value() == !port.error.isEmpty())
+    if (bool(port) == !port.message().isEmpty())
         __builtin_trap(); // either a port or a reason
 
     const QList<FormUpdateEntry> updates = readFormUpdates(input);

@@ -75,21 +75,19 @@ void fill(OoxmlDocument &document)
 
 void makeDocument(OoxmlPackage package)
 {
-    QString detail;
-    auto document = OoxmlDocument::fromTemplate(std::move(package), QStringLiteral("Fuzz"),
-                                                QStringLiteral("/nonexistent"), {}, &detail);
+    const auto document
+        = OoxmlDocument::fromTemplate(std::move(package), QStringLiteral("Fuzz"), QStringLiteral("/nonexistent"), {});
     if (!document)
         return;
-    fill(*document);
-    QByteArray docx;
-    check(document->toBytes(&docx, &detail));
+    fill(*document.value());
+    const auto docx = document.value()->toBytes();
+    check(bool(docx));
 
-    OoxmlPackage written;
-    check(OoxmlPackage::read(docx, &written, &detail) == OoxmlPackage::ReadStatus::Ok);
-    checkParts(written, true);
-    check(OoxmlDocument::fromTemplate(std::move(written), QStringLiteral("Fuzz"), QStringLiteral("/nonexistent"), {},
-                                      &detail)
-          != nullptr);
+    auto written = OoxmlPackage::read(docx.value());
+    check(bool(written));
+    checkParts(written.value(), true);
+    check(bool(OoxmlDocument::fromTemplate(std::move(written).value(), QStringLiteral("Fuzz"),
+                                           QStringLiteral("/nonexistent"), {})));
 }
 
 } // namespace
@@ -97,22 +95,19 @@ void makeDocument(OoxmlPackage package)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString detail;
-    OoxmlPackage package;
-    if (OoxmlPackage::read(input, &package, &detail) == OoxmlPackage::ReadStatus::Ok) {
-        checkParts(package, false);
-        makeDocument(std::move(package));
+    if (auto package = OoxmlPackage::read(input)) {
+        checkParts(package.value(), false);
+        makeDocument(std::move(package).value());
     }
 
     OoxmlPackage fromText;
     if (packageFromText(input, &fromText)) {
-        QByteArray archive;
-        OoxmlPackage reread;
         // Names the zip writer refuses, such as an empty one, end the text way here.
-        if (!fromText.write(&archive, &detail))
+        const auto archive = fromText.write();
+        if (!archive)
             return 0;
-        if (OoxmlPackage::read(archive, &reread, &detail) == OoxmlPackage::ReadStatus::Ok)
-            makeDocument(std::move(reread));
+        if (auto reread = OoxmlPackage::read(archive.value()))
+            makeDocument(std::move(reread).value());
     }
     return 0;
 }

@@ -38,18 +38,16 @@ CollectionEntryName readCollectionEntryName(pugi::xml_node entry)
     return entryName;
 }
 
-std::optional<QByteArray> readCollectionEntryData(pugi::xml_node entry, QString *refusal)
+platform::Result<platform::Outcome, QByteArray> readCollectionEntryData(pugi::xml_node entry)
 {
+    using Read = platform::Result<platform::Outcome, QByteArray>;
     const pugi::xml_node data = entry.child("FileData");
-    QString why;
-    std::optional<QByteArray> bytes;
     if (!data)
-        why = QStringLiteral("The entry has no FileData.");
-    else if (declaredEncoding(data) == BinaryEncoding::None)
-        why = QStringLiteral("The FileData declares neither bin.base64 nor bin.hex.");
-    else if (!(bytes = elementBytes(data)))
-        why = QStringLiteral("The FileData is not valid in the encoding it declares.");
-    if (refusal)
-        *refusal = why;
-    return bytes;
+        return Read::failure(QStringLiteral("The entry has no FileData."));
+    if (declaredEncoding(data) == BinaryEncoding::None)
+        return Read::failure(QStringLiteral("The FileData declares neither bin.base64 nor bin.hex."));
+    std::optional<QByteArray> bytes = elementBytes(data);
+    if (!bytes)
+        return Read::failure(QStringLiteral("The FileData is not valid in the encoding it declares."));
+    return Read::success(std::move(*bytes));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,5 @@ struct CollectionEntryName {
 // outside the forms folder (a folder separator, "..", a control character), not empty, and no
 // longer than a file name may be.
 CollectionEntryName readCollectionEntryName(pugi::xml_node entry);
-// The bytes of a Files entry's FileData (base64 or hex as it declares), or nothing with the reason
-// in *refusal.
-std::optional<QByteArray> readCollectionEntryData(pugi::xml_node entry, QString *refusal);
+// The bytes of a Files entry's FileData (base64 or hex as it declares), or why it has none.
+platform::Result<platform::Outcome, QByteArray> readCollectionEntryData(pugi::xml_node entry);

@@ -77,12 +77,14 @@ struct Installation {
     std::optional<LibraryForm> place(pugi::xml_node entry, const CollectionEntryName &entryName,
                                      CollectionEntryReport &report)
     {
-        std::optional<QByteArray> bytes = readCollectionEntryData(entry, &report.reason);
-        if (!bytes)
+        platform::Result<platform::Outcome, QByteArray> bytes = readCollectionEntryData(entry);
+        if (!bytes) {
+            report.reason = bytes.message();
             return std::nullopt;
+        }
         const FilePlacement placement{formsFolder, formKey,        collectionName, description, publisher,
                                       version,     collectionName, registrar,      {}};
-        return placeFile(placement, entryName.name, std::move(*bytes), report);
+        return placeFile(placement, entryName.name, std::move(bytes).value(), report);
     }
 
     void enterForms(LibraryFile &library, QList<CollectionEntryReport> &reports)
@@ -101,14 +103,14 @@ QString enteringFormsText(qsizetype forms)
 
 int CollectionInstallResult::count(CollectionEntryOutcome outcome) const
 {
-    return int(std::count_if(entries.cbegin(), entries.cend(),
+    return int(std::count_if(entries().cbegin(), entries().cend(),
                              [outcome](const CollectionEntryReport &entry) { return entry.outcome == outcome; }));
 }
 
 QString CollectionInstallResult::summary() const
 {
-    if (status != CollectionFileStatus::Ok)
-        return message;
+    if (!*this)
+        return message();
     QStringList parts{plural(formsInstalled(), "form installed", "forms installed")};
     if (const int libraries = count(CollectionEntryOutcome::LibraryRegistered))
         parts << plural(libraries, "control library registered", "control libraries registered");
@@ -125,7 +127,7 @@ QStringList CollectionInstallResult::problems() const
     // locked is told once, not once for every form.
     QStringList reasons;
     QList<QStringList> names;
-    for (const CollectionEntryReport &entry : entries) {
+    for (const CollectionEntryReport &entry : entries()) {
         if (entry.outcome != CollectionEntryOutcome::Skipped && entry.outcome != CollectionEntryOutcome::Failed)
             continue;
         const QString name = entry.fileName.isEmpty() ? QStringLiteral("(no name)") : shownText(entry.fileName);
@@ -152,25 +154,23 @@ CollectionInstallResult CollectionInstaller::InstallCollection(const QString &na
                                                                const QString &version, const QString &description,
                                                                const QString &path)
 {
-    CollectionInstallResult result;
     CollectionDocument document;
-    result.status = document.load(path);
-    result.message = document.message();
-    if (result.status != CollectionFileStatus::Ok)
-        return result;
+    if (const CollectionFileStatus loaded = document.load(path); loaded != CollectionFileStatus::Ok)
+        return CollectionInstallResult::failure(loaded, document.message());
 
     const QList<pugi::xml_node> entries = document.files();
     if (entries.isEmpty())
-        return result;
+        return CollectionInstallResult::success();
 
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
     ProgressSteps steps(m_progress, entries.size());
     Installation installation{name,        publisher,  version, description, forms, formFileKey(m_settings),
                               m_registrar, m_progress, steps};
+    QList<CollectionEntryReport> reports;
     for (const pugi::xml_node entry : entries)
-        result.entries.append(installation.install(entry, result.entries.size()));
+        reports.append(installation.install(entry, reports.size()));
     LibraryFile library(LibraryFile::pathFor(m_settings));
-    installation.enterForms(library, result.entries);
-    return result;
+    installation.enterForms(library, reports);
+    return CollectionInstallResult::success(std::move(reports));
 }

@@ -2,6 +2,7 @@
 
 #include "CollectionDocument.h"
 #include "CollectionEntry.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,18 +46,20 @@ struct CollectionEntryReport {
     QString reason; // for Skipped and Failed
 };
 
-struct CollectionInstallResult {
-    CollectionFileStatus status = CollectionFileStatus::Unreadable; // Ok once the file was read
-    QString message; // why nothing was installed, when status is not Ok
-    QList<CollectionEntryReport> entries; // one per Files entry, in document order
+// What installing a collection came to: a failure when the file could not be read (the message
+// says why; nothing was installed), else a report for each Files entry, in document order.
+class CollectionInstallResult : public platform::Result<CollectionFileStatus, QList<CollectionEntryReport>> {
+public:
+    CollectionInstallResult(Result result) : Result(std::move(result)) { }
 
+    const QList<CollectionEntryReport> &entries() const { return value(); }
     int count(CollectionEntryOutcome outcome) const;
     int formsInstalled() const { return count(CollectionEntryOutcome::FormInstalled); }
     int skipped() const { return count(CollectionEntryOutcome::Skipped); }
     int failed() const { return count(CollectionEntryOutcome::Failed); }
     // Everything the collection carries is in place (a silent install ends with a failure status
     // otherwise).
-    bool complete() const { return status == CollectionFileStatus::Ok && skipped() == 0 && failed() == 0; }
+    bool complete() const { return *this && skipped() == 0 && failed() == 0; }
     // One line for the window or standard error: "2 forms installed, 1 control library
     // registered, 1 file skipped, 0 failed."
     QString summary() const;

@@ -18,52 +18,49 @@ namespace {
 const QString kNoControlLibrary = QStringLiteral("The file is not a control library, or it could not be registered.");
 
 // The form's name as its own file gives it, or why the bytes are no form.
-QString loadedFormName(const QByteArray &bytes, const FilePlacement &placement, QString &reason)
+platform::Result<platform::Outcome, QString> loadedFormName(const QByteArray &bytes, const FilePlacement &placement)
 {
+    using Name = platform::Result<platform::Outcome, QString>;
     LoadedForm form;
     LoadFormBytes(bytes, placement.formsFolder, form, placement.formKey);
     if (form.Name.isEmpty())
-        reason = QStringLiteral("The form file holds no form name.");
-    else if (!isPlainFileName(form.Name))
-        reason = QStringLiteral("The form's name is not a plain file name.");
-    else
-        return form.Name;
-    return {};
+        return Name::failure(QStringLiteral("The form file holds no form name."));
+    if (!isPlainFileName(form.Name))
+        return Name::failure(QStringLiteral("The form's name is not a plain file name."));
+    return Name::success(form.Name);
 }
 
 // Puts the form whose bytes these are in place with `putInPlace`, unless they do not load as a
 // form with a plain name, and gives the entry to make for it.
 std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
-                                     const std::function<platform::AtomicWriteResult()> &putInPlace,
+                                     const std::function<platform::Result<>()> &putInPlace,
                                      CollectionEntryReport &report)
 {
-    const QString formName = loadedFormName(bytes, placement, report.reason);
-    if (formName.isEmpty())
+    const auto formName = loadedFormName(bytes, placement);
+    if (!formName) {
+        report.reason = formName.message();
         return std::nullopt;
+    }
     report.outcome = CollectionEntryOutcome::Failed;
-    if (const platform::AtomicWriteResult written = putInPlace(); !written) {
-        report.reason = written.error;
+    if (const platform::Result<> written = putInPlace(); !written) {
+        report.reason = written.message();
         return std::nullopt;
     }
     bytes.clear();
     report.outcome = CollectionEntryOutcome::FormInstalled;
     report.reason.clear();
-    return LibraryForm{formName,
-                       name,
-                       placement.libraryPath,
-                       placement.description,
-                       placement.publisher,
-                       placement.version,
-                       placement.collection};
+    return LibraryForm{
+        formName.value(),    name, placement.libraryPath, placement.description, placement.publisher, placement.version,
+        placement.collection};
 }
 
 // The edit of the library file, beside the calling thread when there is a window to keep
 // answering: it reads and writes the whole file, and may wait for another writer's lock first.
-LibraryFormsResult addLibraryForms(LibraryFile &library, const QList<LibraryForm> &forms, CollectionProgress *progress)
+LibraryWriteResult addLibraryForms(LibraryFile &library, const QList<LibraryForm> &forms, CollectionProgress *progress)
 {
     if (!progress)
         return library.AddLibraryForms(forms);
-    std::future<LibraryFormsResult> added;
+    std::future<LibraryWriteResult> added;
     try {
         added = std::async(std::launch::async, [&library, &forms] { return library.AddLibraryForms(forms); });
     } catch (const std::system_error &) {
@@ -142,17 +139,15 @@ std::optional<LibraryForm> placePendingFile(const FilePlacement &placement, cons
         placeControlLibrary(placement, name, file, report);
         return std::nullopt;
     }
-    QByteArray bytes;
-    if (platform::readWholeFile(file.fileName(), bytes, report.reason, maxBytes) != platform::FileRead::Ok) {
+    auto read = platform::readWholeFile(file.fileName(), maxBytes);
+    if (!read) {
         report.outcome = CollectionEntryOutcome::Failed;
+        report.reason = read.message();
         return std::nullopt;
     }
     return placeForm(
-        placement, name, bytes,
-        [&] {
-            const bool committed = file.commit();
-            return platform::AtomicWriteResult{committed, file.error()};
-        },
+        placement, name, read.value(),
+        [&] { return file.commit() ? platform::Result<>::success() : platform::Result<>::failure(file.error()); },
         report);
 }
 
@@ -167,12 +162,13 @@ void enterPlacedForms(LibraryFile &library, const QList<PlacedForm> &placed, QLi
     forms.reserve(placed.size());
     for (const PlacedForm &form : placed)
         forms.append(form.form);
-    const LibraryFormsResult added = addLibraryForms(library, forms, progress);
+    const LibraryWriteResult added = addLibraryForms(library, forms, progress);
     for (qsizetype i = 0; i < placed.size(); ++i) {
         if (added.entered(i))
             continue;
         CollectionEntryReport &report = reports[placed[i].report];
         report.outcome = CollectionEntryOutcome::Failed;
-        report.reason = added.refusals.value(i).isEmpty() ? added.write.message : added.refusals.value(i);
+        const QString refusal = added->refusals.value(i);
+        report.reason = refusal.isEmpty() ? added.message() : refusal;
     }
 }

@@ -11,12 +11,10 @@ namespace {
 
 CollectionRead readHead(CollectionDocument &document, CollectionFileStatus loaded, const QByteArray &flagsKey)
 {
-    CollectionRead read;
-    read.status = loaded;
-    read.message = document.message();
     if (loaded != CollectionFileStatus::Ok)
-        return read;
+        return CollectionRead::failure(loaded, document.message());
 
+    CollectionHead head;
     const pugi::xml_node collection = document.collection();
     // What goes into every form entered is kept short; only the description is cut to fit.
     const struct {
@@ -25,36 +23,37 @@ CollectionRead readHead(CollectionDocument &document, CollectionFileStatus loade
         qsizetype cap;
         bool cutToFit;
     } fields[] = {
-        {"Name", &read.head.Name, kMaxLibraryFieldLength, false},
-        {"Description", &read.head.Description, kMaxLibraryFieldLength, true},
-        {"License", &read.head.License, kMaxCollectionLicenseLength, false},
-        {"Flags", &read.head.Flags, kMaxLibraryFieldLength, false},
+        {"Name", &head.Name, kMaxLibraryFieldLength, false},
+        {"Description", &head.Description, kMaxLibraryFieldLength, true},
+        {"License", &head.License, kMaxCollectionLicenseLength, false},
+        {"Flags", &head.Flags, kMaxLibraryFieldLength, false},
     };
     for (const auto &[element, text, cap, cutToFit] : fields) {
         const pugi::xml_node node = collection.child(element);
         if (!node) {
-            read.status = CollectionFileStatus::MissingElement;
-            read.message = QStringLiteral("%1 has no %2 element.").arg(document.source(), QLatin1StringView(element));
-            return read;
+            return CollectionRead::failure(
+                CollectionFileStatus::MissingElement,
+                QStringLiteral("%1 has no %2 element.").arg(document.source(), QLatin1StringView(element)),
+                std::move(head));
         }
         *text = elementText(node);
         if (text->size() <= cap)
             continue;
         if (!cutToFit) {
-            read.status = CollectionFileStatus::TooLarge;
-            read.message = QStringLiteral("The %1 of %2 is longer than the %3 characters it may have.")
-                               .arg(QLatin1StringView(element), document.source())
-                               .arg(cap);
-            return read;
+            return CollectionRead::failure(CollectionFileStatus::TooLarge,
+                                           QStringLiteral("The %1 of %2 is longer than the %3 characters it may have.")
+                                               .arg(QLatin1StringView(element), document.source())
+                                               .arg(cap),
+                                           std::move(head));
         }
         *text = text->left(keptLength(*text, cap)); // a copy: the cut text keeps no room for the rest
-        read.notice
+        head.notice
             = QStringLiteral("The collection's %1 was cut to %2 characters.").arg(QLatin1StringView(element)).arg(cap);
     }
     // The flags were enciphered as Windows-1252 codes, one character a byte.
-    read.head.Flags = windows1252::decode(
-        CipherString(windows1252::encodeLossy(read.head.Flags), flagsKey, CipherDirection::Decipher));
-    return read;
+    head.Flags
+        = windows1252::decode(CipherString(windows1252::encodeLossy(head.Flags), flagsKey, CipherDirection::Decipher));
+    return CollectionRead::success(std::move(head));
 }
 
 } // namespace

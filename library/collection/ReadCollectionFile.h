@@ -2,6 +2,7 @@
 
 #include "Cipher.h"
 #include "CollectionDocument.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,20 +14,16 @@ struct CollectionHead {
     QString Description;
     QString License; // the publisher's licence text; empty when there is none
     QString Flags; // deciphered, not trimmed: fields separated by "|" (see CollectionFlags)
+    QString notice; // what was cut to fit, for the install's outcome; empty when nothing was
 };
 
 // The longest publisher's licence a collection may carry: it is shown whole to be agreed to, so
 // a longer one is refused rather than cut.
 inline constexpr qsizetype kMaxCollectionLicenseLength = 1024 * 1024;
 
-struct CollectionRead {
-    CollectionFileStatus status = CollectionFileStatus::Unreadable;
-    QString message; // what went wrong and where, for the caller to show; empty when read
-    CollectionHead head; // on a missing element, what was read before it
-    QString notice; // what was cut to fit, for the install's outcome; empty when nothing was
-
-    bool ok() const { return status == CollectionFileStatus::Ok; }
-};
+// The header read; a failure says what went wrong and where, and on a missing element its value
+// holds what was read before it.
+using CollectionRead = platform::Result<CollectionFileStatus, CollectionHead>;
 
 // Reads a collection file's header: the first Name, Description, License and Flags below the
 // first KT/Collection, in any order; all four must be there. Writes nothing. Flags are

@@ -24,19 +24,12 @@ QString licenseText(const QByteArray &bytes)
 LicenseFetch fetchPublisherLicense(const std::optional<ServerAddress> &server, const QString &fileName,
                                    WebRequests *requests)
 {
-    LicenseFetch fetch;
-    if (!server) {
-        fetch.error = QStringLiteral("No forms server is configured.");
-        return fetch;
-    }
+    if (!server)
+        return LicenseFetch::failure(LicenseFetchStatus::Failed, QStringLiteral("No forms server is configured."));
     const WebReply reply
         = ktWebDownload::fetch(server->formFile(fileName), {.requests = requests, .maxBytes = kMaxLicenseBytes});
-    if (!reply) {
-        fetch.error = reply.error;
-        fetch.cancelled = reply.cancelled;
-        return fetch;
-    }
-    fetch.text = licenseText(reply.body);
-    fetch.ok = true;
-    return fetch;
+    if (!reply)
+        return LicenseFetch::failure(reply->cancelled ? LicenseFetchStatus::Cancelled : LicenseFetchStatus::Failed,
+                                     reply.message());
+    return LicenseFetch::success(licenseText(reply->body));
 }

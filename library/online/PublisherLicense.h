@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "ServerAddress.h"
 
 #include <QString>
@@ -8,13 +9,14 @@
 
 class WebRequests;
 
-// What fetching a publisher's licence came to.
-struct LicenseFetch {
-    bool ok = false;
-    QString text; // the licence, to be shown as plain text
-    QString error; // why there is none
-    bool cancelled = false; // through the WebRequests given
+enum class LicenseFetchStatus {
+    Ok,
+    Failed,
+    Cancelled, // through the WebRequests given
 };
+
+// The licence, to be shown as plain text, or why there is none.
+using LicenseFetch = platform::Result<LicenseFetchStatus, QString>;
 
 // Fetches the licence file `fileName` from the forms server's /forms/ folder afresh, into memory
 // only, so a licence of an earlier download is never shown for this one. UTF-8 text is read as such, anything else as

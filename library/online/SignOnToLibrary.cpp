@@ -9,19 +9,19 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     const auto cancelled = [requests] { return requests && requests->isCancelled(); };
     const TessalyProcessWS service(server, requests);
     if (cancelled())
-        return {SignOnOutcome::Cancelled, 0};
+        return SignOnResult::failure(SignOnOutcome::Cancelled, QString());
     if (service.connectFailed())
-        return {SignOnOutcome::ConnectFailed, 0, service.connectError()};
+        return SignOnResult::failure(SignOnOutcome::ConnectFailed, service.connectError());
     const LibraryLoginAnswer answer = service.wsm_LibraryLogin(email, password);
     if (cancelled())
-        return {SignOnOutcome::Cancelled, 0};
+        return SignOnResult::failure(SignOnOutcome::Cancelled, QString());
     switch (answer.status) {
     case LibraryLoginAnswer::Status::Accepted:
-        return {SignOnOutcome::Accepted, answer.userId};
+        return SignOnResult::success(answer.userId);
     case LibraryLoginAnswer::Status::Refused:
-        return {SignOnOutcome::Refused, 0};
+        return SignOnResult::failure(SignOnOutcome::Refused, QString());
     case LibraryLoginAnswer::Status::Failed:
         break;
     }
-    return {SignOnOutcome::CallFailed, 0, answer.transportError};
+    return SignOnResult::failure(SignOnOutcome::CallFailed, answer.transportError);
 }

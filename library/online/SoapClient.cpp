@@ -6,40 +6,31 @@ namespace {
 
 SoapResult notCalled(SoapStatus status, const QString &why)
 {
-    SoapResult result;
-    result.status = status;
-    result.error = why;
-    return result;
+    return SoapResult::failure(status, why);
 }
 
 } // namespace
 
-bool SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &serviceName, const QString &portName,
-                      QString *error)
+platform::Result<> SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &serviceName,
+                                    const QString &portName)
 {
     m_endpoint.clear();
     // A description that sends us on elsewhere is not the configured server's.
     const WebReply description = ktWebDownload::fetch(
         wsdlUrl, {.requests = m_requests, .maxBytes = MaxMessageBytes, .redirects = WebRedirects::None});
-    if (!description) {
-        *error = description.error;
-        return false;
-    }
-    const SoapPortRead read = readServiceDescription(description.body, ns, serviceName, portName);
-    if (!read.port) {
-        *error = read.error;
-        return false;
-    }
-    const QUrl endpoint(read.port->location, QUrl::StrictMode);
+    if (!description)
+        return platform::Result<>::failure(description.message());
+    const SoapPortRead read = readServiceDescription(description->body, ns, serviceName, portName);
+    if (!read)
+        return platform::Result<>::failure(read.message());
+    const QUrl endpoint(read->location, QUrl::StrictMode);
     if (!endpoint.isValid() || endpoint.host().isEmpty()
-        || (endpoint.scheme() != QLatin1String("http") && endpoint.scheme() != QLatin1String("https"))) {
-        *error = QStringLiteral("The port's address is not an http or https address.");
-        return false;
-    }
+        || (endpoint.scheme() != QLatin1String("http") && endpoint.scheme() != QLatin1String("https")))
+        return platform::Result<>::failure(QStringLiteral("The port's address is not an http or https address."));
     m_namespace = ns;
-    m_port = *read.port;
+    m_port = read.value();
     m_endpoint = endpoint;
-    return true;
+    return platform::Result<>::success();
 }
 
 SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> &arguments) const
@@ -60,10 +51,10 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
                               {.requests = m_requests, .maxBytes = MaxMessageBytes});
     // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
     // the transport's.
-    if (!reply && reply.status != 500)
-        return notCalled(SoapStatus::Transport, reply.error);
-    SoapResult result = readSoapResponse(reply.body, m_namespace, operation + QStringLiteral("Response"));
-    if (!reply && result.status != SoapStatus::Fault)
-        return notCalled(SoapStatus::Transport, reply.error);
+    if (!reply && reply->httpStatus != 500)
+        return notCalled(SoapStatus::Transport, reply.message());
+    SoapResult result = readSoapResponse(reply->body, m_namespace, operation + QStringLiteral("Response"));
+    if (!reply && result.status() != SoapStatus::Fault)
+        return notCalled(SoapStatus::Transport, reply.message());
     return result;
 }

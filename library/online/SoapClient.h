@@ -21,9 +21,9 @@ public:
     // Fetches the description at wsdlUrl, following no redirect, and reads the port of the
     // service in the namespace ns (see readServiceDescription); the port's address must be an
     // http or https address.
-    // False with the reason when any of it fails; the client can then not be called.
-    bool init(const QString &wsdlUrl, const QString &ns, const QString &serviceName, const QString &portName,
-              QString *error);
+    // A failure with the reason when any of it fails; the client can then not be called.
+    platform::Result<> init(const QString &wsdlUrl, const QString &ns, const QString &serviceName,
+                            const QString &portName);
 
     bool isSetUp() const { return m_endpoint.isValid(); }
     // Where the calls go: the port's address.

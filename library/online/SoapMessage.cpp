@@ -154,25 +154,21 @@ std::optional<QString> escaped(const QString &value, bool attribute)
 
 SoapResult badAnswer(const QString &why)
 {
-    SoapResult result;
-    result.status = SoapStatus::BadAnswer;
-    result.error = why;
-    return result;
+    return SoapResult::failure(SoapStatus::BadAnswer, why);
 }
 
 SoapPortRead unusable(const QString &why)
 {
-    return {std::nullopt, why};
+    return SoapPortRead::failure(why);
 }
 
-bool parse(pugi::xml_document &document, const QByteArray &bytes, QString *error)
+platform::Result<> parse(pugi::xml_document &document, const QByteArray &bytes)
 {
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()));
-    if (!parsed) {
-        *error = QStringLiteral("Not XML: %1 at byte %2").arg(QLatin1String(parsed.description())).arg(parsed.offset);
-        return false;
-    }
-    return true;
+    if (!parsed)
+        return platform::Result<>::failure(
+            QStringLiteral("Not XML: %1 at byte %2").arg(QLatin1String(parsed.description())).arg(parsed.offset));
+    return platform::Result<>::success();
 }
 
 } // namespace
@@ -181,9 +177,8 @@ SoapPortRead readServiceDescription(const QByteArray &wsdl, const QString &ns, c
                                     const QString &portName)
 {
     pugi::xml_document document;
-    QString error;
-    if (!parse(document, wsdl, &error))
-        return unusable(error);
+    if (const platform::Result<> parsed = parse(document, wsdl); !parsed)
+        return unusable(parsed.message());
     const pugi::xml_node definitions = document.document_element();
     if (!isElement(definitions, kWsdlNs, "definitions"))
         return unusable(QStringLiteral("Not a WSDL 1.1 service description."));
@@ -234,7 +229,7 @@ SoapPortRead readServiceDescription(const QByteArray &wsdl, const QString &ns, c
             result.soapActions.insert(text(operation.attribute("name").value()),
                                       text(soapOperation.attribute("soapAction").value()));
     }
-    return {result, QString()};
+    return SoapPortRead::success(std::move(result));
 }
 
 std::optional<QByteArray> soapRequest(const QString &ns, const QString &operation, const QList<SoapArgument> &arguments)
@@ -256,7 +251,7 @@ std::optional<QByteArray> soapRequest(const QString &ns, const QString &operatio
     return body.toUtf8();
 }
 
-const SoapValue *SoapResult::value(const QString &name) const
+const SoapValue *SoapResponse::find(const QString &name) const
 {
     for (const SoapValue &candidate : values) {
         if (candidate.name == name)
@@ -268,9 +263,8 @@ const SoapValue *SoapResult::value(const QString &name) const
 SoapResult readSoapResponse(const QByteArray &answer, const QString &ns, const QString &wrapper)
 {
     pugi::xml_document document;
-    QString error;
-    if (!parse(document, answer, &error))
-        return badAnswer(error);
+    if (const platform::Result<> parsed = parse(document, answer); !parsed)
+        return badAnswer(parsed.message());
     const pugi::xml_node envelope = document.document_element();
     if (!isElement(envelope, kEnvelopeNs, "Envelope"))
         return badAnswer(QStringLiteral("Not a SOAP 1.1 envelope."));
@@ -296,27 +290,25 @@ SoapResult readSoapResponse(const QByteArray &answer, const QString &ns, const Q
         return badAnswer(QStringLiteral("The envelope has no body content."));
 
     if (isElement(content, kEnvelopeNs, "Fault")) {
-        SoapResult result;
-        result.status = SoapStatus::Fault;
         const std::optional<QString> code = simpleText(content.child("faultcode"));
         const std::optional<QString> string = simpleText(content.child("faultstring"));
-        result.error = QStringLiteral("SOAP fault %1: %2").arg(code.value_or(QString()), string.value_or(QString()));
-        return result;
+        return SoapResult::failure(
+            SoapStatus::Fault,
+            QStringLiteral("SOAP fault %1: %2").arg(code.value_or(QString()), string.value_or(QString())));
     }
     const std::string nsUtf8 = ns.toStdString();
     if (!isElement(content, nsUtf8, wrapper.toStdString()))
         return badAnswer(QStringLiteral("The body holds %1, not %2.").arg(text(content.name()), wrapper));
 
-    SoapResult result;
-    result.status = SoapStatus::Ok;
+    SoapResponse response;
     for (pugi::xml_node child = content.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const QualifiedName name = splitName(child.name());
         if (namespaceAt(child, name.prefix) == nsUtf8)
-            result.values.append({text(name.local), simpleText(child)});
+            response.values.append({text(name.local), simpleText(child)});
     }
-    return result;
+    return SoapResult::success(std::move(response));
 }
 
 std::optional<bool> xsdBoolean(const QString &value)

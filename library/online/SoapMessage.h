@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -18,10 +20,8 @@ struct SoapPort {
     QHash<QString, QString> soapActions;
 };
 
-struct SoapPortRead {
-    std::optional<SoapPort> port;
-    QString error; // why the description could not be used; empty when read
-};
+// The port, or why the description could not be used.
+using SoapPortRead = platform::Result<platform::Outcome, SoapPort>;
 
 // The port `portName` of the service `serviceName` in the namespace `ns`: the description's
 // target namespace must be `ns`, the port must have a SOAP 1.1 address and a SOAP-over-HTTP
@@ -54,15 +54,17 @@ enum class SoapStatus {
     NotSent, // the request could not be made
 };
 
-struct SoapResult {
-    SoapStatus status = SoapStatus::BadAnswer;
-    QList<SoapValue> values; // Ok: the wrapper's child elements in the service namespace, in order
-    QString error; // what went wrong, for a developer; never shown to the user
+// What a response's wrapper holds.
+struct SoapResponse {
+    QList<SoapValue> values; // the wrapper's child elements in the service namespace, in order
 
-    bool ok() const { return status == SoapStatus::Ok; }
     // The first value of that name, or nullptr.
-    const SoapValue *value(const QString &name) const;
+    const SoapValue *find(const QString &name) const;
 };
+
+// The response, or what went wrong: a fault's code and text, why the answer is not the response
+// expected, or, for Transport, which server and why.
+using SoapResult = platform::Result<SoapStatus, SoapResponse>;
 
 // Reads an answer: a response whose body holds `wrapper` in `ns`, or a fault. Walks the
 // document without recursion and reads no deeper than the wrapper's children, so a hostile

@@ -18,8 +18,10 @@ TessalyProcessWS::TessalyProcessWS(const std::optional<ServerAddress> &server, W
         return;
     }
     // Told to the user with the connection notice: which server, and what went wrong there.
-    if (!m_client.init(server->serviceDescription(), server->serviceNamespace(), kServiceName, kPortName,
-                       &m_connectError)) {
+    const platform::Result<> setUp
+        = m_client.init(server->serviceDescription(), server->serviceNamespace(), kServiceName, kPortName);
+    if (!setUp) {
+        m_connectError = setUp.message();
         // A description that came but cannot be used is told with the server it came from.
         if (!m_connectError.contains(server->host()))
             m_connectError = QStringLiteral("The sign-on service of %1: %2").arg(server->base(), m_connectError);
@@ -49,8 +51,8 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
                                              {QStringLiteral("int_UserID"), QString::number(int_UserID)},
                                              {QStringLiteral("str_Error"), QString()}});
     LibraryLoginAnswer answer = readAnswer(result);
-    if (result.status == SoapStatus::Transport)
-        answer.transportError = result.error;
+    if (result.status() == SoapStatus::Transport)
+        answer.transportError = result.message();
     return answer;
 }
 
@@ -62,10 +64,10 @@ bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &
 
 LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)
 {
-    if (!result.ok())
+    if (!result)
         return {};
-    const SoapValue *accepted = result.value(QStringLiteral("LibraryLoginResult"));
-    const SoapValue *userId = result.value(QStringLiteral("int_UserID"));
+    const SoapValue *accepted = result->find(QStringLiteral("LibraryLoginResult"));
+    const SoapValue *userId = result->find(QStringLiteral("int_UserID"));
     const std::optional<bool> flag = accepted && accepted->text ? xsdBoolean(*accepted->text) : std::nullopt;
     const std::optional<qint16> id = userId && userId->text ? xsdShort(*userId->text) : std::nullopt;
     if (!flag || !id)

@@ -17,7 +17,7 @@ QList<FormUpdateEntry> UpdateOffers::fetchUpdates() const
     if (!m_server)
         return {};
     const WebReply reply = ktWebDownload::fetch(m_server->formUpdates(), {.requests = m_requests});
-    return reply ? readFormUpdates(reply.body) : QList<FormUpdateEntry>();
+    return reply ? readFormUpdates(reply->body) : QList<FormUpdateEntry>();
 }
 
 bool UpdateOffers::runPass(const QList<InstalledLibrary> &installed)

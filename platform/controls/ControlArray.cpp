@@ -46,18 +46,16 @@ ControlArray::ControlArray(ControlSite *element0, Maker make) : m_make(std::move
 }
 
 ControlArray::ControlArray(ControlSite *element0, const ControlFactory &factory)
-    : ControlArray(element0,
-                   [&factory, progId = element0->progId()](QWidget *parent) { return factory.create(progId, parent); })
+    : ControlArray(element0, [&factory, progId = element0->progId()](QWidget *parent) {
+          return factory.create(progId, parent).value();
+      })
 {
 }
 
-ControlSite *ControlArray::load(int index, QString *error)
+Result<Outcome, ControlSite *> ControlArray::load(int index)
 {
-    auto fail = [error](const QString &message) -> ControlSite * {
-        if (error)
-            *error = message;
-        return nullptr;
-    };
+    using Loaded = Result<Outcome, ControlSite *>;
+    const auto fail = [](const QString &message) { return Loaded::failure(message); };
     if (index < 0 || index > kHighestIndex)
         return fail(QStringLiteral("Control array index %1 is out of range.").arg(index));
     if (item(index))
@@ -83,7 +81,7 @@ ControlSite *ControlArray::load(int index, QString *error)
     site->setTag(first->tag());
     site->setVisible(false);
     m_elements.insert(index, site);
-    return site;
+    return Loaded::success(site);
 }
 
 ControlSite *ControlArray::item(int index) const

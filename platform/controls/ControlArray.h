@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -25,9 +27,9 @@ public:
     // New elements come from the factory (which must outlive the array), with element 0's ProgID.
     ControlArray(ControlSite *element0, const ControlFactory &factory);
 
-    // The new element's site, or nullptr (and the reason in error) when the index is out of
+    // The new element's site; a failure, with the reason and no site, when the index is out of
     // 0 to 32767, already loaded, or no control could be made.
-    ControlSite *load(int index, QString *error = nullptr);
+    Result<Outcome, ControlSite *> load(int index);
     // The element, or nullptr when it is not loaded.
     ControlSite *item(int index) const;
 

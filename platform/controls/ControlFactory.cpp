@@ -58,12 +58,6 @@ const Intrinsic *findIntrinsic(const QString &progId)
     return nullptr;
 }
 
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
-
 } // namespace
 
 bool ControlFactory::isIntrinsic(const QString &progId)
@@ -71,16 +65,16 @@ bool ControlFactory::isIntrinsic(const QString &progId)
     return findIntrinsic(progId) != nullptr;
 }
 
-QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString *error) const
+Result<Outcome, QWidget *> ControlFactory::create(const QString &progId, QWidget *parent) const
 {
+    using Made = Result<Outcome, QWidget *>;
     QWidget *control = nullptr;
     if (const Intrinsic *intrinsic = findIntrinsic(progId)) {
         control = intrinsic->make(parent);
     } else {
         const QString path = registeredControlLibrary(m_registry, progId);
         if (path.isEmpty()) {
-            setError(error, QStringLiteral("No control is registered for the ProgID \"%1\".").arg(progId));
-            return nullptr;
+            return Made::failure(QStringLiteral("No control is registered for the ProgID \"%1\".").arg(progId));
         }
         // The file may have been replaced since it was registered: take the ProgID's spelling
         // from what it declares now, and load nothing that no longer declares it.
@@ -90,37 +84,34 @@ QWidget *ControlFactory::create(const QString &progId, QWidget *parent, QString 
                            [&](const DeclaredControl &c) { return c.progId.compare(progId, Qt::CaseInsensitive) == 0; })
             : QList<DeclaredControl>::const_iterator();
         if (!info || declared == info->controls.cend()) {
-            setError(error, QStringLiteral("The control library %1 no longer provides \"%2\".").arg(path, progId));
-            return nullptr;
+            return Made::failure(QStringLiteral("The control library %1 no longer provides \"%2\".").arg(path, progId));
         }
         QPluginLoader loader(info->path);
         auto *library = qobject_cast<ControlLibraryInterface *>(loader.instance());
         if (!library) {
-            setError(error,
-                     QStringLiteral("The control library %1 cannot be loaded: %2").arg(path, loader.errorString()));
-            return nullptr;
+            return Made::failure(
+                QStringLiteral("The control library %1 cannot be loaded: %2").arg(path, loader.errorString()));
         }
         control = library->createControl(declared->progId, parent);
         if (!control) {
-            setError(error, QStringLiteral("The control library %1 made no \"%2\".").arg(path, progId));
-            return nullptr;
+            return Made::failure(QStringLiteral("The control library %1 made no \"%2\".").arg(path, progId));
         }
         if (control->parentWidget() != parent)
             control->setParent(parent);
     }
     control->hide();
-    return control;
+    return Made::success(control);
 }
 
-QWidget *ControlFactory::create(const QString &progId, const QString &name, QWidget *parent, QString *error) const
+Result<Outcome, QWidget *> ControlFactory::create(const QString &progId, const QString &name, QWidget *parent) const
 {
-    QWidget *control = create(progId, parent, error);
-    if (!control)
-        return nullptr;
-    control->setObjectName(name);
+    const auto made = create(progId, parent);
+    if (!made)
+        return made;
+    made.value()->setObjectName(name);
     if (const Intrinsic *intrinsic = findIntrinsic(progId); intrinsic && intrinsic->namedCaption)
-        control->setProperty("Caption", name);
-    return control;
+        made.value()->setProperty("Caption", name);
+    return made;
 }
 
 } // namespace platform

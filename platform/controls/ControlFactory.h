@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 class QWidget;
@@ -15,13 +17,13 @@ class ControlFactory {
 public:
     explicit ControlFactory(const Registry &registry) : m_registry(registry) { }
 
-    // A new, hidden control inside parent, or nullptr with the reason in error when the ProgID
-    // is not registered, its library cannot be loaded, or the library makes no such control.
-    QWidget *create(const QString &progId, QWidget *parent, QString *error = nullptr) const;
+    // A new, hidden control inside parent; a failure, with the reason and no control, when the
+    // ProgID is not registered, its library cannot be loaded, or the library makes no such control.
+    Result<Outcome, QWidget *> create(const QString &progId, QWidget *parent) const;
     // The same, made by name as a window adds a control at run time: the control is named name,
     // and an intrinsic control that shows a caption beside it (check box, option button, command
     // button, frame) starts with that name as its caption.
-    QWidget *create(const QString &progId, const QString &name, QWidget *parent, QString *error = nullptr) const;
+    Result<Outcome, QWidget *> create(const QString &progId, const QString &name, QWidget *parent) const;
 
     static bool isIntrinsic(const QString &progId);
 

@@ -81,16 +81,14 @@ struct BundledNames {
     }
 };
 
-// False when a value could not be written; `failure` then says why the first one was not.
-bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const BundledNames &bundled,
-                     QString *failure = nullptr)
+// Fails when a value could not be written, with why the first one was not.
+Result<> registerLibrary(Registry &registry, const ControlLibraryInfo &info, const BundledNames &bundled)
 {
-    bool ok = true;
+    Result<> registered = Result<>::success();
     const auto record = [&](const QString &key, const QString &name, const QString &text) {
-        const RegistryWrite written = registry.write(Hive::CurrentUser, key, name, storedText(text));
-        if (!written && ok && failure)
-            *failure = written.error;
-        ok = ok && written.ok;
+        const Result<> written = registry.write(Hive::CurrentUser, key, name, storedText(text));
+        if (registered)
+            registered = written;
     };
     for (const auto &control : info.controls) {
         if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
@@ -99,7 +97,7 @@ bool registerLibrary(Registry &registry, const ControlLibraryInfo &info, const B
         if (!control.classId.isEmpty() && BundledNames::mayTake(bundled.classIds, control.classId, info.path))
             record(kClassIdKey, control.classId, control.progId);
     }
-    return ok;
+    return registered;
 }
 
 } // namespace
@@ -139,7 +137,7 @@ bool registerControlLibrary(Registry &registry, const QString &path)
     const auto info = readControlLibrary(path);
     if (!info)
         return false;
-    return registerLibrary(registry, *info, BundledNames(readBundledControlLibraries()));
+    return bool(registerLibrary(registry, *info, BundledNames(readBundledControlLibraries())));
 }
 
 bool unregisterControlLibrary(Registry &registry, const QString &path)
@@ -195,11 +193,12 @@ QList<ControlLibraryInfo> readBundledControlLibraries()
     return libraries;
 }
 
-int registerBundledControlLibraries(Registry &registry, QString *failure)
+Result<Outcome, int> registerBundledControlLibraries(Registry &registry)
 {
     const QList<ControlLibraryInfo> libraries = readBundledControlLibraries();
     const BundledNames bundled(libraries);
     int registered = 0;
+    QString failure;
     for (const ControlLibraryInfo &info : libraries) {
         const bool current = std::all_of(info.controls.cbegin(), info.controls.cend(), [&](const auto &control) {
             if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
@@ -208,13 +207,16 @@ int registerBundledControlLibraries(Registry &registry, QString *failure)
                 && (control.classId.isEmpty() || !BundledNames::mayTake(bundled.classIds, control.classId, info.path)
                     || registeredProgIdForClassId(registry, control.classId) == control.progId);
         });
-        QString why;
-        if (!current && registerLibrary(registry, info, bundled, &why))
+        if (current)
+            continue;
+        if (const Result<> written = registerLibrary(registry, info, bundled))
             ++registered;
-        else if (!why.isEmpty() && failure && failure->isEmpty())
-            *failure = why;
+        else if (!written.message().isEmpty() && failure.isEmpty())
+            failure = written.message();
     }
-    return registered;
+    if (!failure.isEmpty())
+        return Result<Outcome, int>::failure(failure, registered);
+    return Result<Outcome, int>::success(registered);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QString>
 
@@ -45,9 +47,9 @@ QString bundledControlLibrariesDir();
 // The libraries in that folder, as their metadata declares them, in file name order.
 QList<ControlLibraryInfo> readBundledControlLibraries();
 // Registers each bundled library of which some ProgID or class id is not registered to it, so
-// that a record another file took over is put right at every start. Returns how many libraries
-// were registered; when a record could not be written, `failure` is set to why the first one
+// that a record another file took over is put right at every start. The value is how many
+// libraries were registered; when a record could not be written, it fails with why the first one
 // was not (the user hive busy with another program, say), for the program to tell once.
-int registerBundledControlLibraries(Registry &registry, QString *failure = nullptr);
+Result<Outcome, int> registerBundledControlLibraries(Registry &registry);
 
 } // namespace platform

@@ -7,21 +7,20 @@
 
 namespace platform {
 
-ControlSite *ControlSites::add(const QString &progId, const QString &name, QWidget *container, QString *error)
+Result<Outcome, ControlSite *> ControlSites::add(const QString &progId, const QString &name, QWidget *container)
 {
-    if (name.isEmpty() || find(name)) {
-        if (error)
-            *error = name.isEmpty() ? QStringLiteral("A control needs a name.")
-                                    : QStringLiteral("There is already a control named \"%1\".").arg(name);
-        return nullptr;
-    }
-    QWidget *control = m_factory.create(progId, name, container, error);
+    using Added = Result<Outcome, ControlSite *>;
+    if (name.isEmpty())
+        return Added::failure(QStringLiteral("A control needs a name."));
+    if (find(name))
+        return Added::failure(QStringLiteral("There is already a control named \"%1\".").arg(name));
+    const auto control = m_factory.create(progId, name, container);
     if (!control)
-        return nullptr;
-    auto *site = new ControlSite(control, progId);
+        return Added::failure(control.message());
+    auto *site = new ControlSite(control.value(), progId);
     m_sites.append(site);
     m_byName.insert(name.toCaseFolded(), site);
-    return site;
+    return Added::success(site);
 }
 
 ControlSite *ControlSites::find(const QString &name) const

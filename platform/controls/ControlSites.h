@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -22,9 +24,9 @@ public:
     explicit ControlSites(const ControlFactory &factory) : m_factory(factory) { }
 
     // Creates a hidden control of the ProgID named name inside container (made by name, so a check
-    // box or option button shows its name beside it) and returns its site; nullptr (and the
-    // reason in error) for an empty or already used name or a ProgID that cannot be created.
-    ControlSite *add(const QString &progId, const QString &name, QWidget *container, QString *error = nullptr);
+    // box or option button shows its name beside it) and gives its site; a failure, with the
+    // reason and no site, for an empty or already used name or a ProgID that cannot be created.
+    Result<Outcome, ControlSite *> add(const QString &progId, const QString &name, QWidget *container);
     ControlSite *find(const QString &name) const;
     QList<ControlSite *> sites() const;
 

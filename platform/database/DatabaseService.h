@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,11 +16,11 @@ public:
     virtual ~DatabaseService() = default;
 
     // Adds one row to the table with the given column values, in the given order; a column named
-    // twice takes the later value. An empty list adds a row of the columns' defaults. False, with
-    // a message for the user in *error, when nothing was stored. Messages never hold the
-    // connection string or a password from it.
-    virtual bool addRow(const QString &connectionString, const QString &table,
-                        const QList<QPair<QString, QVariant>> &columns, QString *error)
+    // twice takes the later value. An empty list adds a row of the columns' defaults. Fails, with
+    // a message for the user, when nothing was stored. Messages never hold the connection string
+    // or a password from it.
+    virtual Result<> addRow(const QString &connectionString, const QString &table,
+                            const QList<QPair<QString, QVariant>> &columns)
         = 0;
 };
 

@@ -44,13 +44,10 @@ QString sqliteUri(const QString &path)
 
 } // namespace
 
-std::optional<DatabaseTarget> DatabaseTarget::fromConnectionString(const QString &text, QString *error)
+Result<Outcome, DatabaseTarget> DatabaseTarget::fromConnectionString(const QString &text)
 {
-    auto fail = [error](const QString &message) -> std::optional<DatabaseTarget> {
-        if (error)
-            *error = message;
-        return std::nullopt;
-    };
+    using Read = Result<Outcome, DatabaseTarget>;
+    const auto fail = [](const QString &message) { return Read::failure(message); };
     const std::optional<ConnectionString> parsed = ConnectionString::parse(text);
     if (!parsed)
         return fail(u"The connection string could not be read."_s);
@@ -71,7 +68,7 @@ std::optional<DatabaseTarget> DatabaseTarget::fromConnectionString(const QString
         target.driver = u"QSQLITE"_s;
         target.databaseName = sqliteUri(file);
         target.connectOptions = u"QSQLITE_OPEN_URI"_s;
-        return target;
+        return Read::success(std::move(target));
     }
     if (provider.compare(u"PostgreSQL"_s, Qt::CaseInsensitive) == 0) {
         target.driver = u"QPSQL"_s;
@@ -87,7 +84,7 @@ std::optional<DatabaseTarget> DatabaseTarget::fromConnectionString(const QString
         }
         // A server that does not answer must not hold the form's window for long.
         target.connectOptions = u"connect_timeout=15"_s;
-        return target;
+        return Read::success(std::move(target));
     }
     if (hasProvider)
         return fail(u"The database provider \"%1\" is not supported."_s.arg(provider));
@@ -95,7 +92,7 @@ std::optional<DatabaseTarget> DatabaseTarget::fromConnectionString(const QString
         target.driver = u"QODBC"_s;
         target.databaseName = odbcDatabaseName(text, *parsed);
         target.connectOptions = u"SQL_ATTR_LOGIN_TIMEOUT=15"_s;
-        return target;
+        return Read::success(std::move(target));
     }
     return fail(u"The connection string names no database."_s);
 }

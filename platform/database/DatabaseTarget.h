@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +24,9 @@ struct DatabaseTarget {
     // Texts that must never reach a message: the whole connection string and any password in it.
     QStringList secrets;
 
-    // Nothing, with a message for the user in *error, when the string cannot be read or names no
-    // database this system can open. The message never holds any part of the string.
-    static std::optional<DatabaseTarget> fromConnectionString(const QString &text, QString *error);
+    // A failure, with a message for the user, when the string cannot be read or names no database
+    // this system can open. The message never holds any part of the string.
+    static Result<Outcome, DatabaseTarget> fromConnectionString(const QString &text);
 };
 
 } // namespace platform

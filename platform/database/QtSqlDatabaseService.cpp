@@ -57,20 +57,16 @@ QString withoutSecrets(QString text, QStringList secrets)
     return text;
 }
 
-bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString, QVariant>> &columns, QString *error)
+Result<> insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString, QVariant>> &columns)
 {
-    if (!db.open()) {
-        // The driver's text may repeat parts of the connection; the user gets the plain fact.
-        *error = u"The database could not be opened."_s;
-        return false;
-    }
+    // The driver's text may repeat parts of the connection; the user gets the plain fact.
+    if (!db.open())
+        return Result<>::failure(u"The database could not be opened."_s);
     const QSqlDriver *driver = db.driver();
     const QString tableName = matchName(db.tables(QSql::Tables), table);
     QString quotedTable;
-    if (tableName.isEmpty() || !quote(driver, tableName, QSqlDriver::TableName, &quotedTable)) {
-        *error = u"The table \"%1\" does not exist."_s.arg(table);
-        return false;
-    }
+    if (tableName.isEmpty() || !quote(driver, tableName, QSqlDriver::TableName, &quotedTable))
+        return Result<>::failure(u"The table \"%1\" does not exist."_s.arg(table));
     // Some drivers fold an unquoted name to lower case when they look it up.
     QSqlRecord record = db.record(tableName);
     if (record.isEmpty())
@@ -85,10 +81,8 @@ bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString
     for (const auto &[column, value] : columns) {
         const QString name = matchName(columnNames, column);
         QString quoted;
-        if (name.isEmpty() || !quote(driver, name, QSqlDriver::FieldName, &quoted)) {
-            *error = u"The column \"%1\" does not exist in table \"%2\"."_s.arg(column, tableName);
-            return false;
-        }
+        if (name.isEmpty() || !quote(driver, name, QSqlDriver::FieldName, &quoted))
+            return Result<>::failure(u"The column \"%1\" does not exist in table \"%2\"."_s.arg(column, tableName));
         const qsizetype at = names.indexOf(name);
         if (at >= 0) {
             values[at] = value;
@@ -109,61 +103,61 @@ bool insertRow(QSqlDatabase &db, const QString &table, const QList<QPair<QString
 
     const bool inTransaction = driver->hasFeature(QSqlDriver::Transactions) && db.transaction();
     bool stored = false;
+    QString error;
     // The statement lives until the transaction has ended: freeing it inside a failed
     // transaction fails in its turn.
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
-        *error = refusal(query.lastError());
+        error = refusal(query.lastError());
     } else {
         for (const QVariant &value : std::as_const(values))
             query.addBindValue(value);
         if (!query.exec())
-            *error = refusal(query.lastError());
+            error = refusal(query.lastError());
         else if (query.numRowsAffected() == 0) // a trigger or rule dropped the row
-            *error = u"The row was refused by the database: no row was stored."_s;
+            error = u"The row was refused by the database: no row was stored."_s;
         else
             stored = true;
     }
     query.finish();
     if (inTransaction) {
         if (stored && !db.commit()) {
-            *error = refusal(db.lastError());
+            error = refusal(db.lastError());
             stored = false;
         }
         if (!stored)
             db.rollback();
     }
-    return stored;
+    return stored ? Result<>::success() : Result<>::failure(error);
 }
 
 } // namespace
 
-bool QtSqlDatabaseService::addRow(const QString &connectionString, const QString &table,
-                                  const QList<QPair<QString, QVariant>> &columns, QString *error)
+Result<> QtSqlDatabaseService::addRow(const QString &connectionString, const QString &table,
+                                      const QList<QPair<QString, QVariant>> &columns)
 {
-    QString message;
-    const std::optional<DatabaseTarget> target = DatabaseTarget::fromConnectionString(connectionString, &message);
-    bool stored = false;
-    if (target && !QSqlDatabase::isDriverAvailable(target->driver)) {
-        message = u"The database could not be opened."_s;
-    } else if (target) {
-        const QString connectionName = u"tessaly-database-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(target->driver, connectionName);
-            db.setDatabaseName(target->databaseName);
-            db.setHostName(target->hostName);
-            if (target->port > 0)
-                db.setPort(target->port);
-            db.setUserName(target->userName);
-            db.setPassword(target->password);
-            db.setConnectOptions(target->connectOptions);
-            stored = insertRow(db, table, columns, &message);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName);
+    const auto target = DatabaseTarget::fromConnectionString(connectionString);
+    if (!target)
+        return Result<>::failure(target.message());
+    if (!QSqlDatabase::isDriverAvailable(target->driver))
+        return Result<>::failure(u"The database could not be opened."_s);
+    Result<> stored = Result<>::success();
+    const QString connectionName = u"tessaly-database-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(target->driver, connectionName);
+        db.setDatabaseName(target->databaseName);
+        db.setHostName(target->hostName);
+        if (target->port > 0)
+            db.setPort(target->port);
+        db.setUserName(target->userName);
+        db.setPassword(target->password);
+        db.setConnectOptions(target->connectOptions);
+        stored = insertRow(db, table, columns);
+        db.close();
     }
-    if (!stored && error)
-        *error = target ? withoutSecrets(message, target->secrets) : message;
+    QSqlDatabase::removeDatabase(connectionName);
+    if (!stored)
+        return Result<>::failure(withoutSecrets(stored.message(), target->secrets));
     return stored;
 }
 

@@ -11,8 +11,8 @@ namespace platform {
 // always bound. A SQLite file that does not exist is never created.
 class QtSqlDatabaseService : public DatabaseService {
 public:
-    bool addRow(const QString &connectionString, const QString &table, const QList<QPair<QString, QVariant>> &columns,
-                QString *error) override;
+    Result<> addRow(const QString &connectionString, const QString &table,
+                    const QList<QPair<QString, QVariant>> &columns) override;
 };
 
 } // namespace platform

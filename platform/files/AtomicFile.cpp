@@ -15,20 +15,20 @@
 
 namespace platform {
 
-AtomicWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes,
-                                      QFileDevice::Permissions permissions, AtLink atLink)
+Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                             AtLink atLink)
 {
     PendingFile file(path, atLink);
     if (!file.open(permissions) || !file.write(bytes) || !file.commit())
-        return {false, file.error()};
-    return {true, QString()};
+        return Result<>::failure(file.error());
+    return Result<>::success();
 }
 
-FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message, qint64 maxBytes)
+Result<FileRead, QByteArray> readWholeFile(const QString &path, qint64 maxBytes)
 {
+    using Read = Result<FileRead, QByteArray>;
     auto failed = [&](FileRead outcome, const QString &why) {
-        message = QStringLiteral("Could not read %1: %2").arg(path, why);
-        return outcome;
+        return Read::failure(outcome, QStringLiteral("Could not read %1: %2").arg(path, why));
     };
     // Without blocking: opening a pipe that nobody writes would wait for ever.
     const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -68,8 +68,7 @@ FileRead readWholeFile(const QString &path, QByteArray &bytes, QString &message,
     if (size > maxBytes)
         return failed(FileRead::Unreadable, tooLarge);
     buffer.truncate(size);
-    bytes = std::move(buffer);
-    return FileRead::Ok;
+    return Read::success(std::move(buffer));
 }
 
 } // namespace platform

@@ -24,10 +24,7 @@ namespace {
 
 FileEditResult ended(FileEditStatus status, const QString &error = QString())
 {
-    FileEditResult result;
-    result.status = status;
-    result.error = error;
-    return result;
+    return FileEditResult::failure(status, error);
 }
 
 bool writeAllAt(int fd, const QByteArray &bytes)
@@ -74,12 +71,11 @@ bool readAllAt(int fd, QByteArray &bytes, qint64 size)
 // keeps the other writers out; a reader that takes no lock may see a mixture while it runs, and
 // so may everyone after a crash in the middle. A write that fails (a full disk) puts the old
 // content back, so that the file is the old one or the new one.
-AtomicWriteResult overwriteInPlace(const QString &path, const QByteArray &bytes)
+Result<> overwriteInPlace(const QString &path, const QByteArray &bytes)
 {
     const auto failed = [&](int error) {
-        return AtomicWriteResult{
-            false,
-            QStringLiteral("Could not write %1 in place: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))};
+        return Result<>::failure(
+            QStringLiteral("Could not write %1 in place: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     };
     const FinalPath final = finalPath(path);
     if (!final)
@@ -106,7 +102,7 @@ AtomicWriteResult overwriteInPlace(const QString &path, const QByteArray &bytes)
     }
     if (::ftruncate(file.fd, off_t(bytes.size())) != 0 || ::fsync(file.fd) != 0)
         return failed(errno);
-    return {true, QString()};
+    return Result<>::success();
 }
 
 // Puts `bytes` in place of the file at `path`, whose lock the caller holds. A new file replaces
@@ -114,15 +110,15 @@ AtomicWriteResult overwriteInPlace(const QString &path, const QByteArray &bytes)
 // a folder the saver may write), the bytes are written over its content instead, so that it stays
 // the file it was. Where there was no file, the new one gets `permissions`, or as much of
 // `like`'s identity as the saver may give.
-AtomicWriteResult saveLocked(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
-                             const std::optional<FileIdentity> &like = std::nullopt)
+Result<> saveLocked(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                    const std::optional<FileIdentity> &like = std::nullopt)
 {
     PendingFile file(path);
     if ((like ? file.open(*like) : file.open(permissions)) && file.write(bytes) && file.commit())
-        return {true, QString()};
+        return Result<>::success();
     if (file.ownerNotKept())
         return overwriteInPlace(path, bytes);
-    return {false, file.error()};
+    return Result<>::failure(file.error());
 }
 
 } // namespace
@@ -134,13 +130,12 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     if (!final)
         return ended(FileEditStatus::Unreadable, QStringLiteral("Could not read %1: %2").arg(path, final.text()));
     const std::optional<FileIdentity> identity = FileIdentity::of(final.path);
-    QByteArray bytes;
-    QString message;
     // What is there but is no regular file is refused before the lock: no lock file goes beside
     // a device or a pipe that a link leads to.
-    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0
-        && readWholeFile(path, bytes, message) == FileRead::Unreadable)
-        return ended(FileEditStatus::Unreadable, message);
+    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0) {
+        if (const auto read = readWholeFile(path); read.status() == FileRead::Unreadable)
+            return ended(FileEditStatus::Unreadable, read.message());
+    }
 
     FileLock lock(FileLock::lockPathFor(path), identity);
     if (!lock.tryLock(options.lockTimeout)) {
@@ -152,18 +147,20 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     if (!options.backupPath.isEmpty())
         removeUnfinishedSaves(options.backupPath);
 
+    auto read = readWholeFile(path);
     bool exists = true;
-    switch (readWholeFile(path, bytes, message)) {
+    switch (read.status()) {
     case FileRead::Ok:
         break;
     case FileRead::Missing:
         if (!options.editMissing)
-            return ended(FileEditStatus::Missing, message);
+            return ended(FileEditStatus::Missing, read.message());
         exists = false;
         break;
     case FileRead::Unreadable:
-        return ended(FileEditStatus::Unreadable, message);
+        return ended(FileEditStatus::Unreadable, read.message());
     }
+    QByteArray bytes = std::move(read).value();
     // The file as it was, for its backup: its bytes (shared until the edit changes them), and
     // its owner, group and mode, which a new backup takes.
     const QByteArray before = bytes;
@@ -176,16 +173,15 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
                                     "may have")
                          .arg(path, QLocale::c().formattedDataSize(kMaxWholeFileBytes, 0)));
 
-    if (const AtomicWriteResult saved = saveLocked(path, bytes, options.permissions); !saved)
-        return ended(FileEditStatus::SaveFailed, saved.error);
-    FileEditResult result = ended(FileEditStatus::Saved);
+    if (const Result<> saved = saveLocked(path, bytes, options.permissions); !saved)
+        return ended(FileEditStatus::SaveFailed, saved.message());
+    FileEdited edited;
     if (!options.backupPath.isEmpty() && exists) {
-        if (const AtomicWriteResult backup
-            = saveLocked(options.backupPath, before, options.permissions, beforeIdentity);
+        if (const Result<> backup = saveLocked(options.backupPath, before, options.permissions, beforeIdentity);
             !backup)
-            result.backupError = backup.error;
+            edited.backupError = backup.message();
     }
-    return result;
+    return FileEditResult::success(std::move(edited));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PendingFile.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -14,7 +15,7 @@ namespace platform {
 // How a locked edit of a file ended, as far as its own steps go; what the edit itself found
 // wrong with the bytes is its caller's to say.
 enum class FileEditStatus {
-    Saved, // the edited bytes are in place
+    Ok, // saved: the edited bytes are in place
     Declined, // the edit chose to write nothing; the file is as it was
     // Another writer held the lock past the time-out, or still holds it after an earlier wait of
     // this process gave up on it (see FileLock::tryLock); nothing was read or written.
@@ -30,16 +31,15 @@ enum class FileEditStatus {
     TooLarge,
 };
 
-struct FileEditResult {
-    FileEditStatus status = FileEditStatus::SaveFailed;
-    // What went wrong with the lock (busy, too), the read or the save, naming the file; empty
-    // otherwise.
-    QString error;
+// What a saved edit has to tell beside its status.
+struct FileEdited {
     // Set when the new bytes are in place but the backup could not be refreshed.
     QString backupError;
-
-    bool saved() const { return status == FileEditStatus::Saved; }
 };
+
+// How the edit ended; the message says what went wrong with the lock (busy, too), the read or the
+// save, naming the file, and is empty otherwise.
+using FileEditResult = Result<FileEditStatus, FileEdited>;
 
 struct FileEditOptions {
     std::chrono::milliseconds lockTimeout{10000};

@@ -57,22 +57,21 @@ QString FileRegistry::hiveFile(Hive hive) const
 
 HiveDocument FileRegistry::current(Hive hive) const
 {
-    QByteArray bytes;
-    QString message;
-    if (readWholeFile(m_hives[index(hive)].path, bytes, message) != FileRead::Ok)
+    const auto read = readWholeFile(m_hives[index(hive)].path);
+    if (!read)
         return HiveDocument();
-    return HiveDocument::parse(bytes);
+    return HiveDocument::parse(read.value());
 }
 
 template <typename Change>
-RegistryWrite FileRegistry::change(Hive hive, Change &&edit)
+Result<> FileRegistry::change(Hive hive, Change &&edit)
 {
     HiveState &state = m_hives[index(hive)];
     if (!state.writable)
-        return {false, QStringLiteral("%1 is read-only for the programs").arg(state.path)};
+        return Result<>::failure(QStringLiteral("%1 is read-only for the programs").arg(state.path));
     const QString folder = QFileInfo(state.path).absolutePath();
     if (!QDir().mkpath(folder))
-        return {false, QStringLiteral("Could not make the folder %1").arg(folder)};
+        return Result<>::failure(QStringLiteral("Could not make the folder %1").arg(folder));
 
     FileEditOptions options;
     options.lockTimeout = m_lockTimeout;
@@ -87,7 +86,7 @@ RegistryWrite FileRegistry::change(Hive hive, Change &&edit)
         bytes = document.serialize();
         return true;
     });
-    return {edited.saved(), edited.error};
+    return edited ? Result<>::success() : Result<>::failure(edited.message());
 }
 
 std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, const QString &name) const
@@ -99,7 +98,7 @@ std::optional<RegistryValue> FileRegistry::read(Hive hive, const QString &key, c
     return std::nullopt;
 }
 
-RegistryWrite FileRegistry::write(Hive hive, const QString &key, const QString &name, const QByteArray &data)
+Result<> FileRegistry::write(Hive hive, const QString &key, const QString &name, const QByteArray &data)
 {
     QMutexLocker locker(&m_mutex);
     return change(hive, [&](HiveDocument &document) { return document.set(key, name, data); });
@@ -108,7 +107,7 @@ RegistryWrite FileRegistry::write(Hive hive, const QString &key, const QString &
 bool FileRegistry::remove(Hive hive, const QString &key, const QString &name)
 {
     QMutexLocker locker(&m_mutex);
-    return change(hive, [&](HiveDocument &document) { return document.remove(key, name); }).ok;
+    return bool(change(hive, [&](HiveDocument &document) { return document.remove(key, name); }));
 }
 
 QStringList FileRegistry::valueNames(Hive hive, const QString &key) const

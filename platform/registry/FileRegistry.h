@@ -35,7 +35,7 @@ public:
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
 
     std::optional<RegistryValue> read(Hive hive, const QString &key, const QString &name) const override;
-    RegistryWrite write(Hive hive, const QString &key, const QString &name, const QByteArray &data) override;
+    Result<> write(Hive hive, const QString &key, const QString &name, const QByteArray &data) override;
     bool remove(Hive hive, const QString &key, const QString &name) override;
     QStringList valueNames(Hive hive, const QString &key) const override;
 
@@ -47,7 +47,7 @@ private:
     };
     HiveDocument current(Hive hive) const;
     template <typename Change>
-    RegistryWrite change(Hive hive, Change &&edit);
+    Result<> change(Hive hive, Change &&edit);
 
     // Recursive: a change that waits for another program's lock lets the application's events
     // run, and one of them may read or change the registry in turn.

@@ -74,21 +74,17 @@ bool holdsBadControl(const QString &value)
 
 } // namespace
 
-QByteArray desktopEntryText(const DesktopLauncher &launcher, QString *error)
+Result<Outcome, QByteArray> desktopEntryText(const DesktopLauncher &launcher)
 {
-    auto fail = [error](const QString &message) {
-        if (error)
-            *error = message;
-        return QByteArray();
-    };
+    using Entry = Result<Outcome, QByteArray>;
     const QStringList values
         = QStringList{launcher.name, launcher.program, launcher.workingFolder, launcher.icon} + launcher.arguments;
     if (std::any_of(values.cbegin(), values.cend(), holdsBadControl))
-        return fail(QStringLiteral("The shortcut holds a control character."));
+        return Entry::failure(QStringLiteral("The shortcut holds a control character."));
     if (launcher.name.trimmed().isEmpty())
-        return fail(QStringLiteral("The shortcut has no name."));
+        return Entry::failure(QStringLiteral("The shortcut has no name."));
     if (launcher.program.isEmpty())
-        return fail(QStringLiteral("The shortcut names no program."));
+        return Entry::failure(QStringLiteral("The shortcut names no program."));
 
     QStringList exec{execWord(launcher.program)};
     for (const QString &argument : launcher.arguments)
@@ -101,7 +97,7 @@ QByteArray desktopEntryText(const DesktopLauncher &launcher, QString *error)
         text += QStringLiteral("Path=") + escapeValue(launcher.workingFolder) + u'\n';
     if (!launcher.icon.isEmpty())
         text += QStringLiteral("Icon=") + escapeValue(launcher.icon) + u'\n';
-    return text.toUtf8();
+    return Entry::success(text.toUtf8());
 }
 
 QString desktopFileName(const QString &name)
@@ -121,29 +117,22 @@ QString desktopFileName(const QString &name)
     return safe + kSuffix;
 }
 
-LauncherWriteResult writeDesktopLauncher(const QString &folder, const DesktopLauncher &launcher)
+Result<Outcome, QString> writeDesktopLauncher(const QString &folder, const DesktopLauncher &launcher)
 {
-    LauncherWriteResult result;
-    QString error;
-    const QByteArray text = desktopEntryText(launcher, &error);
-    if (text.isEmpty()) {
-        result.error = error;
-        return result;
-    }
+    using Written = Result<Outcome, QString>;
+    const auto text = desktopEntryText(launcher);
+    if (!text)
+        return Written::failure(text.message());
     const QString fileName = desktopFileName(launcher.name);
-    if (!QFileInfo(folder).isDir()) {
-        result.error = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
-        return result;
-    }
-    result.path = QDir(folder).filePath(fileName);
+    if (!QFileInfo(folder).isDir())
+        return Written::failure(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
+    const QString path = QDir(folder).filePath(fileName);
     // Desktops run a launcher only when it is executable; nobody but its owner may change it.
-    const auto written = writeFileAtomically(result.path, text,
+    const auto written = writeFileAtomically(path, text.value(),
                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    result.ok = written.ok;
-    result.error = written.error;
-    return result;
+    return written ? Written::success(path) : Written::failure(written.message(), path);
 }
 
 } // namespace platform

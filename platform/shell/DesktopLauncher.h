@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,18 +18,11 @@ struct DesktopLauncher {
     QString icon; // a picture's path or an icon theme name; empty: none
 };
 
-struct LauncherWriteResult {
-    bool ok = false;
-    QString path; // of the file written
-    QString error; // what went wrong, for a message; empty on success
-    explicit operator bool() const { return ok; }
-};
-
-// The Desktop Entry text of the launcher (Type=Application), or an empty array with the reason in
-// *error when a value holds a control character that no entry can carry. Every value is escaped
-// as its key's type asks; Exec quotes each argument that needs it, so the desktop hands the
-// program exactly these arguments and never reads a field code out of them.
-QByteArray desktopEntryText(const DesktopLauncher &launcher, QString *error = nullptr);
+// The Desktop Entry text of the launcher (Type=Application), or the reason there is none: a value
+// holds a control character that no entry can carry, or the name or the program is missing. Every
+// value is escaped as its key's type asks; Exec quotes each argument that needs it, so the desktop
+// hands the program exactly these arguments and never reads a field code out of them.
+Result<Outcome, QByteArray> desktopEntryText(const DesktopLauncher &launcher);
 
 // The launcher's file name: the name with what a file name cannot hold, or would hide it,
 // replaced by "_", cut to fit, and ".desktop" added. Empty for a name with nothing left in it.
@@ -35,7 +30,7 @@ QString desktopFileName(const QString &name);
 
 // Writes the launcher into the folder, or replaces the one there of the same name, in one step:
 // whoever reads the file sees the old launcher or the new one, never a mixture. The folder must
-// exist.
-LauncherWriteResult writeDesktopLauncher(const QString &folder, const DesktopLauncher &launcher);
+// exist. The value is the path of the file written (or of the one that could not be).
+Result<Outcome, QString> writeDesktopLauncher(const QString &folder, const DesktopLauncher &launcher);
 
 } // namespace platform

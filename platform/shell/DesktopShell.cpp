@@ -15,16 +15,14 @@ DesktopShell::DesktopShell(QString programFolder, std::chrono::milliseconds open
 {
 }
 
-bool DesktopShell::startDetached(const QString &program, const QStringList &arguments, QString *error)
+Result<> DesktopShell::startDetached(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (process.startDetached())
-        return true;
-    if (error)
-        *error = QStringLiteral("\"%1\" could not be started: %2").arg(program, process.errorString());
-    return false;
+        return Result<>::success();
+    return Result<>::failure(QStringLiteral("\"%1\" could not be started: %2").arg(program, process.errorString()));
 }
 
 bool DesktopShell::openWebAddress(const QUrl &address)

@@ -18,7 +18,7 @@ public:
     explicit DesktopShell(QString programFolder, std::chrono::milliseconds openerWait = DefaultOpenerWait);
 
     QString programFolder() const override { return m_programFolder; }
-    bool startDetached(const QString &program, const QStringList &arguments, QString *error = nullptr) override;
+    Result<> startDetached(const QString &program, const QStringList &arguments) override;
     bool openWebAddress(const QUrl &address) override;
     bool openFile(const QString &path) override;
     HelpOutcome openHelpPage(const QString &fileName) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +26,8 @@ public:
     virtual QString programFolder() const = 0;
 
     // Starts the program with the arguments as a process of its own that outlives ours. Never
-    // through a shell: each argument arrives as it is. False, with the reason in *error, when it
-    // did not start.
-    virtual bool startDetached(const QString &program, const QStringList &arguments, QString *error = nullptr) = 0;
+    // through a shell: each argument arrives as it is. Fails, saying why, when it did not start.
+    virtual Result<> startDetached(const QString &program, const QStringList &arguments) = 0;
 
     // Opens a web address in the user's browser. Only http and https addresses with a host are
     // opened; false for any other, and when the desktop could not open it.

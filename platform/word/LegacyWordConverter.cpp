@@ -26,18 +26,14 @@ LegacyWordConverter::Options LegacyWordConverter::fromPath()
 
 LegacyWordConverter::LegacyWordConverter(Options options) : m_options(std::move(options)) { }
 
-bool LegacyWordConverter::convert(const QString &path, QByteArray *converted, QString *detail,
-                                  const QString &format) const
+Result<Outcome, QByteArray> LegacyWordConverter::convert(const QString &path, const QString &format) const
 {
-    if (!available()) {
-        *detail = QStringLiteral("no converter is installed");
-        return false;
-    }
+    using Converted = Result<Outcome, QByteArray>;
+    if (!available())
+        return Converted::failure(QStringLiteral("no converter is installed"));
     QTemporaryDir work;
-    if (!work.isValid()) {
-        *detail = QStringLiteral("no temporary folder could be made: %1").arg(work.errorString());
-        return false;
-    }
+    if (!work.isValid())
+        return Converted::failure(QStringLiteral("no temporary folder could be made: %1").arg(work.errorString()));
     // A fixed input name gives a known output name and keeps odd file names away from the
     // converter's command line; the file's own extension is kept when it is a plain one.
     static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
@@ -45,10 +41,8 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *converted, QS
     const QString input = work.filePath(
         QStringLiteral("template.") + (plainExtension.match(extension).hasMatch() ? extension : QStringLiteral("doc")));
     const QString output = work.filePath(QStringLiteral("out/template.") + format);
-    if (!QFile::copy(path, input)) {
-        *detail = QStringLiteral("the file could not be copied for conversion");
-        return false;
-    }
+    if (!QFile::copy(path, input))
+        return Converted::failure(QStringLiteral("the file could not be copied for conversion"));
     // Its own profile, so a LibreOffice the user has open does not take the job over.
     const QStringList arguments{
         QStringLiteral("-env:UserInstallation=")
@@ -63,26 +57,18 @@ bool LegacyWordConverter::convert(const QString &path, QByteArray *converted, QS
     };
     const ProcessOutcome outcome = startAndWait({.program = m_options.program, .arguments = arguments},
                                                 std::chrono::milliseconds(m_options.timeoutMs));
-    if (outcome.status == ProcessOutcome::NotStarted) {
-        *detail = QStringLiteral("the converter \"%1\" could not be started").arg(m_options.program);
-        return false;
-    }
-    if (outcome.status == ProcessOutcome::TimedOut) {
-        *detail = QStringLiteral("the converter did not finish within %1 s").arg(m_options.timeoutMs / 1000);
-        return false;
-    }
+    if (outcome.status == ProcessOutcome::NotStarted)
+        return Converted::failure(QStringLiteral("the converter \"%1\" could not be started").arg(m_options.program));
+    if (outcome.status == ProcessOutcome::TimedOut)
+        return Converted::failure(
+            QStringLiteral("the converter did not finish within %1 s").arg(m_options.timeoutMs / 1000));
     QFile result(output);
     // The converter reports some failures only by leaving no output.
-    if (outcome.exitCode != 0 || !result.exists()) {
-        *detail = QStringLiteral("the converter could not read it");
-        return false;
-    }
-    if (result.size() > OoxmlPackage::MaxArchiveBytes || !result.open(QIODevice::ReadOnly)) {
-        *detail = QStringLiteral("the converted file could not be read");
-        return false;
-    }
-    *converted = result.readAll();
-    return true;
+    if (outcome.exitCode != 0 || !result.exists())
+        return Converted::failure(QStringLiteral("the converter could not read it"));
+    if (result.size() > OoxmlPackage::MaxArchiveBytes || !result.open(QIODevice::ReadOnly))
+        return Converted::failure(QStringLiteral("the converted file could not be read"));
+    return Converted::success(result.readAll());
 }
 
 } // namespace platform

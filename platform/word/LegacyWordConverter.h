@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,11 +22,10 @@ public:
     explicit LegacyWordConverter(Options options);
 
     bool available() const { return !m_options.program.isEmpty(); }
-    // The file converted to `format` (a LibreOffice target such as "docx" or "pdf"), or false
-    // with *detail. The wait keeps windows painted and usable, and kills the converter after the
+    // The file converted to `format` (a LibreOffice target such as "docx" or "pdf"), or what went
+    // wrong. The wait keeps windows painted and usable, and kills the converter after the
     // time-out.
-    bool convert(const QString &path, QByteArray *converted, QString *detail,
-                 const QString &format = QStringLiteral("docx")) const;
+    Result<Outcome, QByteArray> convert(const QString &path, const QString &format = QStringLiteral("docx")) const;
 
 private:
     Options m_options;

@@ -56,15 +56,14 @@ struct ByteWriter : pugi::xml_writer {
 
 } // namespace
 
-bool MainDocumentPart::load(const QByteArray &xml, QString *detail)
+Result<> MainDocumentPart::load(const QByteArray &xml)
 {
     const pugi::xml_parse_result parsed = m_doc.load_buffer(
         xml.constData(), size_t(xml.size()), pugi::parse_full | pugi::parse_ws_pcdata, pugi::encoding_auto);
     if (!parsed) {
-        *detail = QStringLiteral("its main part is not well-formed XML (%1 at byte %2)")
-                      .arg(QString::fromUtf8(parsed.description()))
-                      .arg(parsed.offset);
-        return false;
+        return Result<>::failure(QStringLiteral("its main part is not well-formed XML (%1 at byte %2)")
+                                     .arg(QString::fromUtf8(parsed.description()))
+                                     .arg(parsed.offset));
     }
     // The text is written back as UTF-8 whatever it was read as.
     for (pugi::xml_node node = m_doc.first_child(); node; node = node.next_sibling()) {
@@ -90,17 +89,15 @@ bool MainDocumentPart::load(const QByteArray &xml, QString *detail)
         if (bound)
             break;
     }
-    if (!bound || m_prefix + "document" != root.name()) {
-        *detail = QStringLiteral("its main part is not a Word document body");
-        return false;
-    }
+    if (!bound || m_prefix + "document" != root.name())
+        return Result<>::failure(QStringLiteral("its main part is not a Word document body"));
     const auto q = [this](const char *local) { return m_prefix + local; };
     m_n = {q("p"),           q("r"),         q("rPr"),           q("pPr"),         q("t"),
            q("br"),          q("tab"),       q("bookmarkStart"), q("bookmarkEnd"), q("fldChar"),
            q("fldCharType"), q("ffData"),    q("name"),          q("val"),         q("id"),
            q("textInput"),   q("maxLength"), "xml:space"};
     m_indexStale = true;
-    return true;
+    return Result<>::success();
 }
 
 QByteArray MainDocumentPart::save() const

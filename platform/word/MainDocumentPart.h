@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -16,8 +18,8 @@ namespace platform {
 // the Word layer.
 class MainDocumentPart {
 public:
-    // False, with *detail, when the text is not a WordprocessingML main part.
-    bool load(const QByteArray &xml, QString *detail);
+    // Fails, saying why, when the text is not a WordprocessingML main part.
+    Result<> load(const QByteArray &xml);
     QByteArray save() const;
 
     bool hasBookmark(const QString &name);

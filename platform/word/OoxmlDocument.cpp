@@ -312,50 +312,41 @@ OoxmlDocument::~OoxmlDocument() = default;
 const char OoxmlDocument::DocumentContentType[]
     = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 
-std::unique_ptr<OoxmlDocument> OoxmlDocument::fromTemplate(OoxmlPackage package, const QString &baseName,
-                                                           const QString &documentsFolder, DocumentOpener opener,
-                                                           QString *detail)
+Result<Outcome, std::unique_ptr<OoxmlDocument>> OoxmlDocument::fromTemplate(OoxmlPackage package,
+                                                                            const QString &baseName,
+                                                                            const QString &documentsFolder,
+                                                                            DocumentOpener opener)
 {
-    const QString notWord = QStringLiteral("is not a Word document");
+    using Made = Result<Outcome, std::unique_ptr<OoxmlDocument>>;
+    const auto notWord = [] { return Made::failure(QStringLiteral("is not a Word document")); };
     pugi::xml_document relationships;
     pugi::xml_document types;
     if (!parse(package.find(QString::fromLatin1(PackageRelationshipsPart)), &relationships)
-        || !parse(package.find(QString::fromLatin1(ContentTypesPart)), &types)) {
-        *detail = notWord;
-        return nullptr;
-    }
+        || !parse(package.find(QString::fromLatin1(ContentTypesPart)), &types))
+        return notWord();
     const QString mainName = mainPartName(relationships);
-    if (mainName.isEmpty() || !package.find(mainName)) {
-        *detail = notWord;
-        return nullptr;
-    }
+    if (mainName.isEmpty() || !package.find(mainName))
+        return notWord();
     const ContentTypes contentTypes(types);
     const std::string mainType = contentTypes.typeOf(mainName);
-    if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes)) {
-        *detail = notWord;
-        return nullptr;
-    }
+    if (std::find(std::begin(WordMainTypes), std::end(WordMainTypes), mainType) == std::end(WordMainTypes))
+        return notWord();
     dropMacros(package, contentTypes);
-    if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart))) {
-        *detail = notWord;
-        return nullptr;
-    }
+    if (!package.find(mainName) || !package.find(QString::fromLatin1(PackageRelationshipsPart)))
+        return notWord();
     declareDocumentTypes(types, package, mainName);
     package.set(QString::fromLatin1(ContentTypesPart), serialize(types));
 
     std::unique_ptr<OoxmlDocument> document(new OoxmlDocument);
     document->m_main = std::make_unique<MainDocumentPart>();
-    QString partDetail;
-    if (!document->m_main->load(*package.find(mainName), &partDetail)) {
-        *detail = QStringLiteral("is damaged: %1").arg(partDetail);
-        return nullptr;
-    }
+    if (const Result<> loaded = document->m_main->load(*package.find(mainName)); !loaded)
+        return Made::failure(QStringLiteral("is damaged: %1").arg(loaded.message()));
     document->m_package = std::move(package);
     document->m_mainPartName = mainName;
     document->m_baseName = baseName;
     document->m_folder = documentsFolder;
     document->m_opener = std::move(opener);
-    return document;
+    return Made::success(std::move(document));
 }
 
 bool OoxmlDocument::bookmarkExists(const QString &name) const
@@ -373,42 +364,33 @@ bool OoxmlDocument::typeAtBookmark(const QString &name, const QString &text)
     return m_main->typeAtBookmark(name, text);
 }
 
-bool OoxmlDocument::toBytes(QByteArray *docx, QString *detail) const
+Result<Outcome, QByteArray> OoxmlDocument::toBytes() const
 {
     OoxmlPackage package = m_package;
     package.set(m_mainPartName, m_main->save());
-    return package.write(docx, detail);
+    return package.write();
 }
 
-bool OoxmlDocument::finish(QString *savedPath, QString *error)
+Result<Outcome, QString> OoxmlDocument::finish()
 {
-    QByteArray bytes;
-    QString detail;
-    if (!toBytes(&bytes, &detail)) {
-        if (error)
-            *error = QStringLiteral("The new Word document could not be assembled: %1.").arg(detail);
-        return false;
-    }
-    QString path;
-    if (!saveUnique(bytes, &path, error))
-        return false;
-    if (savedPath)
-        *savedPath = path;
-    if (m_opener && !m_opener(QUrl::fromLocalFile(path))) {
-        if (error)
-            *error = QStringLiteral("The Word document \"%1\" was saved but could not be opened.").arg(path);
-        return false;
-    }
-    return true;
+    using Finished = Result<Outcome, QString>;
+    const auto bytes = toBytes();
+    if (!bytes)
+        return Finished::failure(
+            QStringLiteral("The new Word document could not be assembled: %1.").arg(bytes.message()));
+    const auto saved = saveUnique(bytes.value());
+    if (!saved)
+        return saved;
+    const QString &path = saved.value();
+    if (m_opener && !m_opener(QUrl::fromLocalFile(path)))
+        return Finished::failure(
+            QStringLiteral("The Word document \"%1\" was saved but could not be opened.").arg(path), path);
+    return saved;
 }
 
-bool OoxmlDocument::saveUnique(const QByteArray &bytes, QString *savedPath, QString *error) const
+Result<Outcome, QString> OoxmlDocument::saveUnique(const QByteArray &bytes) const
 {
-    const auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    const auto fail = [](const QString &message) { return Result<Outcome, QString>::failure(message); };
     const QDir folder(QDir(m_folder).absolutePath());
     if (!folder.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("The documents folder \"%1\" cannot be created.").arg(m_folder));
@@ -430,8 +412,7 @@ bool OoxmlDocument::saveUnique(const QByteArray &bytes, QString *savedPath, QStr
             file.remove();
             return fail(QStringLiteral("The Word document \"%1\" could not be written: %2.").arg(path, reason));
         }
-        *savedPath = path;
-        return true;
+        return Result<Outcome, QString>::success(path);
     }
     return fail(QStringLiteral("No free name is left for a new Word document in \"%1\".").arg(m_folder));
 }

@@ -22,26 +22,27 @@ public:
 
     // A document from the template's package: a template's content type becomes a document's and
     // macros are left out (a .docx cannot carry them), whether the package declares them or only
-    // names them. Null with *detail when the package is not a Word document. `baseName` names the
-    // saved file.
-    static std::unique_ptr<OoxmlDocument> fromTemplate(OoxmlPackage package, const QString &baseName,
-                                                       const QString &documentsFolder, DocumentOpener opener,
-                                                       QString *detail);
+    // names them. A failure, with no document, when the package is not a Word document; its
+    // message follows the template's name ("is not a Word document"). `baseName` names the saved
+    // file.
+    static Result<Outcome, std::unique_ptr<OoxmlDocument>>
+    fromTemplate(OoxmlPackage package, const QString &baseName, const QString &documentsFolder, DocumentOpener opener);
 
     bool bookmarkExists(const QString &name) const override;
     bool setFormFieldResult(const QString &name, const QString &value) override;
     bool typeAtBookmark(const QString &name, const QString &text) override;
     void homeKey() override { }
-    bool finish(QString *savedPath, QString *error) override;
+    Result<Outcome, QString> finish() override;
 
     // The package as it would be saved now.
-    bool toBytes(QByteArray *docx, QString *detail) const;
+    Result<Outcome, QByteArray> toBytes() const;
 
     static const char DocumentContentType[];
 
 private:
     OoxmlDocument();
-    bool saveUnique(const QByteArray &bytes, QString *savedPath, QString *error) const;
+    // The path of the new file the bytes were saved in.
+    Result<Outcome, QString> saveUnique(const QByteArray &bytes) const;
 
     OoxmlPackage m_package;
     QString m_mainPartName;

@@ -37,20 +37,20 @@ struct FileCloser {
 
 } // namespace
 
-OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPackage *package, QString *detail)
+Result<OoxmlPackage::ReadStatus, OoxmlPackage> OoxmlPackage::read(const QByteArray &archive)
 {
-    package->m_parts.clear();
-    if (archive.size() > MaxArchiveBytes) {
-        *detail = QStringLiteral("the file is larger than %1 MB").arg(MaxArchiveBytes >> 20);
-        return ReadStatus::TooLarge;
-    }
+    using Read = Result<ReadStatus, OoxmlPackage>;
+    OoxmlPackage package;
+    if (archive.size() > MaxArchiveBytes)
+        return Read::failure(ReadStatus::TooLarge,
+                             QStringLiteral("the file is larger than %1 MB").arg(MaxArchiveBytes >> 20));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!source) {
-        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        return ReadStatus::Damaged;
+        return Read::failure(ReadStatus::Damaged, detail);
     }
     std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!zip && zip_error_code_zip(&error) == ZIP_ER_EXISTS) {
@@ -62,28 +62,24 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
     }
     if (!zip) {
         const int code = zip_error_code_zip(&error);
-        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         zip_source_free(source);
-        return code == ZIP_ER_NOZIP ? ReadStatus::NotZip : ReadStatus::Damaged;
+        return Read::failure(code == ZIP_ER_NOZIP ? ReadStatus::NotZip : ReadStatus::Damaged, detail);
     }
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0 || count > MaxParts) {
-        *detail = QStringLiteral("the archive has too many entries");
-        return ReadStatus::TooLarge;
-    }
+    if (count < 0 || count > MaxParts)
+        return Read::failure(ReadStatus::TooLarge, QStringLiteral("the archive has too many entries"));
     // Names that more than one entry carries (letter case and percent-encoding ignored): which
     // one a reader would take is anybody's guess, so none is.
     QHash<QString, int> nameCount;
     std::vector<QString> names(static_cast<size_t>(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(zip.get(), zip_uint64_t(i), 0);
-        if (!name) {
-            *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
-            return ReadStatus::Damaged;
-        }
+        if (!name)
+            return Read::failure(ReadStatus::Damaged, QStringLiteral("entry %1 cannot be read").arg(i + 1));
         names[size_t(i)] = QString::fromUtf8(name);
         ++nameCount[comparableName(names[size_t(i)])];
     }
@@ -97,20 +93,15 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
             continue;
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-            *detail = QStringLiteral("entry %1 cannot be read").arg(i + 1);
-            return ReadStatus::Damaged;
-        }
-        if (stat.size > zip_uint64_t(MaxPartBytes) || (total += qint64(stat.size)) > MaxTotalBytes) {
-            *detail = QStringLiteral("the entry \"%1\" is too large").arg(name);
-            return ReadStatus::TooLarge;
-        }
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return Read::failure(ReadStatus::Damaged, QStringLiteral("entry %1 cannot be read").arg(i + 1));
+        if (stat.size > zip_uint64_t(MaxPartBytes) || (total += qint64(stat.size)) > MaxTotalBytes)
+            return Read::failure(ReadStatus::TooLarge, QStringLiteral("the entry \"%1\" is too large").arg(name));
         std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(zip.get(), zip_uint64_t(i), 0));
-        if (!file) {
-            *detail = QStringLiteral("the entry \"%1\" cannot be opened: %2")
-                          .arg(name, QString::fromUtf8(zip_strerror(zip.get())));
-            return ReadStatus::Damaged;
-        }
+        if (!file)
+            return Read::failure(ReadStatus::Damaged,
+                                 QStringLiteral("the entry \"%1\" cannot be opened: %2")
+                                     .arg(name, QString::fromUtf8(zip_strerror(zip.get()))));
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
         qint64 got = 0;
         zip_int64_t n = 0;
@@ -128,30 +119,31 @@ OoxmlPackage::ReadStatus OoxmlPackage::read(const QByteArray &archive, OoxmlPack
                 reason = QStringLiteral("it holds less data than its declared size");
             else
                 reason = QStringLiteral("it holds more data than its declared size");
-            *detail = QStringLiteral("the entry \"%1\" is damaged: %2").arg(name, reason);
-            return ReadStatus::Damaged;
+            return Read::failure(ReadStatus::Damaged,
+                                 QStringLiteral("the entry \"%1\" is damaged: %2").arg(name, reason));
         }
-        package->m_parts.push_back({name, std::move(data)});
+        package.m_parts.push_back({name, std::move(data)});
     }
-    return ReadStatus::Ok;
+    return Read::success(std::move(package));
 }
 
-bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
+Result<Outcome, QByteArray> OoxmlPackage::write() const
 {
+    using Written = Result<Outcome, QByteArray>;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer) {
-        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        return false;
+        return Written::failure(detail);
     }
     zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!zip) {
-        *detail = QString::fromUtf8(zip_error_strerror(&error));
+        const QString detail = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         zip_source_free(buffer);
-        return false;
+        return Written::failure(detail);
     }
     zip_error_fini(&error);
     // Keep the buffer alive after zip_close so the finished archive can be read back from it.
@@ -163,39 +155,35 @@ bool OoxmlPackage::write(QByteArray *archive, QString *detail) const
         const QByteArray name = part.name.toUtf8();
         const zip_int64_t index = source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
-            *detail = QString::fromUtf8(zip_strerror(zip));
+            const QString detail = QString::fromUtf8(zip_strerror(zip));
             if (source)
                 zip_source_free(source);
             zip_discard(zip);
-            return false;
+            return Written::failure(detail);
         }
         // The archive owns the source from here on.
         if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, CompressionLevel) != 0) {
-            *detail = QString::fromUtf8(zip_strerror(zip));
+            const QString detail = QString::fromUtf8(zip_strerror(zip));
             zip_discard(zip);
-            return false;
+            return Written::failure(detail);
         }
     }
     if (zip_close(zip) != 0) {
-        *detail = QString::fromUtf8(zip_strerror(zip));
+        const QString detail = QString::fromUtf8(zip_strerror(zip));
         zip_discard(zip);
-        return false;
+        return Written::failure(detail);
     }
 
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
-        *detail = zipErrorText(zip_error_code_zip(zip_source_error(buffer)));
-        return false;
-    }
-    archive->resize(qsizetype(stat.size));
-    const zip_int64_t n = zip_source_read(buffer, archive->data(), stat.size);
+    if (zip_source_stat(buffer, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
+        return Written::failure(zipErrorText(zip_error_code_zip(zip_source_error(buffer))));
+    QByteArray archive(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_source_read(buffer, archive.data(), stat.size);
     zip_source_close(buffer);
-    if (n < 0 || zip_uint64_t(n) != stat.size) {
-        *detail = QStringLiteral("the archive could not be assembled");
-        return false;
-    }
-    return true;
+    if (n < 0 || zip_uint64_t(n) != stat.size)
+        return Written::failure(QStringLiteral("the archive could not be assembled"));
+    return Written::success(std::move(archive));
 }
 
 bool OoxmlPackage::isSafePartName(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,11 +28,11 @@ public:
 
     enum class ReadStatus { Ok, NotZip, Damaged, TooLarge };
 
-    // Reads every file entry of the archive but the ones left out above. On failure *detail says
-    // what was wrong.
-    static ReadStatus read(const QByteArray &archive, OoxmlPackage *package, QString *detail);
-    // The archive bytes of the current parts (deflated), or false with *detail.
-    bool write(QByteArray *archive, QString *detail) const;
+    // Reads every file entry of the archive but the ones left out above. On failure the message
+    // says what was wrong.
+    static Result<ReadStatus, OoxmlPackage> read(const QByteArray &archive);
+    // The archive bytes of the current parts (deflated), or what went wrong.
+    Result<Outcome, QByteArray> write() const;
 
     // Relative, with no drive, no backslash and no empty, "." or ".." segment, before and after
     // percent-decoding.

@@ -18,14 +18,11 @@ OoxmlWordApplication::OoxmlWordApplication(QString documentsFolder, DocumentOpen
 {
 }
 
-std::unique_ptr<WordDocument> OoxmlWordApplication::newDocument(const QString &templatePath, QString *error)
+Result<Outcome, std::unique_ptr<WordDocument>> OoxmlWordApplication::newDocument(const QString &templatePath)
 {
+    using Made = Result<Outcome, std::unique_ptr<WordDocument>>;
     const QString shown = QFileInfo(templatePath).fileName();
-    const auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return nullptr;
-    };
+    const auto fail = [](const QString &message) { return Made::failure(message); };
     QFile file(templatePath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The Word template \"%1\" cannot be read: %2.").arg(shown, file.errorString()));
@@ -34,42 +31,41 @@ std::unique_ptr<WordDocument> OoxmlWordApplication::newDocument(const QString &t
     QByteArray bytes = file.readAll();
     file.close();
 
-    QString detail;
     if (bytes.startsWith(OleSignature)) {
         if (!m_converter.available()) {
             return fail(
                 QStringLiteral("The Word template \"%1\" is in the old Word format; install LibreOffice to use it.")
                     .arg(shown));
         }
-        QByteArray converted;
-        if (!m_converter.convert(templatePath, &converted, &detail)) {
+        auto converted = m_converter.convert(templatePath);
+        if (!converted) {
             return fail(QStringLiteral("The Word template \"%1\" is in the old Word format and could not be "
                                        "converted: %2.")
-                            .arg(shown, detail));
+                            .arg(shown, converted.message()));
         }
-        bytes = std::move(converted);
+        bytes = std::move(converted).value();
     }
 
-    OoxmlPackage package;
-    switch (OoxmlPackage::read(bytes, &package, &detail)) {
+    auto package = OoxmlPackage::read(bytes);
+    switch (package.status()) {
     case OoxmlPackage::ReadStatus::Ok:
         break;
     case OoxmlPackage::ReadStatus::NotZip:
         return fail(QStringLiteral("The Word template \"%1\" is not a Word document.").arg(shown));
     case OoxmlPackage::ReadStatus::Damaged:
-        return fail(QStringLiteral("The Word template \"%1\" is damaged: %2.").arg(shown, detail));
+        return fail(QStringLiteral("The Word template \"%1\" is damaged: %2.").arg(shown, package.message()));
     case OoxmlPackage::ReadStatus::TooLarge:
-        return fail(QStringLiteral("The Word template \"%1\" is too large to open: %2.").arg(shown, detail));
+        return fail(QStringLiteral("The Word template \"%1\" is too large to open: %2.").arg(shown, package.message()));
     }
     bytes.clear();
 
     QString baseName = QFileInfo(templatePath).completeBaseName();
     if (baseName.isEmpty())
         baseName = QStringLiteral("Document");
-    auto document = OoxmlDocument::fromTemplate(std::move(package), baseName, m_folder, m_opener, &detail);
+    auto document = OoxmlDocument::fromTemplate(std::move(package).value(), baseName, m_folder, m_opener);
     if (!document)
-        return fail(QStringLiteral("The Word template \"%1\" %2.").arg(shown, detail));
-    return document;
+        return fail(QStringLiteral("The Word template \"%1\" %2.").arg(shown, document.message()));
+    return Made::success(std::move(document).value());
 }
 
 } // namespace platform

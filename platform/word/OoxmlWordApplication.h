@@ -15,7 +15,7 @@ public:
     OoxmlWordApplication(QString documentsFolder, DocumentOpener opener,
                          LegacyWordConverter::Options converter = LegacyWordConverter::fromPath());
 
-    std::unique_ptr<WordDocument> newDocument(const QString &templatePath, QString *error) override;
+    Result<Outcome, std::unique_ptr<WordDocument>> newDocument(const QString &templatePath) override;
 
 private:
     QString m_folder;

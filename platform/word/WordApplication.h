@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,9 +29,9 @@ public:
     // insertion point, so this only keeps the runner's sequence of calls.
     virtual void homeKey() = 0;
     // Leaves the document to the user: saves it under a new name that no file has yet and opens
-    // it. *savedPath is set as soon as the file is saved. False, with *error, when saving or
-    // opening failed.
-    virtual bool finish(QString *savedPath, QString *error) = 0;
+    // it. The value is the saved file's path, as soon as the file is saved: a document that was
+    // saved but could not be opened fails with its path.
+    virtual Result<Outcome, QString> finish() = 0;
 };
 
 // Documents.Add(Template:=path): the factory the action runner is handed.
@@ -37,8 +39,8 @@ class WordApplication {
 public:
     virtual ~WordApplication() = default;
 
-    // A new document from the template file, or null with *error saying why.
-    virtual std::unique_ptr<WordDocument> newDocument(const QString &templatePath, QString *error) = 0;
+    // A new document from the template file, or a failure, with no document, saying why.
+    virtual Result<Outcome, std::unique_ptr<WordDocument>> newDocument(const QString &templatePath) = 0;
 };
 
 } // namespace platform

@@ -49,9 +49,9 @@ void setTypeProperties(platform::ControlSite &site, const KTControl &c, const Fo
 // steps after this one reach by that name.
 platform::ControlSite *addOrFind(const KTControl &c, const std::optional<int> &page, const FormSurface &surface)
 {
-    if (platform::ControlSite *site
+    if (const auto added
         = surface.controls->add(c.KT_Binding, c.KT_OutputMark, page ? surface.pages[size_t(*page)] : surface.window))
-        return site;
+        return added.value();
     return c.KT_OutputMark.isEmpty() ? nullptr : surface.controls->find(c.KT_OutputMark);
 }
 

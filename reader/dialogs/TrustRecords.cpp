@@ -22,7 +22,7 @@ bool isTrusted(const Settings &settings, const LoadedForm &form)
     return data == ReaderRegistry::Trusted;
 }
 
-platform::RegistryWrite record(Settings &settings, const LoadedForm &form, bool publisherWide)
+platform::Result<> record(Settings &settings, const LoadedForm &form, bool publisherWide)
 {
     if (publisherWide)
         return settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::DigitalTrustKey, form.Publisher,

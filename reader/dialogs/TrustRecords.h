@@ -16,6 +16,6 @@ bool isTrusted(const Settings &settings, const LoadedForm &form);
 // Writes "Trusted" for this form of its publisher, or for every form of the publisher when
 // publisherWide. When the write fails, the question comes again next time; the result says why,
 // for the user to hear that the choice was not kept.
-platform::RegistryWrite record(Settings &settings, const LoadedForm &form, bool publisherWide);
+platform::Result<> record(Settings &settings, const LoadedForm &form, bool publisherWide);
 
 } // namespace TrustRecords

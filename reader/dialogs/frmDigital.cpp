@@ -93,11 +93,11 @@ void frmDigital::runForm()
     if (m_chkAlways->isChecked()) {
         const QScopedValueRollback<bool> saving(m_saving, true);
         const BusyPointer hourglass;
-        const platform::RegistryWrite written
+        const platform::Result<> written
             = TrustRecords::record(m_settings, m_form, m_chkAlways->text() == QLatin1String(TrustPublisherCaption));
         if (!written)
-            m_trustNotSaved
-                = written.error.isEmpty() ? QStringLiteral("The settings could not be written.") : written.error;
+            m_trustNotSaved = written.message().isEmpty() ? QStringLiteral("The settings could not be written.")
+                                                          : written.message();
     }
     accept();
 }

@@ -104,8 +104,9 @@ PageHost::Hosted PageHost::host(const PageObject &object, const QString &progId)
     if (progId.isEmpty())
         return hosted;
 
-    QString error;
-    QWidget *control = m_factory.create(progId, m_page, &error);
+    const auto made = m_factory.create(progId, m_page);
+    QWidget *control = made.value();
+    QString error = made.message();
     if (control && !ObjectSafety::answersSafeForInitialising(control)) {
         delete control;
         control = nullptr;

@@ -15,10 +15,9 @@
 
 PageHostProgram::PageHostProgram() : m_controls(m_registry)
 {
-    QString failure;
-    platform::registerBundledControlLibraries(m_registry, &failure);
-    if (!failure.isEmpty())
-        std::fprintf(stderr, "The bundled controls could not be registered: %s\n", qPrintable(failure));
+    const auto registered = platform::registerBundledControlLibraries(m_registry);
+    if (!registered)
+        std::fprintf(stderr, "The bundled controls could not be registered: %s\n", qPrintable(registered.message()));
 }
 
 int PageHostProgram::run(const QString &pagePath)

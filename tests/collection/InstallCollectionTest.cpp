@@ -68,14 +68,14 @@ protected:
     QString forms() const { return m_profile.dataHome() + QStringLiteral("/tessaly/Forms/"); }
     QString libraryPath() const { return m_profile.dataHome() + QStringLiteral("/tessaly/LocalLibrary.xml"); }
     QString collectionPath() const { return m_profile.root() + QStringLiteral("/incoming/c.kpx"); }
-    QList<LibraryEntry> libraryEntries() const { return readLibraryFile(libraryPath()).entries; }
+    QList<LibraryEntry> libraryEntries() const { return readLibraryFile(libraryPath()).value().entries; }
 
     // Installs the collection file as the start-up does: with the header's name, the flags'
     // publisher and version, and the header's description.
     CollectionInstallResult installFile(const QString &path)
     {
         const CollectionRead head = ReadCollectionFile(path, collectionFlagsKey(m_settings));
-        const CollectionFlags flags = CollectionFlags::parse(head.head.Flags);
+        const CollectionFlags flags = CollectionFlags::parse(head->Flags);
         m_progress.events.clear();
         m_progress.values.clear();
         m_progress.waits = 0;
@@ -83,8 +83,7 @@ protected:
             return platform::registerControlLibrary(m_registry, library);
         });
         installer.setProgress(&m_progress);
-        return installer.InstallCollection(head.head.Name, flags.publisher(), flags.version(), head.head.Description,
-                                           path);
+        return installer.InstallCollection(head->Name, flags.publisher(), flags.version(), head->Description, path);
     }
 
     CollectionInstallResult install(const CollectionSpec &spec)
@@ -150,7 +149,7 @@ const char *outcomeName(CollectionEntryOutcome outcome)
 QStringList outcomes(const CollectionInstallResult &result)
 {
     QStringList list;
-    for (const CollectionEntryReport &entry : result.entries)
+    for (const CollectionEntryReport &entry : result.entries())
         list << QLatin1StringView(outcomeName(entry.outcome)) + u' ' + entry.fileName;
     return list;
 }
@@ -169,7 +168,7 @@ TEST_F(InstallCollectionTest, WritesTheFilesEntersTheFormsAndRegistersTheControl
 
     const CollectionInstallResult result = install(spec);
 
-    ASSERT_EQ(result.status, CollectionFileStatus::Ok) << qPrintable(result.message);
+    ASSERT_EQ(result.status(), CollectionFileStatus::Ok) << qPrintable(result.message());
     EXPECT_EQ(outcomes(result),
               (QStringList{"installed Invoice.ktf", "registered dial.so", "installed LetterKtF",
                            "registered (NO)shared.so"}));
@@ -332,11 +331,11 @@ TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutside
 
         const CollectionInstallResult result = installFile(collectionPath());
 
-        ASSERT_EQ(result.entries.size(), 2);
-        EXPECT_EQ(result.entries[0].outcome, CollectionEntryOutcome::Skipped);
-        EXPECT_TRUE(result.entries[0].reason.contains(QLatin1StringView(c.reasonHolds)))
-            << qPrintable(result.entries[0].reason);
-        EXPECT_EQ(result.entries[1].outcome, CollectionEntryOutcome::FormInstalled);
+        ASSERT_EQ(result.entries().size(), 2);
+        EXPECT_EQ(result.entries()[0].outcome, CollectionEntryOutcome::Skipped);
+        EXPECT_TRUE(result.entries()[0].reason.contains(QLatin1StringView(c.reasonHolds)))
+            << qPrintable(result.entries()[0].reason);
+        EXPECT_EQ(result.entries()[1].outcome, CollectionEntryOutcome::FormInstalled);
         EXPECT_FALSE(result.complete());
         EXPECT_EQ(result.summary(), u"1 form installed, 1 file skipped, 0 failed.");
 
@@ -416,11 +415,11 @@ TEST_F(InstallCollectionTest, DocumentThatCannotBeInstalledChangesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const CollectionInstallResult result = installFile(incoming.filePath(QString::fromLatin1(c.file)));
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_TRUE(result.entries.isEmpty());
+        EXPECT_EQ(result.status(), c.status);
+        EXPECT_TRUE(result.entries().isEmpty());
         EXPECT_FALSE(result.complete());
-        EXPECT_EQ(result.summary(), result.message);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(result.summary(), result.message());
+        EXPECT_FALSE(result.message().isEmpty());
         EXPECT_TRUE(m_progress.events.isEmpty());
     }
     EXPECT_EQ(snapshot(m_profile.root()), before);
@@ -432,8 +431,8 @@ TEST_F(InstallCollectionTest, CollectionWithoutFilesInstallsNothingAndDividesByN
         CollectionSpec spec;
         spec.entries = files;
         const CollectionInstallResult result = install(spec);
-        EXPECT_EQ(result.status, CollectionFileStatus::Ok);
-        EXPECT_TRUE(result.entries.isEmpty());
+        EXPECT_EQ(result.status(), CollectionFileStatus::Ok);
+        EXPECT_TRUE(result.entries().isEmpty());
         EXPECT_TRUE(m_progress.events.isEmpty());
         EXPECT_EQ(result.summary(), u"0 forms installed, 0 files skipped, 0 failed.");
     }
@@ -441,7 +440,7 @@ TEST_F(InstallCollectionTest, CollectionWithoutFilesInstallsNothingAndDividesByN
     QString xml = collectionXml(noFiles);
     xml.replace(QStringLiteral("<Files>\n</Files>"), QString());
     ASSERT_TRUE(writeCollection(collectionPath(), xml));
-    EXPECT_TRUE(installFile(collectionPath()).entries.isEmpty());
+    EXPECT_TRUE(installFile(collectionPath()).entries().isEmpty());
     EXPECT_EQ(snapshot(forms()), (QMap<QString, QByteArray>{}));
 }
 
@@ -460,7 +459,7 @@ TEST_F(InstallCollectionTest, FileThatIsNoControlLibraryFailsRegistrationAndCoun
     const CollectionInstallResult result = install(spec);
 
     EXPECT_EQ(outcomes(result), (QStringList{"failed readme.txt", "failed broken.so", "installed Form.ktf"}));
-    EXPECT_TRUE(result.entries[0].reason.contains(QStringLiteral("not a control library")));
+    EXPECT_TRUE(result.entries()[0].reason.contains(QStringLiteral("not a control library")));
     EXPECT_EQ(result.summary(), u"1 form installed, 0 files skipped, 2 failed.");
     EXPECT_FALSE(result.complete());
     EXPECT_EQ(bytesOf(m_profile.configHome() + QStringLiteral("/tessaly/user-hive.txt")), before);
@@ -480,17 +479,17 @@ TEST_F(InstallCollectionTest, StepsThatCannotBeDoneHereAreReportedAsFailed)
     ASSERT_TRUE(writeCollection(collectionPath(), spec));
     ASSERT_TRUE(QFile::remove(libraryPath()));
 
-    CollectionInstallResult result;
+    CollectionInstallResult result = CollectionInstallResult::success();
     {
         const FileSizeLimit disk(16 * 1024);
         result = installFile(collectionPath());
     }
 
     EXPECT_EQ(outcomes(result), (QStringList{"failed Big.ktf", "failed Small.ktf"}));
-    EXPECT_FALSE(result.entries[0].reason.isEmpty());
+    EXPECT_FALSE(result.entries()[0].reason.isEmpty());
     // The form is in the forms folder, but it could not be entered without a library file.
-    EXPECT_TRUE(result.entries[1].reason.contains(QStringLiteral("no library file")))
-        << qPrintable(result.entries[1].reason);
+    EXPECT_TRUE(result.entries()[1].reason.contains(QStringLiteral("no library file")))
+        << qPrintable(result.entries()[1].reason);
     EXPECT_EQ(snapshot(forms()),
               (QMap<QString, QByteArray>{{QStringLiteral("Big.ktf"), older},
                                          {QStringLiteral("Small.ktf"), formBytes("Small")}}));
@@ -562,7 +561,7 @@ TEST_F(InstallCollectionTest, ALongInstallFinishesBesideABusyFavouritesWriter)
     const qsizetype favouritesSaved = outputLines(favourites.readAllStandardOutput()).size();
 
     EXPECT_EQ(result.formsInstalled(), kForms) << qPrintable(result.summary());
-    for (const CollectionEntryReport &entry : result.entries)
+    for (const CollectionEntryReport &entry : result.entries())
         EXPECT_EQ(entry.outcome, CollectionEntryOutcome::FormInstalled) << qPrintable(entry.reason);
     // The other writer saved all along, before the install's one edit and after it, and lost
     // nothing either (its last save may have come just before it was stopped, unannounced).
@@ -655,11 +654,11 @@ TEST_F(InstallCollectionTest, FormsThatWouldTakeTheLibraryPastWhatItsReadersTake
     EXPECT_TRUE(later.complete()) << qPrintable(later.problems().join(u'\n'));
 
     const LibraryRead read = readLibraryFile(libraryPath());
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
-    ASSERT_EQ(read.entries.size(), before.size() + 4);
-    EXPECT_EQ(read.entries.front(), mine);
-    EXPECT_EQ(read.entries.mid(before.size(), 3), (QList<LibraryEntry>{entryOf(0), entryOf(1), entryOf(2)}));
-    EXPECT_EQ(read.entries.back().name, u"Tiny");
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
+    ASSERT_EQ(read->entries.size(), before.size() + 4);
+    EXPECT_EQ(read->entries.front(), mine);
+    EXPECT_EQ(read->entries.mid(before.size(), 3), (QList<LibraryEntry>{entryOf(0), entryOf(1), entryOf(2)}));
+    EXPECT_EQ(read->entries.back().name, u"Tiny");
 }
 
 // A name as long as a file's name may be is placed, although the file is first written under a
@@ -691,10 +690,10 @@ TEST_F(InstallCollectionTest, NamesUpToTheLongestAFileMayHaveArePlacedAndLongerO
 
         const CollectionInstallResult result = install(spec);
 
-        ASSERT_EQ(result.entries.size(), 1);
-        EXPECT_EQ(result.entries[0].outcome, c.outcome);
-        EXPECT_TRUE(result.entries[0].reason.contains(QLatin1StringView(c.reasonHolds)))
-            << qPrintable(result.entries[0].reason);
+        ASSERT_EQ(result.entries().size(), 1);
+        EXPECT_EQ(result.entries()[0].outcome, c.outcome);
+        EXPECT_TRUE(result.entries()[0].reason.contains(QLatin1StringView(c.reasonHolds)))
+            << qPrintable(result.entries()[0].reason);
         if (c.outcome == CollectionEntryOutcome::LibraryRegistered) {
             EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
             EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId),

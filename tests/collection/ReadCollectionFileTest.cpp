@@ -32,14 +32,14 @@ TEST_F(ReadCollectionFileTest, ReadsTheHeaderAndDeciphersTheFlags)
     ASSERT_TRUE(writeCollection(path("c.kpx"), spec));
 
     const CollectionRead read = ReadCollectionFile(path("c.kpx"));
-    ASSERT_TRUE(read.ok()) << qPrintable(read.message);
-    EXPECT_EQ(read.head.Name, u"Büro & Co");
-    EXPECT_EQ(read.head.Description, spec.description);
-    EXPECT_EQ(read.head.License, spec.license);
+    ASSERT_TRUE(read) << qPrintable(read.message());
+    EXPECT_EQ(read->Name, u"Büro & Co");
+    EXPECT_EQ(read->Description, spec.description);
+    EXPECT_EQ(read->License, spec.license);
     // Deciphered, and not trimmed.
-    EXPECT_EQ(read.head.Flags, spec.flags);
+    EXPECT_EQ(read->Flags, spec.flags);
 
-    const CollectionFlags flags = CollectionFlags::parse(read.head.Flags);
+    const CollectionFlags flags = CollectionFlags::parse(read->Flags);
     EXPECT_EQ(flags.publisher(), u" Acme Publishing");
     EXPECT_EQ(flags.version(), u"2.5");
     EXPECT_TRUE(flags.accountRequired());
@@ -61,8 +61,8 @@ TEST_F(ReadCollectionFileTest, TextIsOneWindows1252CharacterAByteWhateverTheDecl
     ASSERT_TRUE(writeCollection(path("c.kpx"), xml));
 
     const CollectionRead read = ReadCollectionFile(path("c.kpx"));
-    ASSERT_TRUE(read.ok()) << qPrintable(read.message);
-    EXPECT_EQ(read.head.Name, u"Café €");
+    ASSERT_TRUE(read) << qPrintable(read.message());
+    EXPECT_EQ(read->Name, u"Café €");
 }
 
 TEST_F(ReadCollectionFileTest, HeaderElementsInAnyOrderAndOnlyTheFirstCollectionCounts)
@@ -75,10 +75,10 @@ TEST_F(ReadCollectionFileTest, HeaderElementsInAnyOrderAndOnlyTheFirstCollection
     ASSERT_TRUE(writeCollection(path("c.kpx"), xml));
 
     const CollectionRead read = ReadCollectionFile(path("c.kpx"));
-    ASSERT_TRUE(read.ok()) << qPrintable(read.message);
-    EXPECT_EQ(read.head.Name, u"First");
-    EXPECT_TRUE(read.head.License.isEmpty());
-    EXPECT_EQ(read.head.Flags, u"p|c|3");
+    ASSERT_TRUE(read) << qPrintable(read.message());
+    EXPECT_EQ(read->Name, u"First");
+    EXPECT_TRUE(read->License.isEmpty());
+    EXPECT_EQ(read->Flags, u"p|c|3");
 }
 
 TEST_F(ReadCollectionFileTest, FlagsAreDecipheredWithTheMachinesKey)
@@ -96,8 +96,8 @@ TEST_F(ReadCollectionFileTest, FlagsAreDecipheredWithTheMachinesKey)
 
     CollectionSpec spec;
     ASSERT_TRUE(writeCollection(path("c.kpx"), collectionXml(spec, machineKey)));
-    EXPECT_EQ(ReadCollectionFile(path("c.kpx"), collectionFlagsKey(settings)).head.Flags, spec.flags);
-    EXPECT_NE(ReadCollectionFile(path("c.kpx")).head.Flags, spec.flags);
+    EXPECT_EQ(ReadCollectionFile(path("c.kpx"), collectionFlagsKey(settings)).value().Flags, spec.flags);
+    EXPECT_NE(ReadCollectionFile(path("c.kpx")).value().Flags, spec.flags);
 }
 
 TEST_F(ReadCollectionFileTest, FailuresAreToldApartAndNamed)
@@ -140,17 +140,17 @@ TEST_F(ReadCollectionFileTest, FailuresAreToldApartAndNamed)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeBytes(path("c.kpx"), c.bytes));
         const CollectionRead read = ReadCollectionFile(path("c.kpx"));
-        EXPECT_EQ(read.status, c.status);
-        EXPECT_TRUE(read.message.contains(QLatin1StringView(c.messageHolds))) << qPrintable(read.message);
-        EXPECT_TRUE(read.message.contains(path("c.kpx"))) << qPrintable(read.message);
-        EXPECT_EQ(ReadCollectionBytes(c.bytes).status, c.status);
+        EXPECT_EQ(read.status(), c.status);
+        EXPECT_TRUE(read.message().contains(QLatin1StringView(c.messageHolds))) << qPrintable(read.message());
+        EXPECT_TRUE(read.message().contains(path("c.kpx"))) << qPrintable(read.message());
+        EXPECT_EQ(ReadCollectionBytes(c.bytes).status(), c.status);
     }
 
     // What is not a regular file is never read: a pipe could be read without end.
     ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.kpx")).constData(), 0600), 0);
-    EXPECT_EQ(ReadCollectionFile(path("pipe.kpx")).status, CollectionFileStatus::Unreadable);
-    EXPECT_EQ(ReadCollectionFile(path("missing.kpx")).status, CollectionFileStatus::Unreadable);
-    EXPECT_EQ(ReadCollectionFile(m_dir.path()).status, CollectionFileStatus::Unreadable);
+    EXPECT_EQ(ReadCollectionFile(path("pipe.kpx")).status(), CollectionFileStatus::Unreadable);
+    EXPECT_EQ(ReadCollectionFile(path("missing.kpx")).status(), CollectionFileStatus::Unreadable);
+    EXPECT_EQ(ReadCollectionFile(m_dir.path()).status(), CollectionFileStatus::Unreadable);
 }
 
 // The name, description and flags go into every form entered: a longer description is cut and
@@ -195,15 +195,15 @@ TEST_F(ReadCollectionFileTest, LongHeaderFieldsAreCutOrRefused)
 
         const CollectionRead read = ReadCollectionFile(path("c.kpx"));
 
-        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.status(), c.status);
         if (c.status == CollectionFileStatus::Ok) {
-            EXPECT_EQ(read.notice, QString::fromLatin1(c.messageHolds));
-            EXPECT_EQ(read.head.Description, c.spec.description.left(cap));
-            EXPECT_EQ(read.head.Name, c.spec.name);
-            EXPECT_EQ(read.head.License, c.spec.license);
+            EXPECT_EQ(read->notice, QString::fromLatin1(c.messageHolds));
+            EXPECT_EQ(read->Description, c.spec.description.left(cap));
+            EXPECT_EQ(read->Name, c.spec.name);
+            EXPECT_EQ(read->License, c.spec.license);
         } else {
-            EXPECT_TRUE(read.message.startsWith(QLatin1StringView(c.messageHolds))) << qPrintable(read.message);
-            EXPECT_TRUE(read.message.contains(path("c.kpx")));
+            EXPECT_TRUE(read.message().startsWith(QLatin1StringView(c.messageHolds))) << qPrintable(read.message());
+            EXPECT_TRUE(read.message().contains(path("c.kpx")));
         }
     }
 }
@@ -219,17 +219,17 @@ TEST_F(ReadCollectionFileTest, FileThatClaimsMoreThanTheCapIsNotRead)
     file.close();
 
     const CollectionRead read = ReadCollectionFile(path("sparse.kpx"));
-    EXPECT_EQ(read.status, CollectionFileStatus::TooLarge);
-    EXPECT_TRUE(read.message.contains(QStringLiteral("64 MiB"))) << qPrintable(read.message);
+    EXPECT_EQ(read.status(), CollectionFileStatus::TooLarge);
+    EXPECT_TRUE(read.message().contains(QStringLiteral("64 MiB"))) << qPrintable(read.message());
 }
 
 TEST(SampleCollection, HeaderReads)
 {
     const CollectionRead read = ReadCollectionFile(QStringLiteral(TESSALY_SAMPLE_COLLECTION));
-    ASSERT_TRUE(read.ok()) << qPrintable(read.message);
-    EXPECT_EQ(read.head.Name, u"Sample Office Forms");
-    EXPECT_FALSE(read.head.License.isEmpty());
-    const CollectionFlags flags = CollectionFlags::parse(read.head.Flags);
+    ASSERT_TRUE(read) << qPrintable(read.message());
+    EXPECT_EQ(read->Name, u"Sample Office Forms");
+    EXPECT_FALSE(read->License.isEmpty());
+    const CollectionFlags flags = CollectionFlags::parse(read->Flags);
     EXPECT_EQ(flags.publisher(), u"Tessaly Samples");
     EXPECT_EQ(flags.version(), u"1.0");
     EXPECT_FALSE(flags.accountRequired());

@@ -118,14 +118,14 @@ TEST(Cipher, FormFileDropsTwoCharactersAndRefusesShorterFiles)
     const struct {
         const char *name;
         std::optional<QByteArray> content; // nothing: no file at all
-        CipherError error;
+        CipherStatus error;
         QByteArray text;
     } cases[] = {
-        {"missing file", std::nullopt, CipherError::FileError, {}},
-        {"empty file", QByteArray(), CipherError::InvalidArgument, {}},
-        {"one byte", QByteArray("x"), CipherError::InvalidArgument, {}},
-        {"two bytes", QByteArray("xy"), CipherError::None, QByteArray()},
-        {"a document", CipherString(plain, kFormFileKey, CipherDirection::Encipher), CipherError::None,
+        {"missing file", std::nullopt, CipherStatus::FileError, {}},
+        {"empty file", QByteArray(), CipherStatus::InvalidArgument, {}},
+        {"one byte", QByteArray("x"), CipherStatus::InvalidArgument, {}},
+        {"two bytes", QByteArray("xy"), CipherStatus::Ok, QByteArray()},
+        {"a document", CipherString(plain, kFormFileKey, CipherDirection::Encipher), CipherStatus::Ok,
          QByteArray("<KT/>")},
     };
     int n = 0;
@@ -138,9 +138,9 @@ TEST(Cipher, FormFileDropsTwoCharactersAndRefusesShorterFiles)
             file.write(*c.content);
         }
         const CipherResult result = CipherFormFile(path, kFormFileKey, CipherDirection::Decipher);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.text, c.text);
-        EXPECT_EQ(result.message.isEmpty(), c.error == CipherError::None);
+        EXPECT_EQ(result.status(), c.error);
+        EXPECT_EQ(result.value(), c.text);
+        EXPECT_EQ(result.message().isEmpty(), c.error == CipherStatus::Ok);
     }
 }
 

@@ -20,9 +20,9 @@ namespace {
 QStringList namesIn(const QString &path)
 {
     const LibraryRead read = readLibraryFile(path);
-    EXPECT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    EXPECT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
     QStringList names;
-    for (const LibraryEntry &entry : read.entries)
+    for (const LibraryEntry &entry : read->entries)
         names << entry.name;
     return names;
 }
@@ -95,7 +95,7 @@ TEST_F(LibraryFileCrashTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewEntr
         expected = names;
         // The backup is a whole document too.
         if (QFile::exists(path() + QStringLiteral(".bak"))) {
-            ASSERT_EQ(readLibraryFile(path() + QStringLiteral(".bak")).status, LibraryFileStatus::Ok) << k;
+            ASSERT_EQ(readLibraryFile(path() + QStringLiteral(".bak")).status(), LibraryFileStatus::Ok) << k;
         }
     }
     // Kills that left a save half-written show that the test bites.

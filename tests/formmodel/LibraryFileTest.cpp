@@ -234,15 +234,15 @@ TEST_F(LibraryFileTest, RewritesChangeTheEntriesTheWayEachWriterSays)
 
         LibraryFile file(libraryPath());
         const LibraryWriteResult result = c.change(file);
-        EXPECT_EQ(result.status, LibraryFileStatus::Ok) << qPrintable(result.message);
-        EXPECT_EQ(result.matched, c.matched);
+        EXPECT_EQ(result.status(), LibraryFileStatus::Ok) << qPrintable(result.message());
+        EXPECT_EQ(result->matched, c.matched);
         EXPECT_EQ(result.removed(), c.matched > 0);
-        EXPECT_TRUE(result.backupError.isEmpty());
+        EXPECT_TRUE(result->backupError.isEmpty());
 
         const LibraryRead read = file.read();
-        ASSERT_EQ(read.status, LibraryFileStatus::Ok);
-        EXPECT_EQ(namesOf(read.entries), namesOf(c.after));
-        EXPECT_EQ(read.entries, c.after);
+        ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
+        EXPECT_EQ(namesOf(read->entries), namesOf(c.after));
+        EXPECT_EQ(read->entries, c.after);
         if (c.matched == 0 && c.before == c.after) {
             EXPECT_EQ(bytesOf(libraryPath()), before);
         }
@@ -270,15 +270,15 @@ TEST_F(LibraryFileTest, RewriteKeepsNineFieldsInOrderAndOnlyTheirText)
                "</LocalLibrary>\n");
 
     const LibraryRead read = readLibraryFile(libraryPath());
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
-    ASSERT_EQ(read.entries.size(), 2);
-    EXPECT_EQ(read.entries[0].name, QStringLiteral("Terms && Conditions"));
-    EXPECT_EQ(read.entries[0].license, QStringLiteral("terms.txt"));
-    EXPECT_EQ(read.entries[1].name, QStringLiteral("Odd bold name"));
-    EXPECT_EQ(read.entries[1].description, QStringLiteral("  "));
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
+    ASSERT_EQ(read->entries.size(), 2);
+    EXPECT_EQ(read->entries[0].name, QStringLiteral("Terms && Conditions"));
+    EXPECT_EQ(read->entries[0].license, QStringLiteral("terms.txt"));
+    EXPECT_EQ(read->entries[1].name, QStringLiteral("Odd bold name"));
+    EXPECT_EQ(read->entries[1].description, QStringLiteral("  "));
 
     LibraryFile file(libraryPath());
-    ASSERT_EQ(file.RemoveLibraryGroup(QStringLiteral("Nothing")).status, LibraryFileStatus::Ok);
+    ASSERT_EQ(file.RemoveLibraryGroup(QStringLiteral("Nothing")).status(), LibraryFileStatus::Ok);
     EXPECT_EQ(bytesOf(libraryPath()).toStdString(),
               std::string("<LocalLibrary><Forms>"
                           "<Form><Name>Terms &amp;&amp; Conditions</Name><Location>[AppPath]Forms\\terms.ktf</Location>"
@@ -288,7 +288,7 @@ TEST_F(LibraryFileTest, RewriteKeepsNineFieldsInOrderAndOnlyTheirText)
                           "<Description>  </Description><Publisher/><Cost>\xE2\x82\xAC 5</Cost><Collection/>"
                           "<Version/></Form>"
                           "</Forms></LocalLibrary>"));
-    EXPECT_EQ(file.read().entries.size(), 2);
+    EXPECT_EQ(file.read().value().entries.size(), 2);
 }
 
 TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
@@ -302,18 +302,18 @@ TEST_F(LibraryFileTest, TextsComeBackFromARewriteAsTheyWere)
     };
     LibraryFile file(libraryPath());
     for (const QString &text : texts)
-        ASSERT_TRUE(file.AddToLocalLibrary(text, text, text, text, text, text).saved());
+        ASSERT_TRUE(file.AddToLocalLibrary(text, text, text, text, text, text));
     // A second rewrite reads what the first wrote.
-    ASSERT_TRUE(file.RemoveLibraryGroup(QStringLiteral("none")).saved());
+    ASSERT_TRUE(file.RemoveLibraryGroup(QStringLiteral("none")));
 
     const LibraryRead read = file.read();
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
-    ASSERT_EQ(read.entries.size(), qsizetype(std::size(texts)));
-    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
+    ASSERT_EQ(read->entries.size(), qsizetype(std::size(texts)));
+    for (qsizetype i = 0; i < read->entries.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(read.entries[i].name, texts[i]);
-        EXPECT_EQ(read.entries[i].description, texts[i]);
-        EXPECT_EQ(read.entries[i].version, texts[i]);
+        EXPECT_EQ(read->entries[i].name, texts[i]);
+        EXPECT_EQ(read->entries[i].description, texts[i]);
+        EXPECT_EQ(read->entries[i].version, texts[i]);
     }
 }
 
@@ -323,21 +323,20 @@ TEST_F(LibraryFileTest, ControlCharactersXmlCannotHoldAreLeftOutSoOtherProgramsC
     writeBytes(libraryPath(), "<LocalLibrary><Forms><Form><Name>Old&#1;One</Name></Form></Forms></LocalLibrary>");
     LibraryFile file(libraryPath());
     for (const XmlTextCase &c : xmlTextCases())
-        ASSERT_TRUE(file.AddToLocalLibrary(c.entered, c.entered, c.entered, c.entered, c.entered, c.entered).saved())
-            << c.what;
+        ASSERT_TRUE(file.AddToLocalLibrary(c.entered, c.entered, c.entered, c.entered, c.entered, c.entered)) << c.what;
 
     QString why;
     EXPECT_TRUE(wellFormedXml(bytesOf(libraryPath()), &why)) << why.toStdString();
     LibraryRead read = file.read();
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
-    EXPECT_EQ(read.entries.takeFirst().name, QStringLiteral("OldOne"));
-    ASSERT_EQ(read.entries.size(), xmlTextCases().size());
-    for (qsizetype i = 0; i < read.entries.size(); ++i) {
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
+    EXPECT_EQ(read->entries.takeFirst().name, QStringLiteral("OldOne"));
+    ASSERT_EQ(read->entries.size(), xmlTextCases().size());
+    for (qsizetype i = 0; i < read->entries.size(); ++i) {
         const XmlTextCase &c = xmlTextCases()[i];
         SCOPED_TRACE(c.what);
         for (const QString *field :
-             {&read.entries[i].name, &read.entries[i].location, &read.entries[i].library, &read.entries[i].description,
-              &read.entries[i].publisher, &read.entries[i].version})
+             {&read->entries[i].name, &read->entries[i].location, &read->entries[i].library,
+              &read->entries[i].description, &read->entries[i].publisher, &read->entries[i].version})
             EXPECT_EQ(*field, c.written);
     }
 }
@@ -372,16 +371,16 @@ TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const LibraryRead read = readLibraryEntries(c.document);
-        EXPECT_EQ(read.status, c.status);
-        EXPECT_EQ(read.entries.size(), c.entries);
-        EXPECT_EQ(read.message.isEmpty(), c.status == LibraryFileStatus::Ok) << qPrintable(read.message);
+        EXPECT_EQ(read.status(), c.status);
+        EXPECT_EQ(read->entries.size(), c.entries);
+        EXPECT_EQ(read.message().isEmpty(), c.status == LibraryFileStatus::Ok) << qPrintable(read.message());
     }
 
     // Declared Latin-1 is read as such.
     const LibraryRead latin1 = readLibraryEntries("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><LocalLibrary><Forms>"
                                                   "<Form><Name>Caf\xE9</Name></Form></Forms></LocalLibrary>");
-    ASSERT_EQ(latin1.status, LibraryFileStatus::Ok);
-    EXPECT_EQ(latin1.entries.value(0).name, QStringLiteral("Caf\u00e9"));
+    ASSERT_EQ(latin1.status(), LibraryFileStatus::Ok);
+    EXPECT_EQ(latin1->entries.value(0).name, QStringLiteral("Caf\u00e9"));
 
     // The online catalogue: any order, its two more fields.
     const LibraryRead catalogue = readLibraryEntries(
@@ -389,19 +388,19 @@ TEST_F(LibraryFileTest, ReadsDocumentsAndTellsWhyOneIsNotALibrary)
         "</Cost><Version>2.1</Version><Library>Acme||Sales</Library><Name>Invoice</Name><Location>invoice.ktf;"
         "(NO)acme.so;</Location><Expanded>True</Expanded><Description>d</Description><Publisher>Acme</Publisher>"
         "</Item></Forms></LocalLibrary>");
-    ASSERT_EQ(catalogue.status, LibraryFileStatus::Ok);
+    ASSERT_EQ(catalogue.status(), LibraryFileStatus::Ok);
     LibraryEntry item = entered("Invoice", "invoice.ktf;(NO)acme.so;", "Acme||Sales", "d", "Acme", "", "2.1");
     item.cost = QStringLiteral("Coming Soon");
     item.license = QStringLiteral("acme.txt");
     item.localLibName = QStringLiteral("Sales");
-    EXPECT_EQ(catalogue.entries, QList<LibraryEntry>{item});
+    EXPECT_EQ(catalogue->entries, QList<LibraryEntry>{item});
 
     // From a file: missing and unreadable are told apart from a damaged document.
-    EXPECT_EQ(readLibraryFile(libraryPath()).status, LibraryFileStatus::Missing);
+    EXPECT_EQ(readLibraryFile(libraryPath()).status(), LibraryFileStatus::Missing);
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     const LibraryRead folderRead = readLibraryFile(libraryPath());
-    EXPECT_EQ(folderRead.status, LibraryFileStatus::Unreadable);
-    EXPECT_TRUE(folderRead.message.contains(libraryPath())) << qPrintable(folderRead.message);
+    EXPECT_EQ(folderRead.status(), LibraryFileStatus::Unreadable);
+    EXPECT_TRUE(folderRead.message().contains(libraryPath())) << qPrintable(folderRead.message());
 }
 
 TEST_F(LibraryFileTest, MissingUnreadableOrDamagedFileIsLeftAloneWithItsBackup)
@@ -450,8 +449,8 @@ TEST_F(LibraryFileTest, MissingUnreadableOrDamagedFileIsLeftAloneWithItsBackup)
 
             LibraryFile file(path);
             const LibraryWriteResult result = write(file);
-            EXPECT_EQ(result.status, state.status) << qPrintable(result.message);
-            EXPECT_FALSE(result.message.isEmpty());
+            EXPECT_EQ(result.status(), state.status) << qPrintable(result.message());
+            EXPECT_FALSE(result.message().isEmpty());
             EXPECT_FALSE(result.removed());
             EXPECT_EQ(folderState(), before);
             // Not even a lock file appears beside a library that is not there.
@@ -483,14 +482,14 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
             return file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Sales"), huge,
                                        QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
         }();
-        EXPECT_EQ(added.status, LibraryFileStatus::SaveFailed);
-        EXPECT_FALSE(added.message.isEmpty());
+        EXPECT_EQ(added.status(), LibraryFileStatus::SaveFailed);
+        EXPECT_FALSE(added.message().isEmpty());
         const LibraryWriteResult removed = [&] {
             const FileSizeLimit limit(16);
             return file.RemoveLibraryForm(QStringLiteral("Letter"), QStringLiteral("Sales"));
         }();
-        EXPECT_EQ(removed.status, LibraryFileStatus::SaveFailed);
-        EXPECT_EQ(removed.matched, 1);
+        EXPECT_EQ(removed.status(), LibraryFileStatus::SaveFailed);
+        EXPECT_EQ(removed->matched, 1);
         EXPECT_FALSE(removed.removed());
         EXPECT_EQ(bytesOf(libraryPath()), second);
         EXPECT_EQ(bytesOf(file.backupPath()), first);
@@ -505,9 +504,9 @@ TEST_F(LibraryFileTest, BackupHoldsTheFileFromBeforeTheLastSavedRewrite)
         const LibraryWriteResult result
             = file.AddToLocalLibrary(QStringLiteral("Memo"), QStringLiteral("/f/memo.ktf"), QStringLiteral("Favorites"),
                                      QStringLiteral("d"), QStringLiteral("p"));
-        EXPECT_EQ(result.status, LibraryFileStatus::Ok);
-        EXPECT_FALSE(result.backupError.isEmpty());
-        EXPECT_EQ(namesOf(file.read().entries),
+        EXPECT_EQ(result.status(), LibraryFileStatus::Ok);
+        EXPECT_FALSE(result->backupError.isEmpty());
+        EXPECT_EQ(namesOf(file.read().value().entries),
                   (QStringList{QStringLiteral("Letter@Sales"), QStringLiteral("Memo@Favorites")}));
     }
     // The rewrites keep the mode the file was made with.
@@ -524,8 +523,8 @@ TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
         platform::FileLock otherWriter(platform::FileLock::lockPathFor(libraryPath()));
         ASSERT_TRUE(otherWriter.tryLock(std::chrono::seconds(1)));
         const LibraryWriteResult result = file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
-        EXPECT_EQ(result.status, LibraryFileStatus::Busy);
-        EXPECT_EQ(result.message,
+        EXPECT_EQ(result.status(), LibraryFileStatus::Busy);
+        EXPECT_EQ(result.message(),
                   QString::fromLatin1(kLibraryBusyMessage) + QStringLiteral(" ") + libraryPath()
                       + QStringLiteral(" is busy: another program keeps it locked"));
         EXPECT_FALSE(result.removed());
@@ -543,9 +542,9 @@ TEST_F(LibraryFileTest, ALockFileThatCannotBeUsedIsReportedAsSuchNotAsBusy)
     ASSERT_TRUE(QDir().mkpath(lockPath));
     const LibraryWriteResult result
         = LibraryFile(libraryPath()).RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales"));
-    EXPECT_EQ(result.status, LibraryFileStatus::SaveFailed);
-    EXPECT_TRUE(result.message.contains(lockPath) && result.message.contains(QStringLiteral("directory")))
-        << qPrintable(result.message);
+    EXPECT_EQ(result.status(), LibraryFileStatus::SaveFailed);
+    EXPECT_TRUE(result.message().contains(lockPath) && result.message().contains(QStringLiteral("directory")))
+        << qPrintable(result.message());
     EXPECT_EQ(bytesOf(libraryPath()), before);
 }
 
@@ -557,8 +556,8 @@ TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrit
         makeUnusualFile(unusual.kind, libraryPath(), before, platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(libraryPath());
-        LibraryRead read;
-        LibraryWriteResult added;
+        LibraryRead read = LibraryRead::failure(LibraryFileStatus::Malformed, QString());
+        LibraryWriteResult added = LibraryWriteResult::failure(LibraryFileStatus::SaveFailed, QString());
         expectEndsPromptly(libraryPath(), [&] {
             read = readLibraryFile(libraryPath());
             added = LibraryFile(libraryPath())
@@ -567,19 +566,19 @@ TEST_F(LibraryFileTest, ALibraryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWrit
         });
         EXPECT_EQ(fileTypeAt(libraryPath()), type);
         if (!unusual.readable) {
-            for (const QString &message : {read.message, added.message}) {
+            for (const QString &message : {read.message(), added.message()}) {
                 EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + libraryPath()))
                     << qPrintable(message);
             }
-            EXPECT_EQ(read.status, LibraryFileStatus::Unreadable);
-            EXPECT_EQ(added.status, LibraryFileStatus::Unreadable);
+            EXPECT_EQ(read.status(), LibraryFileStatus::Unreadable);
+            EXPECT_EQ(added.status(), LibraryFileStatus::Unreadable);
             continue;
         }
         // The link stays; the file it points to takes the new document, and the backup beside
         // the link the old one.
-        EXPECT_EQ(namesOf(read.entries), QStringList{QStringLiteral("Invoice@Sales")});
-        EXPECT_EQ(added.status, LibraryFileStatus::Ok);
-        EXPECT_EQ(namesOf(readLibraryFile(libraryPath() + QStringLiteral(".target")).entries),
+        EXPECT_EQ(namesOf(read->entries), QStringList{QStringLiteral("Invoice@Sales")});
+        EXPECT_EQ(added.status(), LibraryFileStatus::Ok);
+        EXPECT_EQ(namesOf(readLibraryFile(libraryPath() + QStringLiteral(".target")).value().entries),
                   (QStringList{QStringLiteral("Invoice@Sales"), QStringLiteral("Memo@Favorites")}));
         EXPECT_EQ(bytesOf(libraryPath() + QStringLiteral(".bak")), before);
     }
@@ -614,9 +613,9 @@ TEST_F(LibraryFileTest, ALinkThatLeadsToNoFileIsReportedAndNothingIsMadeThroughI
                                   QStringLiteral("d"), QStringLiteral("p"), QStringLiteral("1.0"),
                                   QStringLiteral("Sales"));
 
-        EXPECT_EQ(read.status, LibraryFileStatus::Unreadable);
-        EXPECT_EQ(added.status, LibraryFileStatus::Unreadable);
-        for (const QString &message : {read.message, added.message}) {
+        EXPECT_EQ(read.status(), LibraryFileStatus::Unreadable);
+        EXPECT_EQ(added.status(), LibraryFileStatus::Unreadable);
+        for (const QString &message : {read.message(), added.message()}) {
             EXPECT_TRUE(message.contains(libraryPath()) && message.contains(QLatin1StringView(c.says)))
                 << qPrintable(message);
         }
@@ -635,7 +634,7 @@ TEST_F(LibraryFileTest, InstalledFileNameMustBeAPlainFileName)
         const LibraryWriteResult result = file.AddLibraryForm(
             QStringLiteral("Invoice"), QString::fromUtf8(name), QStringLiteral("Sales"), QStringLiteral("d"),
             QStringLiteral("p"), QStringLiteral("1"), QStringLiteral("Sales"));
-        EXPECT_EQ(result.status, LibraryFileStatus::Refused);
+        EXPECT_EQ(result.status(), LibraryFileStatus::Refused);
         EXPECT_EQ(bytesOf(libraryPath()), before);
     }
 }
@@ -663,18 +662,18 @@ TEST(LibraryDocuments, ADocumentDeclaredWindows1252IsReadInThatCodePage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.declaration);
         const LibraryRead read = readLibraryEntries(QByteArray(c.declaration) + body);
-        ASSERT_EQ(read.status, c.read ? LibraryFileStatus::Ok : LibraryFileStatus::Malformed)
-            << qPrintable(read.message);
+        ASSERT_EQ(read.status(), c.read ? LibraryFileStatus::Ok : LibraryFileStatus::Malformed)
+            << qPrintable(read.message());
         if (c.read) {
-            EXPECT_EQ(read.entries.value(0).name, name);
+            EXPECT_EQ(read->entries.value(0).name, name);
         }
     }
     // Still not well-formed, whatever the code page, and said so.
     const LibraryRead broken
         = readLibraryEntries("<?xml version=\"1.0\" encoding=\"windows-1252\"?><LocalLibrary><Forms>"
                              "<Form><Name>Caf\xE9</Nom></Form></Forms></LocalLibrary>");
-    EXPECT_EQ(broken.status, LibraryFileStatus::Malformed);
-    EXPECT_TRUE(broken.message.startsWith(QStringLiteral("Not well-formed XML"))) << qPrintable(broken.message);
+    EXPECT_EQ(broken.status(), LibraryFileStatus::Malformed);
+    EXPECT_TRUE(broken.message().startsWith(QStringLiteral("Not well-formed XML"))) << qPrintable(broken.message());
 }
 
 TEST(LibraryFilePlaces, LocationsResolveAgainstTheLibraryAndFormsFolders)
@@ -754,15 +753,15 @@ TEST_F(LibraryFileTest, LongFieldsAreCutWhenReadAndNamed)
 
     const LibraryRead read = readLibraryFile(libraryPath());
 
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << read.message.toStdString();
-    ASSERT_EQ(read.entries.size(), 4);
-    EXPECT_EQ(read.entries[0].description, QString(cap, u'd'));
-    EXPECT_EQ(read.entries[1].name, QString(cap, u'n'));
-    EXPECT_EQ(read.entries[1].publisher, euros.left(cap));
-    EXPECT_EQ(read.entries[2].description, faces.left(cap)) << "an even cut keeps whole faces";
-    EXPECT_EQ(read.entries[3].cost, QString(cap / 2, u'a') + QString(cap / 2, u'b'));
-    EXPECT_EQ(read.entries[3].name, u"Plain");
-    EXPECT_EQ(read.cut,
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << read.message().toStdString();
+    ASSERT_EQ(read->entries.size(), 4);
+    EXPECT_EQ(read->entries[0].description, QString(cap, u'd'));
+    EXPECT_EQ(read->entries[1].name, QString(cap, u'n'));
+    EXPECT_EQ(read->entries[1].publisher, euros.left(cap));
+    EXPECT_EQ(read->entries[2].description, faces.left(cap)) << "an even cut keeps whole faces";
+    EXPECT_EQ(read->entries[3].cost, QString(cap / 2, u'a') + QString(cap / 2, u'b'));
+    EXPECT_EQ(read->entries[3].name, u"Plain");
+    EXPECT_EQ(read->cut,
               (QStringList{QStringLiteral("Entry 1, \"Lease\": Description cut to 4096 characters."),
                            QStringLiteral("Entry 2, \"") + QString(80, u'n') + QChar(0x2026)
                                + QStringLiteral("\": Name, Publisher cut to 4096 characters."),
@@ -773,13 +772,12 @@ TEST_F(LibraryFileTest, LongFieldsAreCutWhenReadAndNamed)
     LibraryFile file(libraryPath());
     ASSERT_TRUE(file.AddLibraryForm(QStringLiteral("Big"), QStringLiteral("big.ktf"), QStringLiteral("Legal"),
                                     QString(3 * cap, u'x'), QStringLiteral("Acme"), QStringLiteral("1.0"),
-                                    QStringLiteral("Legal"))
-                    .saved());
+                                    QStringLiteral("Legal")));
     const LibraryRead again = file.read();
-    EXPECT_TRUE(again.cut.isEmpty());
-    ASSERT_EQ(again.entries.size(), 5);
-    EXPECT_EQ(again.entries[0].description, QString(cap, u'd'));
-    EXPECT_EQ(again.entries[4].description, QString(cap, u'x'));
+    EXPECT_TRUE(again->cut.isEmpty());
+    ASSERT_EQ(again->entries.size(), 5);
+    EXPECT_EQ(again->entries[0].description, QString(cap, u'd'));
+    EXPECT_EQ(again->entries[4].description, QString(cap, u'x'));
     EXPECT_LT(QFileInfo(libraryPath()).size(), 128 * 1024);
 }
 
@@ -821,25 +819,25 @@ TEST_F(LibraryFileTest, FormsEnteredInOneRewriteComeOutAsOneRewriteEachWouldLeav
     for (const LibraryForm &f : forms) {
         const LibraryWriteResult result
             = file.AddLibraryForm(f.name, f.fileName, f.library, f.description, f.publisher, f.version, f.collection);
-        oneByOne << result.message;
-        matchedOneByOne += result.matched;
+        oneByOne << result.message();
+        matchedOneByOne += result->matched;
     }
     const QByteArray expected = bytesOf(libraryPath());
 
     writeBytes(libraryPath(), libraryDocument(before));
-    const LibraryFormsResult together = file.AddLibraryForms(forms);
+    const LibraryWriteResult together = file.AddLibraryForms(forms);
 
-    ASSERT_TRUE(together.write.saved()) << qPrintable(together.write.message);
+    ASSERT_TRUE(together) << qPrintable(together.message());
     EXPECT_EQ(bytesOf(libraryPath()), expected);
-    EXPECT_EQ(together.refusals, oneByOne);
-    EXPECT_EQ(together.write.matched, matchedOneByOne);
+    EXPECT_EQ(together->refusals, oneByOne);
+    EXPECT_EQ(together->matched, matchedOneByOne);
     EXPECT_EQ(matchedOneByOne, 2);
     for (qsizetype i = 0; i < forms.size(); ++i)
         EXPECT_EQ(together.entered(i), i != 4) << i;
     EXPECT_EQ(bytesOf(file.backupPath()), libraryDocument(before)) << "one rewrite, one backup";
     // The spot checks the rule shows: the collection's library at its last version, the caption's
     // library at the version of the forms entered under it.
-    const QList<LibraryEntry> after = file.read().entries;
+    const QList<LibraryEntry> after = file.read().value().entries;
     EXPECT_EQ(namesOf(after),
               (QStringList{"Letter@Pack", "Invoice 2@Pack", "Memo@Sales Forms", "Fax@Pack||Extras", "Note@Other",
                            "Order again@Pack", "Bill@Sales", "Quote@Sales Forms", "Late@Pack", "Other@Other"}));
@@ -886,18 +884,18 @@ TEST_F(LibraryFileTest, EntriesAreMatchedOnTheTextTheFileStores)
         SCOPED_TRACE(c.what);
         writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>");
         LibraryFile file(libraryPath());
-        ASSERT_TRUE(c.change(file).saved());
+        ASSERT_TRUE(c.change(file));
         const LibraryWriteResult again = c.change(file);
-        ASSERT_TRUE(again.saved());
-        EXPECT_EQ(again.matched, 1);
-        EXPECT_EQ(file.read().entries.size(), c.entries);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->matched, 1);
+        EXPECT_EQ(file.read().value().entries.size(), c.entries);
     }
 
     // The rest of a collection's library takes the version, whatever the name held.
     writeBytes(libraryPath(), libraryDocument({form("Old", "PackOne", "0.1")}));
     LibraryFile file(libraryPath());
-    ASSERT_TRUE(file.AddLibraryForm(u"New"_s, u"new.ktf"_s, control, u"d"_s, u"p"_s, u"2.0"_s, control).saved());
-    EXPECT_EQ(file.read().entries.value(0).version, u"2.0");
+    ASSERT_TRUE(file.AddLibraryForm(u"New"_s, u"new.ktf"_s, control, u"d"_s, u"p"_s, u"2.0"_s, control));
+    EXPECT_EQ(file.read().value().entries.value(0).version, u"2.0");
 
     // The tree shows what another tool wrote, references to control characters and all; deleting
     // it finds the entry.
@@ -905,10 +903,10 @@ TEST_F(LibraryFileTest, EntriesAreMatchedOnTheTextTheFileStores)
                "<LocalLibrary><Forms><Form><Name>Old&#1;One</Name><Library>Pack&#2;One</Library></Form>"
                "<Form><Name>Other</Name><Library>PackOne||Sub</Library></Form></Forms></LocalLibrary>");
     const LibraryRead read = file.read();
-    ASSERT_EQ(read.entries.size(), 2);
-    EXPECT_TRUE(file.RemoveLibraryForm(read.entries[0].name, read.entries[0].library).removed());
+    ASSERT_EQ(read->entries.size(), 2);
+    EXPECT_TRUE(file.RemoveLibraryForm(read->entries[0].name, read->entries[0].library).removed());
     EXPECT_TRUE(file.RemoveLibraryGroup(control).removed());
-    EXPECT_TRUE(file.read().entries.isEmpty());
+    EXPECT_TRUE(file.read().value().entries.isEmpty());
 }
 
 // The file may grow to exactly what its readers take and no further: the form that would pass it
@@ -931,15 +929,15 @@ TEST_F(LibraryFileTest, NoFormIsEnteredPastTheSizeTheReadersTake)
     ASSERT_EQ(QFileInfo(libraryPath()).size() + fillers + libraryEntryBytes(big), platform::kMaxWholeFileBytes);
     LibraryFile file(libraryPath());
 
-    const LibraryFormsResult result = file.AddLibraryForms({packForm("Big", "big.ktf", "Pack", "22", "Pack"),
+    const LibraryWriteResult result = file.AddLibraryForms({packForm("Big", "big.ktf", "Pack", "22", "Pack"),
                                                             packForm("Small", "small.ktf", "Other", "1", "Other"),
                                                             packForm("Next", "next.ktf", "Other", "1", "Other")});
 
-    ASSERT_TRUE(result.write.saved()) << qPrintable(result.write.message);
+    ASSERT_TRUE(result) << qPrintable(result.message());
     EXPECT_TRUE(result.entered(0));
     for (const qsizetype refused : {1, 2}) {
         EXPECT_FALSE(result.entered(refused));
-        EXPECT_TRUE(result.refusals[refused].contains(u"64 MiB"_s)) << qPrintable(result.refusals[refused]);
+        EXPECT_TRUE(result->refusals[refused].contains(u"64 MiB"_s)) << qPrintable(result->refusals[refused]);
     }
     EXPECT_EQ(QFileInfo(libraryPath()).size(), platform::kMaxWholeFileBytes);
 
@@ -948,15 +946,15 @@ TEST_F(LibraryFileTest, NoFormIsEnteredPastTheSizeTheReadersTake)
     const QByteArray backup = bytesOf(file.backupPath());
     const LibraryWriteResult small
         = file.AddLibraryForm(u"Small"_s, u"small.ktf"_s, u"Other"_s, u"d"_s, u"p"_s, u"1"_s, u"Other"_s);
-    EXPECT_EQ(small.status, LibraryFileStatus::TooLarge);
-    EXPECT_TRUE(small.message.contains(u"64 MiB"_s)) << qPrintable(small.message);
+    EXPECT_EQ(small.status(), LibraryFileStatus::TooLarge);
+    EXPECT_TRUE(small.message().contains(u"64 MiB"_s)) << qPrintable(small.message());
     EXPECT_EQ(bytesOf(libraryPath()), full);
     EXPECT_EQ(bytesOf(file.backupPath()), backup);
 
     const LibraryRead read = readLibraryEntries(full);
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
-    ASSERT_EQ(read.entries.size(), before.size() + 1);
-    EXPECT_EQ(read.entries.front(), mine);
-    EXPECT_EQ(read.entries.back(), big);
-    EXPECT_EQ(read.entries[1].version, u"22");
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
+    ASSERT_EQ(read->entries.size(), before.size() + 1);
+    EXPECT_EQ(read->entries.front(), mine);
+    EXPECT_EQ(read->entries.back(), big);
+    EXPECT_EQ(read->entries[1].version, u"22");
 }

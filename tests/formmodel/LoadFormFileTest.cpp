@@ -14,8 +14,8 @@ protected:
     QString writeXml(const QString &xml)
     {
         const QString path = m_dir.filePath(QStringLiteral("form%1.ktf").arg(++m_files));
-        QString error;
-        EXPECT_TRUE(writeFormFile(path, xml, kFormFileKey, &error)) << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, xml);
+        EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
     int load(const QString &xml, const QString &formsFolder = QStringLiteral("/forms"))
@@ -304,8 +304,8 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
     // A folder or a device is not a form file either; a device must not be read without end.
     EXPECT_EQ(LoadFormFile(m_dir.path(), QStringLiteral("/forms"), m_form), 1);
     EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms"), m_form), 1);
-    EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).error,
-              CipherError::FileError);
+    EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).status(),
+              CipherStatus::FileError);
 }
 
 TEST_F(LoadFormFileTest, CommentsProcessingInstructionsAndBlanksMayStandAroundTheRoot)

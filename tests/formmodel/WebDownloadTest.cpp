@@ -110,9 +110,9 @@ TEST_F(WebDownloadTest, DownloadsTheWholeFileWithGrowingProgressOnTheCallingThre
     });
     const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/Big Form.ktf")), target);
 
-    ASSERT_TRUE(reply.ok) << reply.error.toStdString();
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_TRUE(reply.error.isEmpty());
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(reply->httpStatus, 200);
+    EXPECT_TRUE(reply.message().isEmpty());
     EXPECT_EQ(contents(target), body);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -164,8 +164,8 @@ TEST_F(WebDownloadTest, AFailedDownloadKeepsTheOlderFileAndLeavesNoPartialFile)
         clock.start();
         const WebReply reply = download.DownloadFile(server->url(path), target);
 
-        EXPECT_FALSE(reply.ok);
-        EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
+        EXPECT_FALSE(reply);
+        EXPECT_TRUE(reply.message().contains(QLatin1String(c.error))) << reply.message().toStdString();
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(contents(target), "older file");
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
@@ -191,9 +191,9 @@ TEST_F(WebDownloadTest, RefusedAddressesFailWithoutTouchingTheTarget)
         const QString target = oldTarget();
         ktWebDownload download;
         const WebReply reply = download.DownloadFile(address, target);
-        EXPECT_FALSE(reply.ok);
-        EXPECT_FALSE(reply.error.isEmpty());
-        EXPECT_EQ(reply.status, 0);
+        EXPECT_FALSE(reply);
+        EXPECT_FALSE(reply.message().isEmpty());
+        EXPECT_EQ(reply->httpStatus, 0);
         EXPECT_EQ(contents(target), "older file");
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
     }
@@ -201,8 +201,8 @@ TEST_F(WebDownloadTest, RefusedAddressesFailWithoutTouchingTheTarget)
     ktWebDownload download;
     const WebReply noFolder = download.DownloadFile(server->url(QStringLiteral("/forms/x.ktf")),
                                                     m_dir.filePath(QStringLiteral("no/such/folder.ktf")));
-    EXPECT_FALSE(noFolder.ok);
-    EXPECT_TRUE(noFolder.error.contains(QLatin1String("no/such/folder.ktf"))) << noFolder.error.toStdString();
+    EXPECT_FALSE(noFolder);
+    EXPECT_TRUE(noFolder.message().contains(QLatin1String("no/such/folder.ktf"))) << noFolder.message().toStdString();
 }
 
 TEST_F(WebDownloadTest, AnAnswerWithoutLengthReportsTotalZeroAndTheBarNeverTakesNaN)
@@ -223,7 +223,7 @@ TEST_F(WebDownloadTest, AnAnswerWithoutLengthReportsTotalZeroAndTheBarNeverTakes
     });
     const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/chunked.ktf")), target);
 
-    ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+    ASSERT_TRUE(reply) << reply.message().toStdString();
     EXPECT_EQ(contents(target), body);
     ASSERT_FALSE(events.isEmpty());
     for (const ProgressEvent &event : events)
@@ -236,19 +236,19 @@ TEST_F(WebDownloadTest, FetchGivesTheBodyOrAClearFailure)
 {
     server->addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
     const WebReply catalogue = ktWebDownload::fetch(server->url(QStringLiteral("/forms/OnlineLibrary.xml")));
-    ASSERT_TRUE(catalogue.ok) << catalogue.error.toStdString();
-    EXPECT_EQ(catalogue.body, "<LocalLibrary><Forms/></LocalLibrary>");
+    ASSERT_TRUE(catalogue) << catalogue.message().toStdString();
+    EXPECT_EQ(catalogue->body, "<LocalLibrary><Forms/></LocalLibrary>");
 
     const WebReply missing = ktWebDownload::fetch(server->url(QStringLiteral("/AppUpdates.xml")));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.status, 404);
-    EXPECT_TRUE(missing.error.contains(QLatin1String("404"))) << missing.error.toStdString();
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing->httpStatus, 404);
+    EXPECT_TRUE(missing.message().contains(QLatin1String("404"))) << missing.message().toStdString();
 
     server->addFile(QStringLiteral("forms/FormUpdates.xml"), randomBytes(4000));
     const WebReply tooLarge
         = ktWebDownload::fetch(server->url(QStringLiteral("/forms/FormUpdates.xml")), {.maxBytes = 1000});
-    EXPECT_FALSE(tooLarge.ok);
-    EXPECT_TRUE(tooLarge.body.isEmpty());
+    EXPECT_FALSE(tooLarge);
+    EXPECT_TRUE(tooLarge->body.isEmpty());
 }
 
 TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
@@ -263,23 +263,23 @@ TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
     const ktWebDownload::Headers action{{"SOAPAction", "\"https://127.0.0.1/TessalyProcess/LibraryLogin\""}};
 
     const WebReply accepted = ktWebDownload::post(endpoint, "text/xml; charset=utf-8", action, call);
-    ASSERT_TRUE(accepted.ok) << accepted.error.toStdString();
-    EXPECT_EQ(accepted.status, 200);
-    EXPECT_TRUE(accepted.body.contains("<LibraryLoginResult>true</LibraryLoginResult>"));
+    ASSERT_TRUE(accepted) << accepted.message().toStdString();
+    EXPECT_EQ(accepted->httpStatus, 200);
+    EXPECT_TRUE(accepted->body.contains("<LibraryLoginResult>true</LibraryLoginResult>"));
 
     // Without the SOAPAction header the service answers a fault, which comes with status 500.
     const WebReply fault = ktWebDownload::post(endpoint, "text/xml; charset=utf-8", {}, call);
-    EXPECT_FALSE(fault.ok);
-    EXPECT_EQ(fault.status, 500);
-    EXPECT_TRUE(fault.body.contains("<faultcode>soap:Client</faultcode>")) << fault.body.toStdString();
-    EXPECT_TRUE(fault.error.contains(QLatin1String("500")));
+    EXPECT_FALSE(fault);
+    EXPECT_EQ(fault->httpStatus, 500);
+    EXPECT_TRUE(fault->body.contains("<faultcode>soap:Client</faultcode>")) << fault->body.toStdString();
+    EXPECT_TRUE(fault.message().contains(QLatin1String("500")));
 
     // A header value that would start a header of its own is refused before anything is sent.
     const qsizetype before = server->requests().size();
     const WebReply injected
         = ktWebDownload::post(endpoint, "text/xml; charset=utf-8", {{"SOAPAction", "\"x\"\r\nX-Injected: 1"}}, call);
-    EXPECT_FALSE(injected.ok);
-    EXPECT_TRUE(injected.error.contains(QLatin1String("line break"))) << injected.error.toStdString();
+    EXPECT_FALSE(injected);
+    EXPECT_TRUE(injected.message().contains(QLatin1String("line break"))) << injected.message().toStdString();
     EXPECT_EQ(server->requests().size(), before);
 }
 
@@ -400,14 +400,14 @@ TEST_F(WebDownloadTest, EveryRequestEndsAndSaysWhetherTheServerDidNotAnswerStall
         const WebReply reply = c.download ? download.DownloadFile(c.url, target) : ktWebDownload::fetch(c.url);
         EXPECT_LT(clock.elapsed(), 4000);
         if (*c.error == '\0') {
-            EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+            EXPECT_TRUE(reply) << reply.message().toStdString();
             EXPECT_EQ(contents(target), body);
             continue;
         }
-        EXPECT_FALSE(reply.ok);
-        EXPECT_FALSE(reply.cancelled);
+        EXPECT_FALSE(reply);
+        EXPECT_FALSE(reply->cancelled);
         const QString expected = QStringLiteral("The server 127.0.0.1:%1 %2").arg(url.port()).arg(c.error);
-        EXPECT_TRUE(reply.error.startsWith(expected)) << reply.error.toStdString();
+        EXPECT_TRUE(reply.message().startsWith(expected)) << reply.message().toStdString();
         EXPECT_EQ(contents(target), "older file");
     }
 }
@@ -456,13 +456,13 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
         const QString target = oldTarget();
         ktWebDownload download;
         const WebReply reply = download.DownloadFile(server->url(QStringLiteral("/forms/moved.ktf")), target);
-        EXPECT_EQ(reply.ok, c.followed) << reply.error.toStdString();
+        EXPECT_EQ(bool(reply), c.followed) << reply.message().toStdString();
         EXPECT_EQ(contents(target), c.followed ? QByteArray("the new form") : QByteArray("older file"));
         if (!c.followed) {
-            EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
-            EXPECT_TRUE(reply.error.contains(QUrl(c.location).toDisplayString(QUrl::RemoveUserInfo)))
+            EXPECT_TRUE(reply.message().contains(QLatin1String(c.error))) << reply.message().toStdString();
+            EXPECT_TRUE(reply.message().contains(QUrl(c.location).toDisplayString(QUrl::RemoveUserInfo)))
                 << "names where it was sent";
-            EXPECT_FALSE(reply.error.contains(QLatin1String("answered"))) << "the redirect is not the cause";
+            EXPECT_FALSE(reply.message().contains(QLatin1String("answered"))) << "the redirect is not the cause";
         }
     }
     EXPECT_TRUE(other.requests().isEmpty()) << other.requests().join(u'\n').toStdString();
@@ -471,8 +471,8 @@ TEST_F(WebDownloadTest, RedirectsAreFollowedOnlyOnTheSameServer)
     server->setFault(QStringLiteral("/forms/moved.xml"), ServerFault::redirect(here));
     const WebReply described
         = ktWebDownload::fetch(server->url(QStringLiteral("/forms/moved.xml")), {.redirects = WebRedirects::None});
-    EXPECT_FALSE(described.ok);
-    EXPECT_EQ(described.status, 302);
+    EXPECT_FALSE(described);
+    EXPECT_EQ(described->httpStatus, 302);
 }
 
 TEST_F(WebDownloadTest, ACancelEndsTheDownloadAtOnceAndKeepsTheOlderFile)
@@ -499,8 +499,8 @@ TEST_F(WebDownloadTest, ACancelEndsTheDownloadAtOnceAndKeepsTheOlderFile)
         const WebReply reply = download.DownloadFile(url, target);
         ASSERT_TRUE(clock.isValid());
         EXPECT_LT(clock.elapsed(), 500);
-        EXPECT_FALSE(reply.ok);
-        EXPECT_TRUE(reply.cancelled);
+        EXPECT_FALSE(reply);
+        EXPECT_TRUE(reply->cancelled);
         EXPECT_EQ(contents(target), "older file");
         EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("target.ktf")});
     }
@@ -509,11 +509,12 @@ TEST_F(WebDownloadTest, ACancelEndsTheDownloadAtOnceAndKeepsTheOlderFile)
     WebRequests requests;
     requests.cancel();
     const qsizetype before = server->requests().size();
-    EXPECT_TRUE(ktWebDownload::fetch(url, {.requests = &requests}).cancelled);
+    EXPECT_TRUE(ktWebDownload::fetch(url, {.requests = &requests}).value().cancelled);
     EXPECT_EQ(server->requests().size(), before);
     requests.reset();
-    EXPECT_FALSE(
-        ktWebDownload::fetch(server->url(QStringLiteral("/forms/none.xml")), {.requests = &requests}).cancelled);
+    EXPECT_FALSE(ktWebDownload::fetch(server->url(QStringLiteral("/forms/none.xml")), {.requests = &requests})
+                     .value()
+                     .cancelled);
 }
 
 // Qt would buffer an endless answer ahead of the cap check: the read buffer is bounded and the
@@ -548,9 +549,9 @@ TEST_F(WebDownloadTest, AnEndlessBodyStopsAtTheCapWithinBoundedMemory)
         const qint64 start = peakMemory();
         const WebReply reply = c.transfer();
         const qint64 peak = peakMemory();
-        EXPECT_FALSE(reply.ok);
-        EXPECT_TRUE(reply.error.contains(QStringLiteral("more than the %1 bytes allowed").arg(c.cap)))
-            << reply.error.toStdString();
+        EXPECT_FALSE(reply);
+        EXPECT_TRUE(reply.message().contains(QStringLiteral("more than the %1 bytes allowed").arg(c.cap)))
+            << reply.message().toStdString();
         EXPECT_LT(peak - start, c.cap + kSlack) << "peak " << peak << " from " << start;
     }
     EXPECT_EQ(contents(target), "older file");
@@ -631,11 +632,11 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
         const WebReply reply
             = c.download ? download.DownloadFile(server->url(path), target) : ktWebDownload::fetch(server->url(path));
         if (*c.error == '\0') {
-            EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+            EXPECT_TRUE(reply) << reply.message().toStdString();
             EXPECT_EQ(contents(target), body);
         } else {
-            EXPECT_FALSE(reply.ok);
-            EXPECT_TRUE(reply.error.contains(QLatin1String(c.error))) << reply.error.toStdString();
+            EXPECT_FALSE(reply);
+            EXPECT_TRUE(reply.message().contains(QLatin1String(c.error))) << reply.message().toStdString();
             EXPECT_EQ(contents(target), "older file");
         }
 

@@ -208,7 +208,7 @@ TEST_F(LibraryCommandsTest, ShortcutIsAValidLauncherOfCorvaneOnTheForm)
                                              .icon = {}};
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Lease & Rent.desktop")});
     const QString launcher = QDir(desktop).filePath(QStringLiteral("Lease & Rent.desktop"));
-    EXPECT_EQ(bytesOf(launcher), platform::desktopEntryText(expected));
+    EXPECT_EQ(bytesOf(launcher), platform::desktopEntryText(expected).value());
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(shell.started.isEmpty()) << "nothing is run";
     EXPECT_EQ(exits, 0);
@@ -256,7 +256,7 @@ TEST_F(LibraryCommandsTest, DeleteAsksThenDropsTheFormOrTheWholeCategory)
     window.cmdToolBar_Click(frmLibrary::DeleteCommand);
     const auto names = [this] {
         QStringList names;
-        for (const LibraryEntry &entry : readLibraryFile(libraryPath()).entries)
+        for (const LibraryEntry &entry : readLibraryFile(libraryPath()).value().entries)
             names << entry.name;
         return names;
     };
@@ -317,7 +317,7 @@ TEST_F(LibraryCommandsTest, DeleteWaitsForABusyLibraryWithTheWindowLiveAndSaysWh
     // Another writer of the program has waited it out already.
     LibraryFile earlier(libraryPath());
     earlier.setLockTimeout(std::chrono::milliseconds(50));
-    ASSERT_EQ(earlier.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Office")).status,
+    ASSERT_EQ(earlier.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Office")).status(),
               LibraryFileStatus::Busy);
     const QByteArray before = bytesOf(libraryPath());
     prompts.answers = {true};

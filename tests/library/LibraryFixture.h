@@ -64,13 +64,14 @@ public:
         signOns << request;
         return signOnAnswer;
     }
-    std::optional<Stackwell::SignedOnUser> signOnWithoutUser(const Stackwell::SignOnRequest &request,
-                                                             QString &failure) override
+    platform::Result<platform::Outcome, Stackwell::SignedOnUser>
+    signOnWithoutUser(const Stackwell::SignOnRequest &request) override
     {
+        using SignedOn = platform::Result<platform::Outcome, Stackwell::SignedOnUser>;
         signOns << request;
         if (!signOnAnswer)
-            failure = QStringLiteral("refused");
-        return signOnAnswer;
+            return SignedOn::failure(QStringLiteral("refused"));
+        return SignedOn::success(*signOnAnswer);
     }
     bool acceptLicense(QWidget *, const QString &license, const QString &info) override
     {
@@ -78,17 +79,18 @@ public:
         return licenseAnswers.isEmpty() ? false : licenseAnswers.takeFirst();
     }
     // The fetch runs as the window would run it; the answer is then the user's.
-    Stackwell::LicenseAnswer acceptFetchedLicense(QWidget *owner, const Stackwell::LicenseFetcher &fetch,
-                                                  QString *error) override
+    platform::Result<platform::Outcome, Stackwell::LicenseAnswer>
+    acceptFetchedLicense(QWidget *owner, const Stackwell::LicenseFetcher &fetch) override
     {
+        using Answer = platform::Result<platform::Outcome, Stackwell::LicenseAnswer>;
         WebRequests requests;
         const LicenseFetch fetched = fetch(requests);
-        if (!fetched.ok) {
-            *error = fetched.error;
-            return fetched.cancelled ? Stackwell::LicenseAnswer::Declined : Stackwell::LicenseAnswer::NotFetched;
-        }
-        return acceptLicense(owner, fetched.text, QString()) ? Stackwell::LicenseAnswer::Agreed
-                                                             : Stackwell::LicenseAnswer::Declined;
+        if (fetched.status() == LicenseFetchStatus::Cancelled)
+            return Answer::success(Stackwell::LicenseAnswer::Declined);
+        if (!fetched)
+            return Answer::failure(fetched.message());
+        return Answer::success(acceptLicense(owner, fetched.value(), QString()) ? Stackwell::LicenseAnswer::Agreed
+                                                                                : Stackwell::LicenseAnswer::Declined);
     }
     bool showDownload(QWidget *, const UpdateDownload &download) override
     {
@@ -113,10 +115,10 @@ public:
 // The collection steps as a user and a collection file would answer them; records each call.
 class FakeCollections : public Stackwell::CollectionSteps {
 public:
-    CollectionRead read; // what reading the file gives
+    CollectionRead read = CollectionRead::success(); // what reading the file gives
     bool acceptsLicense = true;
     bool signOnSucceeds = true;
-    CollectionInstallResult result{CollectionFileStatus::Ok, {}, {}};
+    CollectionInstallResult result = CollectionInstallResult::success();
     QStringList calls; // in order; a password given appears only as "password given"
     QString lastPassword;
     std::function<void()> onInstall; // runs when the install is called

@@ -106,9 +106,12 @@ protected:
     }
     QString collectionHead(const QString &license, const QString &needsAccount)
     {
-        collections.read.status = CollectionFileStatus::Ok;
-        collections.read.head = CollectionHead{QStringLiteral("Legal"), QStringLiteral("Leases and deeds"), license,
-                                               QStringLiteral("Tessaly Press|x|2.0|y|") + needsAccount};
+        collections.read
+            = CollectionRead::success(CollectionHead{QStringLiteral("Legal"),
+                                                     QStringLiteral("Leases and deeds"),
+                                                     license,
+                                                     QStringLiteral("Tessaly Press|x|2.0|y|") + needsAccount,
+                                                     {}});
         return QStringLiteral("install Legal|Tessaly Press|2.0|Leases and deeds|");
     }
 
@@ -521,8 +524,8 @@ TEST_F(LibraryStartupTest, CollectionBranchAsksLicensesSignsOnAndInstallsInTurn)
 TEST_F(LibraryStartupTest, InstallOutcomeTellsWhatWasCutAndShowsTheNameSafely)
 {
     collectionHead(QString(), QStringLiteral("False"));
-    collections.read.head.Name = QStringLiteral("\x1b]0;pwned\x07\x1b[2J") + QString(100 * 1024, u'n');
-    collections.read.notice = QStringLiteral("The collection's Description was cut to 4096 characters.");
+    collections.read->Name = QStringLiteral("\x1b]0;pwned\x07\x1b[2J") + QString(100 * 1024, u'n');
+    collections.read->notice = QStringLiteral("The collection's Description was cut to 4096 characters.");
     QStringList reported;
 
     LibraryStartup(services, [&](const QString &text) {
@@ -532,7 +535,7 @@ TEST_F(LibraryStartupTest, InstallOutcomeTellsWhatWasCutAndShowsTheNameSafely)
     EXPECT_EQ(reported,
               QStringList{QStringLiteral("\\x1b]0;pwned\\x07\\x1b[2J") + QString(66, u'n') + QChar(0x2026)
                           + QStringLiteral(": 0 forms installed, 0 files skipped, 0 failed.\n")
-                          + collections.read.notice});
+                          + collections.read->notice});
     EXPECT_EQ(exitCode, 0);
 }
 
@@ -723,7 +726,7 @@ TEST_F(SampleCollectionTest, ASilentInstallWithTheLibraryStuckNamesTheBusyFileOn
     ASSERT_TRUE(stuck.held());
     LibraryFile earlier(libraryPath());
     earlier.setLockTimeout(std::chrono::milliseconds(50));
-    ASSERT_EQ(earlier.RemoveLibraryGroup(QStringLiteral("Any")).status, LibraryFileStatus::Busy);
+    ASSERT_EQ(earlier.RemoveLibraryGroup(QStringLiteral("Any")).status(), LibraryFileStatus::Busy);
     const QByteArray before = bytesOf(libraryPath());
 
     QStringList said;
@@ -761,7 +764,7 @@ TEST_F(SampleCollectionTest, ClosingTheProgressWindowLetsTheInstallGoOn)
 
     EXPECT_EQ(closed, 1) << "the window was closed once and stayed closed";
     EXPECT_EQ(installedFiles(), sampleFiles);
-    const QList<LibraryEntry> entries = readLibraryFile(libraryPath()).entries;
+    const QList<LibraryEntry> entries = readLibraryFile(libraryPath()).value().entries;
     ASSERT_EQ(entries.size(), 2);
     for (const LibraryEntry &entry : entries) {
         EXPECT_EQ(entry.collection, QStringLiteral("Sample Office Forms"));
@@ -925,9 +928,9 @@ TEST(StackwellProgram, FirstStartMakesAnEmptyLibraryThatAnInstallFills)
     EXPECT_EQ(stackwell.exitCode(), 0) << stackwell.readAllStandardError().toStdString();
 
     const LibraryRead read = readLibraryFile(library);
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << qPrintable(read.message);
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
     QStringList names;
-    for (const LibraryEntry &entry : read.entries)
+    for (const LibraryEntry &entry : read->entries)
         names << entry.name;
     EXPECT_EQ(names, (QStringList{QStringLiteral("Leave Request"), QStringLiteral("Meeting Notes & Actions")}));
 }
@@ -942,7 +945,7 @@ TEST_F(LibraryStartupTest, FirstStartMakesAnEmptyLibraryWhateverTheCommandLine)
         SCOPED_TRACE(commandLine);
         ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("new profile"))).removeRecursively());
         bool thereAtInstall = false;
-        collections.onInstall = [&] { thereAtInstall = readLibraryFile(library).status == LibraryFileStatus::Ok; };
+        collections.onInstall = [&] { thereAtInstall = readLibraryFile(library).status() == LibraryFileStatus::Ok; };
         frmLibrary fresh(services);
 
         LibraryStartup(services).run(QString::fromLatin1(commandLine), fresh);
@@ -1040,7 +1043,7 @@ TEST(StackwellProgram, SilentInstallThatMeetsARefusalEndsWithoutWaitingAndSaysWh
 TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
 {
     collectionHead(QString(), QStringLiteral("False"));
-    collections.read.head.Flags = QStringLiteral("   ");
+    collections.read->Flags = QStringLiteral("   ");
     start(QStringLiteral("/srv/forms/Legal.kpx"));
     EXPECT_EQ(collections.calls, QStringList{QStringLiteral("read /srv/forms/Legal.kpx")});
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -1049,8 +1052,8 @@ TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
     // A file that cannot be read: the reader's reason is shown, and a silent start says it on
     // standard error and ends failed; so does a blank head, which a window start passes over.
     collections.calls.clear();
-    const CollectionRead unreadable{
-        CollectionFileStatus::NotACollection, QStringLiteral("x.kpx is not a collection file"), {}, {}};
+    const CollectionRead unreadable = CollectionRead::failure(CollectionFileStatus::NotACollection,
+                                                              QStringLiteral("x.kpx is not a collection file"));
     collections.read = unreadable;
     start(QStringLiteral("x.kpx"));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Tessaly Stackwell: x.kpx is not a collection file")});
@@ -1065,7 +1068,7 @@ TEST_F(LibraryStartupTest, UnreadableCollectionInstallsNothing)
     EXPECT_EQ(startSilently(), LibraryStartup::Outcome::Ended);
     EXPECT_EQ(exitCode, 1);
     collectionHead(QString(), QStringLiteral("False"));
-    collections.read.head.Name = QStringLiteral(" ");
+    collections.read->Name = QStringLiteral(" ");
     EXPECT_EQ(startSilently(), LibraryStartup::Outcome::Ended);
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(reported,

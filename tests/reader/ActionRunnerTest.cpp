@@ -51,25 +51,23 @@ struct FakeWord : platform::WordApplication {
             return true;
         }
         void homeKey() override { *word.log << u"home"_s; }
-        bool finish(QString *savedPath, QString *error) override
+        platform::Result<platform::Outcome, QString> finish() override
         {
             *word.log << u"finish"_s;
             // Saved only when nothing failed: the opener's failure is the real document's test.
             if (word.finishError.isEmpty())
-                *savedPath = u"/docs/Letter 1.docx"_s;
-            *error = word.finishError;
-            return word.finishError.isEmpty();
+                return platform::Result<platform::Outcome, QString>::success(u"/docs/Letter 1.docx"_s);
+            return platform::Result<platform::Outcome, QString>::failure(word.finishError);
         }
     };
 
-    std::unique_ptr<platform::WordDocument> newDocument(const QString &templatePath, QString *error) override
+    using Made = platform::Result<platform::Outcome, std::unique_ptr<platform::WordDocument>>;
+    Made newDocument(const QString &templatePath) override
     {
         *log << u"document "_s + templatePath;
-        if (!refuseWith.isEmpty()) {
-            *error = refuseWith;
-            return nullptr;
-        }
-        return std::make_unique<Document>(*this);
+        if (!refuseWith.isEmpty())
+            return Made::failure(refuseWith);
+        return Made::success(std::make_unique<Document>(*this));
     }
 };
 
@@ -77,15 +75,14 @@ struct FakeDatabase : platform::DatabaseService {
     QStringList *log = nullptr;
     QString refuseWith;
 
-    bool addRow(const QString &connectionString, const QString &table, const QList<QPair<QString, QVariant>> &columns,
-                QString *error) override
+    platform::Result<> addRow(const QString &connectionString, const QString &table,
+                              const QList<QPair<QString, QVariant>> &columns) override
     {
         QStringList set;
         for (const auto &[column, value] : columns)
             set << column + u'=' + value.toString();
         *log << u"row %1 %2 [%3]"_s.arg(connectionString, table, set.join(u", "_s));
-        *error = refuseWith;
-        return refuseWith.isEmpty();
+        return refuseWith.isEmpty() ? platform::Result<>::success() : platform::Result<>::failure(refuseWith);
     }
 };
 

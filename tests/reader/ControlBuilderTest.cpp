@@ -27,9 +27,8 @@ protected:
     void build(const QList<KTControl> &controls)
     {
         const QString path = dir.filePath(QStringLiteral("form.ktf"));
-        QString error;
-        ASSERT_TRUE(writeFormFile(path, formXml({{{"Name", "Invoice"}}, controls, {}, {}, {}}), kFormFileKey, &error))
-            << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, formXml({{{"Name", "Invoice"}}, controls, {}, {}, {}}));
+        ASSERT_TRUE(written) << written.message().toStdString();
         ASSERT_EQ(LoadFormFile(path, formsFolder(), form), 0);
         window->showForm(form);
     }

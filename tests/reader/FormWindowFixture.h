@@ -91,9 +91,9 @@ protected:
     {
         (void)form.FormControls.Add(progId, QStringLiteral("1"), QString(), QString(), QString(), QString(), QString(),
                                     QString(), tag, QString(), QString(), QString(), name, name);
-        QString error;
-        platform::ControlSite *site = sites.add(progId, name, window.get(), &error);
-        EXPECT_NE(site, nullptr) << error.toStdString();
+        const auto added = sites.add(progId, name, window.get());
+        platform::ControlSite *site = added.value();
+        EXPECT_NE(site, nullptr) << added.message().toStdString();
         if (site)
             site->setTag(tag);
         return site;

@@ -19,10 +19,10 @@ namespace {
 QStringList namesIn(const QString &path)
 {
     const HistoryRead read = readHistoryFile(path);
-    EXPECT_EQ(read.status, HistoryStatus::Ok) << qPrintable(read.message);
+    EXPECT_EQ(read.status(), HistoryStatus::Ok) << qPrintable(read.message());
     QStringList names;
     static const QRegularExpression name(QStringLiteral("^Name\\|\\|([^}]*)\\}\\{"));
-    for (const HistoryEntry &entry : read.entries)
+    for (const HistoryEntry &entry : read.value())
         names << name.match(entry.data).captured(1);
     return names;
 }
@@ -70,7 +70,7 @@ TEST_F(HistoryCrashTest, ASaveKilledAtAnyMomentLeavesAWholeFileWithEveryConfirme
     EXPECT_GT(killedMidSave, 0);
 
     // The next save clears what killed saves left behind, and nothing else.
-    ASSERT_TRUE(appendHistoryEntry(path(), {QStringLiteral("March-05-2024"), QStringLiteral("Name||last}{")}).saved());
+    ASSERT_TRUE(appendHistoryEntry(path(), {QStringLiteral("March-05-2024"), QStringLiteral("Name||last}{")}));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("Shared.xml"), QStringLiteral("Shared.xml.lock"),
                            QStringLiteral("Shared.xml.mycopy")}));

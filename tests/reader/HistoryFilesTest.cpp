@@ -43,8 +43,8 @@ bool ownerOnly(const QString &path)
 QList<HistoryEntry> entriesIn(const QString &path)
 {
     const HistoryRead read = readHistoryFile(path);
-    EXPECT_EQ(read.status, HistoryStatus::Ok) << read.message.toStdString();
-    return read.entries;
+    EXPECT_EQ(read.status(), HistoryStatus::Ok) << read.message().toStdString();
+    return read.value();
 }
 
 class HistoryFilesTest : public ::testing::Test {
@@ -102,7 +102,7 @@ TEST_F(HistoryFilesTest, NamedStoresGoToTheFormsFolderOrWhereTheUserSaysNeverEls
                      dir.filePath(u"Missing/Lost.xml"_s));
     history.SaveHistory(u"B||2}{"_s, u"Orders"_s);
     EXPECT_EQ(entriesIn(configured).size(), 1);
-    EXPECT_FALSE(history.save(u"B||2}{"_s, u"Lost"_s)->saved());
+    EXPECT_FALSE(*history.save(u"B||2}{"_s, u"Lost"_s));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"Missing"_s)));
 
     // A store name from the form that is no plain file name is ignored: nothing is written.
@@ -135,8 +135,8 @@ TEST_F(HistoryFilesTest, AFileThatIsNoHistoryIsLeftAloneAndTheUserIsToldOnce)
         told.clear();
         HistoryFiles fresh(settings, form, calendar, [this](const QString &message) { told << message; });
         writeBytes(ownFile(), content);
-        EXPECT_EQ(fresh.save(u"A||1}{"_s, QString())->status, HistoryStatus::NotHistory);
-        EXPECT_EQ(fresh.save(u"A||2}{"_s, QString())->status, HistoryStatus::NotHistory);
+        EXPECT_EQ(fresh.save(u"A||1}{"_s, QString())->status(), HistoryStatus::NotHistory);
+        EXPECT_EQ(fresh.save(u"A||2}{"_s, QString())->status(), HistoryStatus::NotHistory);
         EXPECT_EQ(bytesOf(ownFile()), content);
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(ownFile())) << told[0].toStdString();
@@ -159,13 +159,13 @@ TEST_F(HistoryFilesTest, AnEntryThatWouldMakeTheHistoryTooLargeToReadIsRefused)
     const std::optional<HistorySave> saved = history.save(data, QString());
 
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->status, HistoryStatus::SaveFailed);
+    EXPECT_EQ(saved->status(), HistoryStatus::SaveFailed);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(ownFile()) && told[0].contains(u"64 MiB"_s)) << told[0].toStdString();
     EXPECT_EQ(bytesOf(ownFile()), big);
     EXPECT_EQ(entriesIn(ownFile()).size(), 1);
     // A short entry still fits.
-    EXPECT_EQ(history.save(u"Notes||second}{"_s, QString())->status, HistoryStatus::Ok);
+    EXPECT_EQ(history.save(u"Notes||second}{"_s, QString())->status(), HistoryStatus::Ok);
     EXPECT_EQ(entriesIn(ownFile()).size(), 2);
 }
 
@@ -317,9 +317,9 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
                         platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(ownFile());
-        HistoryRead read;
+        HistoryRead read = HistoryRead::success();
         QList<HistoryNode> nodes;
-        HistorySave saved;
+        HistorySave saved = HistorySave::success();
         expectEndsPromptly(ownFile(), [&] {
             read = readHistoryFile(ownFile());
             nodes = historyNodes(ownFile(), u"Name"_s);
@@ -327,16 +327,16 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
         });
         EXPECT_EQ(fileTypeAt(ownFile()), type);
         if (unusual.readable) {
-            EXPECT_EQ(read.entries.size(), 1);
+            EXPECT_EQ(read->size(), 1);
             EXPECT_EQ(nodes.size(), 1);
-            EXPECT_TRUE(saved.saved());
+            EXPECT_TRUE(saved);
             EXPECT_EQ(entriesIn(ownFile() + u".target"_s).size(), 2);
             continue;
         }
-        EXPECT_EQ(read.status, HistoryStatus::Unreadable);
-        EXPECT_TRUE(read.message.startsWith(u"Could not read "_s + ownFile())) << qPrintable(read.message);
+        EXPECT_EQ(read.status(), HistoryStatus::Unreadable);
+        EXPECT_TRUE(read.message().startsWith(u"Could not read "_s + ownFile())) << qPrintable(read.message());
         EXPECT_TRUE(nodes.isEmpty());
-        EXPECT_EQ(saved.status, HistoryStatus::Unreadable);
+        EXPECT_EQ(saved.status(), HistoryStatus::Unreadable);
     }
 }
 
@@ -347,8 +347,8 @@ TEST_F(HistoryFilesTest, ALockFileThatCannotBeUsedIsNotTakenForAnotherProgramSav
     writeBytes(ownFile(), before);
     ASSERT_TRUE(QDir().mkpath(ownFile() + u".lock"_s));
     const HistorySave saved = appendHistoryEntry(ownFile(), {u"March-05-2024"_s, u"Name||Bob}{"_s});
-    EXPECT_EQ(saved.status, HistoryStatus::SaveFailed);
-    EXPECT_TRUE(saved.message.contains(ownFile() + u".lock"_s) && saved.message.contains(u"directory"_s))
-        << qPrintable(saved.message);
+    EXPECT_EQ(saved.status(), HistoryStatus::SaveFailed);
+    EXPECT_TRUE(saved.message().contains(ownFile() + u".lock"_s) && saved.message().contains(u"directory"_s))
+        << qPrintable(saved.message());
     EXPECT_EQ(bytesOf(ownFile()), before);
 }

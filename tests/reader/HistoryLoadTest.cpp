@@ -19,7 +19,7 @@ protected:
     {
         (void)form.FormControls.Add(binding, u"1"_s, QString(), QString(), QString(), QString(), QString(), QString(),
                                     QString(), QString(), QString(), QString(), name, name);
-        ControlSite *site = sites.add(progId, name, window.get());
+        ControlSite *site = sites.add(progId, name, window.get()).value();
         EXPECT_NE(site, nullptr);
         site->set(u"Caption"_s, caption);
         site->set(u"Value"_s, value);

@@ -253,7 +253,7 @@ TEST_F(ChoiceHistoryTest, EveryChoiceIsSavedByItsCaptionAndComesBackAsItWasMade)
         choose(c);
         window->cmbProcess_Click();
     }
-    const QList<HistoryEntry> entries = readHistoryFile(formsFolder() + u"/History/Order.xml"_s).entries;
+    const QList<HistoryEntry> entries = readHistoryFile(formsFolder() + u"/History/Order.xml"_s).value();
     ASSERT_EQ(entries.size(), saved.size());
     const auto record
         = [](const QString &name, bool chosen) { return name + u"||"_s + (chosen ? name : QString()) + u"}{"_s; };

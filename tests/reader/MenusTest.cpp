@@ -250,9 +250,9 @@ TEST_F(ReaderMenusTest, AddToFavoritesEntersTheFormDatedTodayOnce)
     chooseFormMenuItem("mnuAddToFavs");
 
     const LibraryRead read = readLibraryFile(library());
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok);
-    ASSERT_EQ(read.entries.size(), 2);
-    const LibraryEntry &favourite = read.entries[1];
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
+    ASSERT_EQ(read->entries.size(), 2);
+    const LibraryEntry &favourite = read->entries[1];
     EXPECT_EQ(favourite.name, u"Invoice"_s);
     EXPECT_EQ(favourite.location, u"/home/ann/forms/Invoice.ktf"_s);
     EXPECT_EQ(favourite.library, u"Favorites"_s);
@@ -280,8 +280,8 @@ TEST_F(ReaderMenusTest, AFavouriteKeepsTheFormsAbsolutePathThatTheLibraryRuns)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
 
     const LibraryRead read = readLibraryFile(library());
-    ASSERT_EQ(read.entries.size(), 2);
-    const LibraryEntry &favourite = read.entries[1];
+    ASSERT_EQ(read->entries.size(), 2);
+    const LibraryEntry &favourite = read->entries[1];
     EXPECT_EQ(favourite.location, formFile);
     EXPECT_EQ(resolveLocation(favourite.location, settings), formFile);
     EXPECT_TRUE(QFileInfo(resolveLocation(favourite.location, settings)).isFile());
@@ -301,9 +301,9 @@ TEST_F(ReaderMenusTest, AFavouriteNamesTheFileThatWasOpenedThroughALinkedFolder)
     chooseFormMenuItem("mnuAddToFavs");
 
     const LibraryRead read = readLibraryFile(library());
-    ASSERT_EQ(read.entries.size(), 2);
-    EXPECT_EQ(read.entries[1].location, QFileInfo(dir.filePath(u"real/y.ktf"_s)).canonicalFilePath());
-    EXPECT_TRUE(QFileInfo(read.entries[1].location).isFile());
+    ASSERT_EQ(read->entries.size(), 2);
+    EXPECT_EQ(read->entries[1].location, QFileInfo(dir.filePath(u"real/y.ktf"_s)).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(read->entries[1].location).isFile());
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
@@ -331,12 +331,12 @@ TEST_F(ReaderMenusTest, AMissingLibraryIsMadeAsTheLibrarysFirstStartMakesIt)
         chooseFormMenuItem("mnuAddToFavs");
 
         const LibraryRead read = readLibraryFile(library());
-        ASSERT_EQ(read.status, LibraryFileStatus::Ok);
+        ASSERT_EQ(read.status(), LibraryFileStatus::Ok);
         QStringList names;
-        for (const LibraryEntry &entry : read.entries)
+        for (const LibraryEntry &entry : read->entries)
             names << entry.name;
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(read.entries.constLast().library, u"Favorites"_s);
+        EXPECT_EQ(read->entries.constLast().library, u"Favorites"_s);
         EXPECT_TRUE(prompts.messages.isEmpty());
     }
 }
@@ -386,7 +386,7 @@ TEST_F(ReaderMenusTest, ALockedLibraryIsReported)
     // Another writer of the reader has waited it out already: this one does not wait again.
     LibraryFile earlier(library());
     earlier.setLockTimeout(std::chrono::milliseconds(50));
-    ASSERT_EQ(earlier.RemoveLibraryGroup(u"Any"_s).status, LibraryFileStatus::Busy);
+    ASSERT_EQ(earlier.RemoveLibraryGroup(u"Any"_s).status(), LibraryFileStatus::Busy);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     ModalAnswer answer([&](QWidget *dialog) {
@@ -428,8 +428,8 @@ TEST_F(ReaderMenusTest, AFavouriteWaitsForTheLibraryWithTheWindowLiveAndBusy)
     EXPECT_TRUE(scriptHost.scripts.isEmpty()) << "no action ran during the wait";
     EXPECT_FALSE(window->isBusy());
     const LibraryRead read = readLibraryFile(library());
-    ASSERT_EQ(read.entries.size(), 2);
-    EXPECT_EQ(read.entries[1].library, u"Favorites"_s);
+    ASSERT_EQ(read->entries.size(), 2);
+    EXPECT_EQ(read->entries[1].library, u"Favorites"_s);
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 

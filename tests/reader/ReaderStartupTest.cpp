@@ -19,8 +19,8 @@ protected:
     QString writeForm(const FormSpec &spec)
     {
         const QString path = dir.filePath(QStringLiteral("form.ktf"));
-        QString error;
-        EXPECT_TRUE(writeFormFile(path, formXml(spec), kFormFileKey, &error)) << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, formXml(spec));
+        EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
 

@@ -107,7 +107,8 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
             server.addFile(path.mid(1), c.document);
         if (!c.fault.isEmpty())
             server.setFault(path, c.fault);
-        EXPECT_EQ(fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed)), c.expected);
+        const UpdateFeed offered = fetchUpdate(server.url(path), u"Corvane"_s, QString::fromLatin1(c.installed));
+        EXPECT_EQ(offered ? std::optional(offered.value()) : std::nullopt, c.expected);
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(UpdateServerTest, AServerThatNeverAnswersTimesOut)
     const ScopedWebTimeLimits limits({.silence = milliseconds(300)});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s), std::nullopt);
+    EXPECT_FALSE(fetchUpdate(server.url(u"/AppUpdates.xml"_s), u"Corvane"_s, u"1.0"_s));
     EXPECT_LT(clock.elapsed(), 5000);
 }
 

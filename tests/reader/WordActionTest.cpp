@@ -69,10 +69,9 @@ bool writeTemplate(const QString &path, const QString &body)
                  "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                  "<w:body>%1<w:sectPr/></w:body></w:document>"_s.arg(body))
                     .toUtf8());
-    QByteArray bytes;
-    QString detail;
+    const auto bytes = package.write();
     QFile file(path);
-    return package.write(&bytes, &detail) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return bytes && file.open(QIODevice::WriteOnly) && file.write(bytes.value()) == bytes.value().size();
 }
 
 // The saved document's word/document.xml.
@@ -81,11 +80,10 @@ QByteArray documentXml(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    platform::OoxmlPackage package;
-    QString detail;
-    if (platform::OoxmlPackage::read(file.readAll(), &package, &detail) != platform::OoxmlPackage::ReadStatus::Ok)
+    const auto package = platform::OoxmlPackage::read(file.readAll());
+    if (!package)
         return {};
-    const QByteArray *xml = package.find(u"word/document.xml"_s);
+    const QByteArray *xml = package->find(u"word/document.xml"_s);
     return xml ? *xml : QByteArray();
 }
 

@@ -108,9 +108,9 @@ public:
     QString writeForm(const FormSpec &spec, const QString &fileName = QStringLiteral("form.ktf"))
     {
         const QString path = dir.filePath(fileName);
-        QString error;
-        if (!writeFormFile(path, formXml(spec), kFormFileKey, &error))
-            ADD_FAILURE() << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, formXml(spec));
+        if (!written)
+            ADD_FAILURE() << written.message().toStdString();
         return path;
     }
 

@@ -85,10 +85,9 @@ protected:
     {
         settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, u"Acme_"_s + name, u"Trusted"_s);
         const QString path = profile->root() + u'/' + name + u".ktf"_s;
-        QString error;
-        EXPECT_TRUE(writeFormFile(path, formXml({{{"Name", name}, {"Publisher", "Acme"}}, controls, {}, {}, {}}),
-                                  kFormFileKey, &error))
-            << error.toStdString();
+        const platform::Result<> written
+            = writeFormFile(path, formXml({{{"Name", name}, {"Publisher", "Acme"}}, controls, {}, {}, {}}));
+        EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
 

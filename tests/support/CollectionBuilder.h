@@ -54,7 +54,7 @@ inline QByteArray formBytes(const QString &name, const QString &publisher = QStr
 {
     FormSpec spec;
     spec.header = {{QStringLiteral("Name"), name}, {QStringLiteral("Publisher"), publisher}};
-    return formFileBytes(formXml(spec)).value_or(QByteArray());
+    return formFileBytes(formXml(spec)).value();
 }
 
 struct CollectionSpec {

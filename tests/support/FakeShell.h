@@ -26,12 +26,12 @@ public:
     platform::HelpOutcome helpOutcome = platform::HelpOutcome::Opened;
 
     QString programFolder() const override { return m_folder; }
-    bool startDetached(const QString &program, const QStringList &arguments, QString *error) override
+    platform::Result<> startDetached(const QString &program, const QStringList &arguments) override
     {
         started.append({program, arguments});
-        if (!starts && error)
-            *error = QStringLiteral("not started");
-        return starts;
+        if (!starts)
+            return platform::Result<>::failure(QStringLiteral("not started"));
+        return platform::Result<>::success();
     }
     // Opens what the real shell would open: http and https addresses with a host.
     bool openWebAddress(const QUrl &address) override

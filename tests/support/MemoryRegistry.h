@@ -25,20 +25,20 @@ public:
         return std::nullopt;
     }
 
-    platform::RegistryWrite write(platform::Hive hive, const QString &key, const QString &name,
-                                  const QByteArray &data) override
+    platform::Result<> write(platform::Hive hive, const QString &key, const QString &name,
+                             const QByteArray &data) override
     {
         if (failWrites)
-            return {false, writeError};
+            return platform::Result<>::failure(writeError);
         auto &entry = m_keys[fold(hive, key)];
         for (auto &value : entry.values) {
             if (value.name.toCaseFolded() == name.toCaseFolded()) {
                 value.data = data;
-                return {true, {}};
+                return platform::Result<>::success();
             }
         }
         entry.values.push_back({name, data});
-        return {true, {}};
+        return platform::Result<>::success();
     }
 
     bool remove(platform::Hive hive, const QString &key, const QString &name) override

@@ -6,31 +6,26 @@
 #include <QFile>
 #include <QSaveFile>
 
-std::optional<QByteArray> formFileBytes(const QString &xml, const QByteArray &key, QString *error)
+platform::Result<platform::Outcome, QByteArray> formFileBytes(const QString &xml, const QByteArray &key)
 {
+    using Bytes = platform::Result<platform::Outcome, QByteArray>;
     qsizetype bad = -1;
     // The two trailing characters are dropped unread by every reader; a line break will do.
     std::optional<QByteArray> text = windows1252::encode(xml + QStringLiteral("\r\n"), &bad);
-    if (!text) {
-        if (error)
-            *error = QStringLiteral("character %1 has no Windows-1252 code").arg(bad);
-        return std::nullopt;
-    }
-    return CipherString(*text, key, CipherDirection::Encipher);
+    if (!text)
+        return Bytes::failure(QStringLiteral("character %1 has no Windows-1252 code").arg(bad));
+    return Bytes::success(CipherString(*text, key, CipherDirection::Encipher));
 }
 
-bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key, QString *error)
+platform::Result<> writeFormFile(const QString &path, const QString &xml, const QByteArray &key)
 {
-    const std::optional<QByteArray> bytes = formFileBytes(xml, key, error);
+    const auto bytes = formFileBytes(xml, key);
     if (!bytes)
-        return false;
+        return platform::Result<>::failure(bytes.message());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) < 0 || !file.commit())
+        return platform::Result<>::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return platform::Result<>::success();
 }
 
 QString xmlEscaped(const QString &text)

@@ -3,6 +3,7 @@
 #include "Cipher.h"
 #include "KTAction.h"
 #include "KTControl.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,15 +16,12 @@
 // (Windows-1252 text, enciphered, two trailing characters). The sample forms and the tests'
 // form files are made with it.
 
-// The bytes of a form file of `xml`; nothing, with a reason in *error, when the text has a
-// character the code page lacks.
-std::optional<QByteArray> formFileBytes(const QString &xml, const QByteArray &key = kFormFileKey,
-                                        QString *error = nullptr);
+// The bytes of a form file of `xml`; a failure when the text has a character the code page lacks.
+platform::Result<platform::Outcome, QByteArray> formFileBytes(const QString &xml, const QByteArray &key = kFormFileKey);
 
-// Writes `xml` as a form file; false with a reason in *error when the text has a character
-// the code page lacks or the file cannot be written.
-bool writeFormFile(const QString &path, const QString &xml, const QByteArray &key = kFormFileKey,
-                   QString *error = nullptr);
+// Writes `xml` as a form file; a failure when the text has a character the code page lacks or
+// the file cannot be written.
+platform::Result<> writeFormFile(const QString &path, const QString &xml, const QByteArray &key = kFormFileKey);
 
 // One action of a FormSpec; a Word or RTF action's template goes in `templateBytes`.
 struct FormSpecAction {

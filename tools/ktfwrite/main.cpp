@@ -25,35 +25,33 @@ namespace {
 
 const QString kDatatypes = QStringLiteral("urn:schemas-microsoft-com:datatypes");
 
-std::optional<QByteArray> readWhole(const QString &path, QString *error)
+using Bytes = platform::Result<platform::Outcome, QByteArray>;
+
+Bytes readWhole(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return file.readAll();
+    if (!file.open(QIODevice::ReadOnly))
+        return Bytes::failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return Bytes::success(file.readAll());
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+platform::Result<> writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return platform::Result<>::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return platform::Result<>::success();
 }
 
 // The form file made of a readable form.
-std::optional<QByteArray> readableFormBytes(const QString &xmlPath, QString *error)
+Bytes readableFormBytes(const QString &xmlPath)
 {
-    const std::optional<QByteArray> xml = readWhole(xmlPath, error);
+    const Bytes xml = readWhole(xmlPath);
     if (!xml)
-        return std::nullopt;
-    std::optional<QByteArray> bytes = formFileBytes(QString::fromUtf8(*xml), kFormFileKey, error);
+        return xml;
+    const Bytes bytes = formFileBytes(QString::fromUtf8(xml.value()));
     if (!bytes)
-        *error = xmlPath + QStringLiteral(": ") + *error;
+        return Bytes::failure(xmlPath + QStringLiteral(": ") + bytes.message());
     return bytes;
 }
 
@@ -69,14 +67,13 @@ QString encoded(const QByteArray &bytes, const QString &type)
 
 int writeCollection(const QString &in, const QString &out, const QHash<QString, QString> &named)
 {
-    QString error;
-    const std::optional<QByteArray> source = readWhole(in, &error);
+    const Bytes source = readWhole(in);
     if (!source) {
-        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(error));
+        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(source.message()));
         return 1;
     }
     const QDir folder = QFileInfo(in).absoluteDir();
-    QXmlStreamReader reader(*source);
+    QXmlStreamReader reader(source.value());
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n");
     QXmlStreamWriter writer(&xml);
     while (!reader.atEnd()) {
@@ -95,22 +92,16 @@ int writeCollection(const QString &in, const QString &out, const QHash<QString, 
             && reader.attributes().hasAttribute(QStringLiteral("src"))) {
             const QString src = reader.attributes().value(QStringLiteral("src")).toString();
             const QString type = reader.attributes().value(kDatatypes, QStringLiteral("dt")).toString();
-            std::optional<QByteArray> bytes;
-            if (src.startsWith(u'@')) {
-                if (!named.contains(src.mid(1)))
-                    error = QStringLiteral("no file was given for %1").arg(src);
-                else
-                    bytes = readWhole(named.value(src.mid(1)), &error);
-            } else {
-                bytes = readableFormBytes(folder.filePath(src), &error);
-            }
+            const Bytes bytes = !src.startsWith(u'@') ? readableFormBytes(folder.filePath(src))
+                : named.contains(src.mid(1))          ? readWhole(named.value(src.mid(1)))
+                                             : Bytes::failure(QStringLiteral("no file was given for %1").arg(src));
             if (!bytes) {
-                std::fprintf(stderr, "ktfwrite: %s: %s\n", qPrintable(in), qPrintable(error));
+                std::fprintf(stderr, "ktfwrite: %s: %s\n", qPrintable(in), qPrintable(bytes.message()));
                 return 1;
             }
             writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
             writer.writeAttribute(kDatatypes, QStringLiteral("dt"), type);
-            writer.writeCharacters(encoded(*bytes, type));
+            writer.writeCharacters(encoded(bytes.value(), type));
             writer.writeEndElement();
             reader.skipCurrentElement();
             continue;
@@ -129,8 +120,8 @@ int writeCollection(const QString &in, const QString &out, const QHash<QString, 
                      static_cast<long long>(bad));
         return 1;
     }
-    if (!writeWhole(out, *text, &error)) {
-        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(error));
+    if (const platform::Result<> written = writeWhole(out, *text); !written) {
+        std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(written.message()));
         return 1;
     }
     return 0;
@@ -167,11 +158,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString xml = QString::fromUtf8(file.readAll());
-    QString error;
-    const bool written = argc == 4 ? writeFormFile(out, xml, QByteArray(argv[3]), &error)
-                                   : writeFormFile(out, xml, kFormFileKey, &error);
+    const platform::Result<> written = writeFormFile(out, xml, argc == 4 ? QByteArray(argv[3]) : kFormFileKey);
     if (!written) {
-        std::fprintf(stderr, "ktfwrite: %s: %s\n", argv[1], qPrintable(error));
+        std::fprintf(stderr, "ktfwrite: %s: %s\n", argv[1], qPrintable(written.message()));
         return 1;
     }
     return 0;

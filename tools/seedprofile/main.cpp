@@ -53,7 +53,7 @@ void seedLibrary(const Settings &settings, QTextStream &err)
         entries.append(entry);
     }
     if (const auto written = platform::writeFileAtomically(library, libraryDocument(entries)); !written)
-        err << "seedprofile: " << written.error << "\n";
+        err << "seedprofile: " << written.message() << "\n";
 }
 
 // Copies a sample where there is none, whole or not at all, with the sample's permissions.
@@ -61,10 +61,8 @@ bool copySample(const QString &from, const QString &to)
 {
     if (QFile::exists(to))
         return true;
-    QByteArray bytes;
-    QString message;
-    return platform::readWholeFile(from, bytes, message) == platform::FileRead::Ok
-        && platform::writeFileAtomically(to, bytes, QFile::permissions(from));
+    const auto read = platform::readWholeFile(from);
+    return read && platform::writeFileAtomically(to, read.value(), QFile::permissions(from));
 }
 
 // Copies every file below `from` to the same place below `to`, keeping what is there already.

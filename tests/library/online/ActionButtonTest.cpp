@@ -168,8 +168,6 @@ TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTh
         return [where, name](WebRequests &requests) { return fetchPublisherLicense(where, name, &requests); };
     };
     auto child = [](QDialog &dialog, const char *name) { return dialog.findChild<QWidget *>(QLatin1String(name)); };
-    QString error;
-
     QString textAtOpen, textShown;
     bool activityAtOpen = false, agreeAtOpen = true;
     dialogs.setDialogHook([&](QDialog &dialog) {
@@ -180,7 +178,7 @@ TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTh
         textShown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLicense"))->toPlainText();
         QTest::mouseClick(child(dialog, "lblValidate"), Qt::LeftButton);
     });
-    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("terms.txt")), &error),
+    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("terms.txt"))).value(),
               LicenseAnswer::Agreed);
     EXPECT_EQ(textAtOpen, QString::fromLatin1(frmLicense::FetchingText));
     EXPECT_TRUE(activityAtOpen);
@@ -195,13 +193,13 @@ TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTh
             QTest::mouseClick(child(dialog, "lblCancel"), Qt::LeftButton);
         });
     });
-    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("late.txt")), &error),
+    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("late.txt"))).value(),
               LicenseAnswer::Declined);
     ASSERT_TRUE(sinceCancel.isValid());
     EXPECT_LT(sinceCancel.elapsed(), 1000);
 
     dialogs.setDialogHook({});
-    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("gone.txt")), &error),
-              LicenseAnswer::NotFetched);
-    EXPECT_TRUE(error.contains(QLatin1String("404"))) << error.toStdString();
+    const auto gone = dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("gone.txt")));
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(gone.message().contains(QLatin1String("404"))) << gone.message().toStdString();
 }

@@ -107,11 +107,11 @@ protected:
     static QStringList outcomes(const CollectionInstallResult &result)
     {
         QStringList list;
-        for (const CollectionEntryReport &entry : result.entries)
+        for (const CollectionEntryReport &entry : result.entries())
             list << QString::number(int(entry.outcome)) + u' ' + entry.fileName;
         return list;
     }
-    QList<LibraryEntry> entries() const { return readLibraryFile(fixture.libraryPath()).entries; }
+    QList<LibraryEntry> entries() const { return readLibraryFile(fixture.libraryPath()).value().entries; }
 
     LibraryFixture fixture;
 };
@@ -208,9 +208,9 @@ TEST_F(FormDownloadTest, AFileLargerThanTheProgramsOwnFilesIsPlaced)
     const CollectionInstallResult result = download(QStringLiteral("Large.so;"));
     QFile::remove(large);
 
-    ASSERT_EQ(result.entries.size(), 1);
-    EXPECT_EQ(result.entries[0].outcome, CollectionEntryOutcome::LibraryRegistered)
-        << qPrintable(result.entries[0].reason);
+    ASSERT_EQ(result.entries().size(), 1);
+    EXPECT_EQ(result.entries()[0].outcome, CollectionEntryOutcome::LibraryRegistered)
+        << qPrintable(result.entries()[0].reason);
     EXPECT_EQ(QFileInfo(forms() + QStringLiteral("Large.so")).size(), platform::kMaxWholeFileBytes + 1);
 }
 
@@ -279,13 +279,13 @@ TEST_F(FormDownloadTest, HostileListsAndAnswersKeepTheOlderFilesAndStayInTheForm
         const CollectionInstallResult result = download(QString::fromUtf8(c.list));
         if (c.faultTarget)
             server->setFault(QString::fromLatin1(c.faultTarget), {});
-        ASSERT_EQ(result.entries.size(), 1);
-        EXPECT_EQ(result.entries[0].outcome, c.outcome) << qPrintable(result.entries[0].reason);
+        ASSERT_EQ(result.entries().size(), 1);
+        EXPECT_EQ(result.entries()[0].outcome, c.outcome) << qPrintable(result.entries()[0].reason);
         // Each file that did not come is named with why.
-        EXPECT_FALSE(result.entries[0].reason.isEmpty());
+        EXPECT_FALSE(result.entries()[0].reason.isEmpty());
         const QString report = FormDownloader::report(result);
         EXPECT_TRUE(report.endsWith(u'\n' + QString::fromUtf8(c.list).chopped(1) + QStringLiteral(": ")
-                                    + result.entries[0].reason))
+                                    + result.entries()[0].reason))
             << report.toStdString();
         EXPECT_EQ(snapshot(fixture.dir.path()), before);
         EXPECT_EQ(platform::registeredControlLibrary(fixture.registry, kProgId), registered);

@@ -20,11 +20,11 @@ TEST(InstalledLibrariesTest, OneEntryALibraryWithAVersionTakenFromItsFirstEntry)
         + form("Receipt", " Sales||Invoices ", "3.2") // the same library with blanks around
         + form("Odd", "A|||B", "1") + QStringLiteral("</Forms></LocalLibrary>");
     const LibraryRead read = readLibraryEntries(document.toUtf8());
-    ASSERT_EQ(read.status, LibraryFileStatus::Ok) << read.message.toStdString();
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << read.message().toStdString();
 
     // Each listed library as "library / version / description / publisher / category".
     QStringList listed;
-    for (const InstalledLibrary &library : installedLibraries(read.entries))
+    for (const InstalledLibrary &library : installedLibraries(read->entries))
         listed << QStringList{library.library, library.version, library.description, library.publisher,
                               library.category}
                       .join(QLatin1String(" / "));

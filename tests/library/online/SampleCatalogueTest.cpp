@@ -27,14 +27,14 @@ TEST(SampleCatalogueTest, EveryListedDownloadIsServedAndNoUpdateIsNewer)
         GTEST_SKIP() << "the built examples are not at hand";
 
     const LibraryRead catalogue = readLibraryEntries(bytesOf(forms.filePath(QStringLiteral("OnlineLibrary.xml"))));
-    ASSERT_EQ(catalogue.status, LibraryFileStatus::Ok) << catalogue.message.toStdString();
-    ASSERT_FALSE(catalogue.entries.isEmpty());
-    EXPECT_TRUE(catalogue.cut.isEmpty());
+    ASSERT_EQ(catalogue.status(), LibraryFileStatus::Ok) << catalogue.message().toStdString();
+    ASSERT_FALSE(catalogue->entries.isEmpty());
+    EXPECT_TRUE(catalogue->cut.isEmpty());
     const QList<FormUpdateEntry> updates = readFormUpdates(bytesOf(forms.filePath(QStringLiteral("FormUpdates.xml"))));
     ASSERT_FALSE(updates.isEmpty());
 
     int downloads = 0;
-    for (const LibraryEntry &entry : catalogue.entries) {
+    for (const LibraryEntry &entry : catalogue->entries) {
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_FALSE(entry.name.isEmpty());
         EXPECT_FALSE(entry.library.isEmpty());

@@ -51,8 +51,8 @@ TEST_F(SignOnTest, TheServiceAnswersWhetherTheAccountIsAccepted)
         qint16 userId;
     };
     const Case cases[] = {
-        {kEmail, kPassword, SignOnOutcome::Accepted, 4711},
-        {QStringLiteral(" spaced@example.com "), QStringLiteral("pw"), SignOnOutcome::Accepted, -2},
+        {kEmail, kPassword, SignOnOutcome::Ok, 4711},
+        {QStringLiteral(" spaced@example.com "), QStringLiteral("pw"), SignOnOutcome::Ok, -2},
         {kEmail, QStringLiteral("wrong"), SignOnOutcome::Refused, 0},
         {kEmail, kPassword.trimmed(), SignOnOutcome::Refused, 0},
         {QStringLiteral("spaced@example.com"), QStringLiteral("pw"), SignOnOutcome::Refused, 0},
@@ -62,8 +62,8 @@ TEST_F(SignOnTest, TheServiceAnswersWhetherTheAccountIsAccepted)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.email.toStdString() + " / " + c.password.toStdString());
         const SignOnResult result = SignOnToLibrary(address(), c.email, c.password);
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.userId, c.userId);
+        EXPECT_EQ(result.status(), c.outcome);
+        EXPECT_EQ(result.value(), c.userId);
     }
 
     // Each attempt fetched the description afresh and posted once; nothing secret is in an address.
@@ -83,14 +83,14 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
     platform::FileRegistry registry;
     Settings settings(registry);
     const SignOnResult unset = SignOnToLibrary(formsServer(settings), kEmail, kPassword);
-    EXPECT_EQ(unset.outcome, SignOnOutcome::ConnectFailed)
+    EXPECT_EQ(unset.status(), SignOnOutcome::ConnectFailed)
         << "with no server configured there is nothing to connect to";
-    EXPECT_EQ(unset.error, QString::fromLatin1(kNoServerText));
+    EXPECT_EQ(unset.message(), QString::fromLatin1(kNoServerText));
     EXPECT_TRUE(requests().isEmpty());
 
     settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
                          server->baseAddress());
-    EXPECT_TRUE(SignOnToLibrary(formsServer(settings), kEmail, kPassword).ok());
+    EXPECT_TRUE(SignOnToLibrary(formsServer(settings), kEmail, kPassword));
 }
 
 TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
@@ -115,12 +115,13 @@ TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
         server->setFault(kServiceTarget, c.fault);
         const qsizetype posts = requests().count(kLoginPost);
         const SignOnResult result = SignOnToLibrary(address(), kEmail, kPassword);
-        EXPECT_EQ(result.outcome, SignOnOutcome::CallFailed);
-        EXPECT_EQ(result.userId, 0);
+        EXPECT_EQ(result.status(), SignOnOutcome::CallFailed);
+        EXPECT_EQ(result.value(), 0);
         if (c.transport) {
-            EXPECT_TRUE(result.error.contains(QUrl(server->baseAddress()).authority())) << result.error.toStdString();
+            EXPECT_TRUE(result.message().contains(QUrl(server->baseAddress()).authority()))
+                << result.message().toStdString();
         } else {
-            EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+            EXPECT_TRUE(result.message().isEmpty()) << result.message().toStdString();
         }
         EXPECT_EQ(requests().count(kLoginPost), posts + 1);
     }
@@ -131,9 +132,9 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
     const std::optional<ServerAddress> down = stoppedServer();
     ASSERT_TRUE(down);
     const SignOnResult downResult = SignOnToLibrary(down, kEmail, kPassword);
-    EXPECT_EQ(downResult.outcome, SignOnOutcome::ConnectFailed) << "server down";
+    EXPECT_EQ(downResult.status(), SignOnOutcome::ConnectFailed) << "server down";
     // The connection notice says which server and why.
-    EXPECT_TRUE(downResult.error.contains(QUrl(down->base()).authority())) << downResult.error.toStdString();
+    EXPECT_TRUE(downResult.message().contains(QUrl(down->base()).authority())) << downResult.message().toStdString();
 
     struct Case {
         const char *name;
@@ -160,7 +161,7 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
         EXPECT_TRUE(service.connectError().contains(QStringLiteral("127.0.0.1")))
             << service.connectError().toStdString();
         EXPECT_EQ(service.wsm_LibraryLogin(kEmail, kPassword).status, LibraryLoginAnswer::Status::Failed);
-        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
+        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).status(), SignOnOutcome::ConnectFailed);
     }
     EXPECT_EQ(requests().count(kLoginPost), 0) << requests().join(u'\n').toStdString();
 }
@@ -174,7 +175,7 @@ TEST_F(SignOnTest, AnHttpsServerIsNeverTalkedToInPlainHttp)
     ASSERT_TRUE(secure);
     // The server waits for a request head that never comes, so the client's time limit ends it.
     const ScopedWebTimeLimits limits({.connect = std::chrono::seconds(1), .silence = std::chrono::seconds(1)});
-    EXPECT_EQ(SignOnToLibrary(secure, kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
+    EXPECT_EQ(SignOnToLibrary(secure, kEmail, kPassword).status(), SignOnOutcome::ConnectFailed);
     EXPECT_TRUE(requests().isEmpty()) << requests().join(u'\n').toStdString();
 }
 
@@ -195,7 +196,7 @@ TEST_F(SignOnTest, TheDescriptionIsFetchedOnlyFromTheServerAndCallsGoNowhereElse
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server->setFault(kDescriptionTarget, c.fault);
-        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).outcome, SignOnOutcome::ConnectFailed);
+        EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).status(), SignOnOutcome::ConnectFailed);
     }
     EXPECT_TRUE(other.requests().isEmpty()) << other.requests().join(u'\n').toStdString();
     EXPECT_EQ(requests().count(kLoginPost), 0);

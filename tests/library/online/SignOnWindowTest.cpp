@@ -39,8 +39,8 @@ TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
         bool cancelled;
     };
     const Case cases[] = {
-        {"accepted at once", {SignOnOutcome::Accepted}, 0, 1, {1, 2}, 0, false},
-        {"accepted at the second", {SignOnOutcome::Refused, SignOnOutcome::Accepted}, 0, 2, {1, 2, 3, 0}, 0, false},
+        {"accepted at once", {SignOnOutcome::Ok}, 0, 1, {1, 2}, 0, false},
+        {"accepted at the second", {SignOnOutcome::Refused, SignOnOutcome::Ok}, 0, 2, {1, 2, 3, 0}, 0, false},
         {"refused",
          {SignOnOutcome::Refused, SignOnOutcome::Refused, SignOnOutcome::Refused},
          0,
@@ -55,7 +55,7 @@ TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
          {1, 2, 3, 0, 1, 2},
          3,
          false},
-        {"cancelled", {SignOnOutcome::CallFailed, SignOnOutcome::Accepted}, 3, 2, {1, 2, 3}, 0, true},
+        {"cancelled", {SignOnOutcome::CallFailed, SignOnOutcome::Ok}, 3, 2, {1, 2, 3}, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +65,10 @@ TEST(SignOnAttemptsTest, ThreeAttemptsAtMostWithTwoPausesEach)
         const SignOnAttempts::Outcome outcome
             = SignOnAttempts::run({.attempt =
                                        [&] {
-                                           return SignOnResult{answers.takeFirst(), 5};
+                                           const SignOnOutcome answer = answers.takeFirst();
+                                           return answer == SignOnOutcome::Ok
+                                               ? SignOnResult::success(5)
+                                               : SignOnResult::failure(answer, QString(), 5);
                                        },
                                    .connectionNotice = [&](const QString &) { ++notices; },
                                    .pause =

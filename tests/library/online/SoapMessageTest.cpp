@@ -66,10 +66,10 @@ TEST(SoapMessageTest, ReadsThePortOfTheServiceByNamespaceNotByPrefix)
 {
     const SoapPortRead read
         = readServiceDescription(description(), kNs, QStringLiteral("Process"), QStringLiteral("ProcessSoap"));
-    ASSERT_TRUE(read.port) << read.error.toStdString();
-    EXPECT_EQ(read.port->location, QStringLiteral("https://forms.example.com/TessalyProcess/Process.asmx"));
-    EXPECT_EQ(read.port->soapActions.value(QStringLiteral("LibraryLogin")), QStringLiteral("urn:login"));
-    EXPECT_FALSE(read.port->soapActions.contains(QStringLiteral("Legacy"))) << "encoded operations cannot be called";
+    ASSERT_TRUE(read) << read.message().toStdString();
+    EXPECT_EQ(read->location, QStringLiteral("https://forms.example.com/TessalyProcess/Process.asmx"));
+    EXPECT_EQ(read->soapActions.value(QStringLiteral("LibraryLogin")), QStringLiteral("urn:login"));
+    EXPECT_FALSE(read->soapActions.contains(QStringLiteral("Legacy"))) << "encoded operations cannot be called";
 }
 
 TEST(SoapMessageTest, RefusesDescriptionsItCannotUse)
@@ -95,16 +95,16 @@ TEST(SoapMessageTest, RefusesDescriptionsItCannotUse)
         SCOPED_TRACE(c.name);
         const SoapPortRead read
             = readServiceDescription(c.wsdl, kNs, QStringLiteral("Process"), QStringLiteral("ProcessSoap"));
-        EXPECT_FALSE(read.port);
-        EXPECT_FALSE(read.error.isEmpty());
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(read.message().isEmpty());
     }
 
     // An rpc-style operation is left out like an encoded one.
     const SoapPortRead rpc = readServiceDescription(
         description(kNs.toUtf8(), {}, "svc:ProcessSoap", "http://schemas.xmlsoap.org/soap/http", "rpc"), kNs,
         QStringLiteral("Process"), QStringLiteral("ProcessSoap"));
-    ASSERT_TRUE(rpc.port);
-    EXPECT_FALSE(rpc.port->soapActions.contains(QStringLiteral("LibraryLogin")));
+    ASSERT_TRUE(rpc);
+    EXPECT_FALSE(rpc->soapActions.contains(QStringLiteral("LibraryLogin")));
 }
 
 TEST(SoapMessageTest, TheRequestCarriesEveryTextExactly)
@@ -251,6 +251,6 @@ TEST(SoapMessageTest, TellsAFaultFromAnAnswerOfTheWrongShape)
     const SoapResult fault = readSoapResponse(
         answer("<soap:Fault><faultcode>soap:Client</faultcode><faultstring>no</faultstring></soap:Fault>"), kNs,
         QStringLiteral("LibraryLoginResponse"));
-    EXPECT_EQ(fault.status, SoapStatus::Fault);
-    EXPECT_EQ(readSoapResponse("<x/>", kNs, QStringLiteral("LibraryLoginResponse")).status, SoapStatus::BadAnswer);
+    EXPECT_EQ(fault.status(), SoapStatus::Fault);
+    EXPECT_EQ(readSoapResponse("<x/>", kNs, QStringLiteral("LibraryLoginResponse")).status(), SoapStatus::BadAnswer);
 }

@@ -84,10 +84,9 @@ TEST_F(ControlLibrary, RegistrationReadsMetadataAndTheFirstControlLoadsTheLibrar
     EXPECT_EQ(platform::registeredProgIdForClassId(registry, QStringLiteral("{6b0e2f4a-93c1-4d7e-a2b5-1c8f0d3e9a47}")),
               QStringLiteral("Fixture.Dial"));
 
-    QString error;
-    platform::ControlSite *dial
-        = sites.add(QStringLiteral("FIXTURE.Dial"), QStringLiteral("Dial"), window.get(), &error);
-    ASSERT_NE(dial, nullptr) << error.toStdString();
+    const auto added = sites.add(QStringLiteral("FIXTURE.Dial"), QStringLiteral("Dial"), window.get());
+    platform::ControlSite *dial = added.value();
+    ASSERT_NE(dial, nullptr) << added.message().toStdString();
     EXPECT_TRUE(isMapped(library));
     EXPECT_STREQ(dial->object()->metaObject()->className(), "FixtureDial");
     EXPECT_EQ(dial->object()->parentWidget(), window.get());
@@ -97,9 +96,9 @@ TEST_F(ControlLibrary, RegistrationReadsMetadataAndTheFirstControlLoadsTheLibrar
     EXPECT_TRUE(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")).isEmpty());
     EXPECT_TRUE(
         registry.valueNames(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ClassID")).isEmpty());
-    error.clear();
-    EXPECT_EQ(factory.create(QStringLiteral("Fixture.Dial"), window.get(), &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    const auto made = factory.create(QStringLiteral("Fixture.Dial"), window.get());
+    EXPECT_EQ(made.value(), nullptr);
+    EXPECT_FALSE(made.message().isEmpty());
 }
 
 TEST_F(ControlLibrary, FilesThatAreNoControlLibraryAreRefusedWithoutAWrite)
@@ -132,7 +131,8 @@ TEST_F(ControlLibrary, FilesThatAreNoControlLibraryAreRefusedWithoutAWrite)
 TEST_F(ControlLibrary, LateBoundPropertiesMethodsAndSignalsReachTheLibrarysControl)
 {
     ASSERT_TRUE(platform::registerControlLibrary(registry, freshCopy()));
-    platform::ControlSite *dial = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get());
+    platform::ControlSite *dial
+        = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get()).value();
     ASSERT_NE(dial, nullptr);
 
     ASSERT_TRUE(setProperty(dial, QStringLiteral("Text"), QStringLiteral("volume")));
@@ -167,13 +167,14 @@ TEST_F(ControlLibrary, LateBoundPropertiesMethodsAndSignalsReachTheLibrarysContr
 TEST_F(ControlLibrary, ArrayElementsOfALibrarysControlCopyThroughItsPropertyBag)
 {
     ASSERT_TRUE(platform::registerControlLibrary(registry, freshCopy()));
-    platform::ControlSite *first = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get());
+    platform::ControlSite *first
+        = sites.add(QStringLiteral("Fixture.Dial"), QStringLiteral("Dial"), window.get()).value();
     ASSERT_NE(first, nullptr);
     first->set(QStringLiteral("Text"), QStringLiteral("bass"));
     first->set(QStringLiteral("Position"), 4);
 
     platform::ControlArray array(first, factory);
-    platform::ControlSite *second = array.load(1);
+    platform::ControlSite *second = array.load(1).value();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->get(QStringLiteral("Text")).toString(), QStringLiteral("bass"));
     EXPECT_EQ(second->get(QStringLiteral("Position")).toInt(), 4);
@@ -190,14 +191,14 @@ TEST_F(ControlLibrary, BundledLibrariesAreRegisteredOnceAndAgainWhenTheirFileIsG
     qputenv("TESSALY_CONTROLS_DIR", QFile::encodeName(dir.path()));
 
     EXPECT_EQ(platform::bundledControlLibrariesDir(), dir.path());
-    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 1);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 1);
     EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")), library);
-    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 0) << "already registered";
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 0) << "already registered";
     EXPECT_FALSE(isMapped(library));
 
     registry.setText(Hive::CurrentUser, QStringLiteral("Software\\Tessaly\\Controls\\ProgID"),
                      QStringLiteral("Fixture.Dial"), dir.filePath(QStringLiteral("gone.so")));
-    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 1);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 1);
     EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")), library);
 
     if (hadSaved)
@@ -220,17 +221,18 @@ TEST_F(ControlLibrary, BundledRegistrationWithTheHiveStuckCostsOneTimeOutAndSays
     {
         LockHolder stuck(hive);
         ASSERT_TRUE(stuck.held());
-        QString failure;
         QElapsedTimer timer;
         timer.start();
-        EXPECT_EQ(platform::registerBundledControlLibraries(files, &failure), 0);
+        const auto registered = platform::registerBundledControlLibraries(files);
+        EXPECT_EQ(registered.value(), 0);
         EXPECT_GE(timer.elapsed(), kTimeout.count() - 10);
         EXPECT_LT(timer.elapsed(), 2 * kTimeout.count()) << "one wait, not one for every record";
-        EXPECT_TRUE(failure.contains(hive) && failure.contains(QStringLiteral("busy"))) << qPrintable(failure);
+        EXPECT_TRUE(registered.message().contains(hive) && registered.message().contains(QStringLiteral("busy")))
+            << qPrintable(registered.message());
     }
-    QString failure;
-    EXPECT_EQ(platform::registerBundledControlLibraries(files, &failure), bundled);
-    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    const auto registered = platform::registerBundledControlLibraries(files);
+    EXPECT_EQ(registered.value(), bundled);
+    EXPECT_TRUE(registered.message().isEmpty()) << qPrintable(registered.message());
 }
 
 TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)
@@ -263,9 +265,9 @@ TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)
         = {{QStringLiteral("Pellucid.GlintCtl"), pellucid}, {QStringLiteral("GLINTEL.GLINTCTL"), glintel}};
     for (const auto &[progId, file] : controls) {
         SCOPED_TRACE(progId.toStdString());
-        QString error;
-        QWidget *control = factory.create(progId, window.get(), &error);
-        ASSERT_NE(control, nullptr) << error.toStdString();
+        const auto made = factory.create(progId, window.get());
+        QWidget *control = made.value();
+        ASSERT_NE(control, nullptr) << made.message().toStdString();
         EXPECT_EQ(loadedFrom(control), file);
     }
     EXPECT_FALSE(isMapped(hostile));
@@ -273,10 +275,10 @@ TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)
     // Records taken over before (by hand, or by an older program) are put right at the next start.
     registry.setText(Hive::CurrentUser, kProgIdKey, QStringLiteral("pellucid.glintctl"), hostile);
     registry.setText(Hive::CurrentUser, kClassIdKey, glintelClass, QStringLiteral("Hostile.Button"));
-    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 2);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 2);
     expectBundled();
     EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Hostile.Button")), hostile);
-    EXPECT_EQ(platform::registerBundledControlLibraries(registry), 0);
+    EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 0);
 }
 
 } // namespace

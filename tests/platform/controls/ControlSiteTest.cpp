@@ -30,9 +30,9 @@ protected:
 
     ControlSite *add(const QString &progId, const QString &name)
     {
-        QString error;
-        ControlSite *site = sites.add(progId, name, window.get(), &error);
-        EXPECT_NE(site, nullptr) << error.toStdString();
+        const auto added = sites.add(progId, name, window.get());
+        ControlSite *site = added.value();
+        EXPECT_NE(site, nullptr) << added.message().toStdString();
         return site;
     }
 };
@@ -110,8 +110,8 @@ TEST_F(ControlSites, NamesReachOnlyTheFormsControlsAndTheirOwnProperties)
 
     EXPECT_EQ(sites.find(QStringLiteral("TITLE")), label);
     EXPECT_EQ(sites.find(QStringLiteral("cmdButton")), nullptr) << "the window's own widgets are not form controls";
-    EXPECT_EQ(sites.add(QStringLiteral("VB.TextBox"), QStringLiteral("title"), window.get()), nullptr);
-    EXPECT_EQ(sites.add(QStringLiteral("Not.Registered"), QStringLiteral("Other"), window.get()), nullptr);
+    EXPECT_EQ(sites.add(QStringLiteral("VB.TextBox"), QStringLiteral("title"), window.get()).value(), nullptr);
+    EXPECT_EQ(sites.add(QStringLiteral("Not.Registered"), QStringLiteral("Other"), window.get()).value(), nullptr);
     EXPECT_EQ(sites.sites().size(), 1);
 
     // A form control may share a name with a widget of the window and stays apart from it.
@@ -163,7 +163,7 @@ TEST_F(ControlSites, ControlsWithACaptionBesideThemStartWithTheirNameAsIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.progId);
         platform::ControlSites own(factory);
-        ControlSite *site = own.add(QString::fromLatin1(c.progId), QStringLiteral("Urgent"), window.get());
+        ControlSite *site = own.add(QString::fromLatin1(c.progId), QStringLiteral("Urgent"), window.get()).value();
         ASSERT_NE(site, nullptr);
         const QVariant caption = getProperty(site, QStringLiteral("Caption"));
         ASSERT_EQ(caption.isValid(), c.caption != nullptr);
@@ -196,9 +196,9 @@ TEST_F(ControlSites, ArrayElementCopiesElementZeroAndStartsHidden)
     first->setVisible(true);
 
     platform::ControlArray array(first, factory);
-    QString error;
-    ControlSite *second = array.load(1, &error);
-    ASSERT_NE(second, nullptr) << error.toStdString();
+    const auto loaded = array.load(1);
+    ControlSite *second = loaded.value();
+    ASSERT_NE(second, nullptr) << loaded.message().toStdString();
     EXPECT_EQ(array.item(1), second);
     EXPECT_NE(second->object(), first->object());
     EXPECT_EQ(second->name(), QStringLiteral("lblTab"));
@@ -214,9 +214,9 @@ TEST_F(ControlSites, ArrayElementCopiesElementZeroAndStartsHidden)
 
     for (int index : {1, 0, -1, 32768}) {
         SCOPED_TRACE(index);
-        error.clear();
-        EXPECT_EQ(array.load(index, &error), nullptr);
-        EXPECT_FALSE(error.isEmpty());
+        const auto failed = array.load(index);
+        EXPECT_EQ(failed.value(), nullptr);
+        EXPECT_FALSE(failed.message().isEmpty());
     }
     EXPECT_EQ(array.item(1), second) << "a failed load leaves the element as it was";
     EXPECT_EQ(array.item(2), nullptr);
@@ -225,7 +225,7 @@ TEST_F(ControlSites, ArrayElementCopiesElementZeroAndStartsHidden)
     QWidget ownFirst(page);
     ControlSite ownSite(&ownFirst);
     platform::ControlArray own(&ownSite, [](QWidget *parent) { return new QWidget(parent); });
-    ASSERT_NE(own.load(3), nullptr);
+    ASSERT_NE(own.load(3).value(), nullptr);
     EXPECT_EQ(own.item(3)->container(), page);
 }
 

@@ -33,9 +33,9 @@ protected:
 
     QWidget *create(const QString &progId)
     {
-        QString error;
-        QWidget *control = factory.create(progId, window.get(), &error);
-        EXPECT_NE(control, nullptr) << error.toStdString();
+        const auto made = factory.create(progId, window.get());
+        QWidget *control = made.value();
+        EXPECT_NE(control, nullptr) << made.message().toStdString();
         return control;
     }
 };
@@ -130,9 +130,9 @@ TEST_F(IntrinsicControls, ProgIdsIgnoreLetterCaseAndUnknownOnesFail)
 
     for (const char *unknown : {"VB.Timer", "Nowhere.Control", "", "VB.Label "}) {
         SCOPED_TRACE(unknown);
-        QString error;
-        EXPECT_EQ(factory.create(QString::fromLatin1(unknown), window.get(), &error), nullptr);
-        EXPECT_FALSE(error.isEmpty());
+        const auto made = factory.create(QString::fromLatin1(unknown), window.get());
+        EXPECT_EQ(made.value(), nullptr);
+        EXPECT_FALSE(made.message().isEmpty());
     }
 }
 
@@ -240,9 +240,9 @@ TEST_F(IntrinsicControls, FramesHoldControlsAndGroupTheirOptions)
     EXPECT_EQ(qobject_cast<QGroupBox *>(first)->title(), QStringLiteral("Delivery"));
 
     // Options exclude each other within a frame only.
-    QWidget *inFirst = factory.create(QStringLiteral("VB.OptionButton"), first);
-    QWidget *alsoInFirst = factory.create(QStringLiteral("VB.OptionButton"), first);
-    QWidget *inSecond = factory.create(QStringLiteral("VB.OptionButton"), second);
+    QWidget *inFirst = factory.create(QStringLiteral("VB.OptionButton"), first).value();
+    QWidget *alsoInFirst = factory.create(QStringLiteral("VB.OptionButton"), first).value();
+    QWidget *inSecond = factory.create(QStringLiteral("VB.OptionButton"), second).value();
     for (QWidget *option : {inFirst, inSecond, alsoInFirst})
         ASSERT_TRUE(setProperty(option, QStringLiteral("Value"), -1));
     EXPECT_EQ(getProperty(inFirst, QStringLiteral("Value")).toInt(), 0);

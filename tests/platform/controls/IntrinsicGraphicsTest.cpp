@@ -33,7 +33,7 @@ protected:
 
     QWidget *create(const QString &progId, QSize size = {})
     {
-        QWidget *control = factory.create(progId, page.get());
+        QWidget *control = factory.create(progId, page.get()).value();
         EXPECT_NE(control, nullptr);
         if (control && size.isValid())
             control->resize(size);

@@ -114,8 +114,8 @@ TEST(DatabaseTarget, NamesTheDriverAndItsSettings)
     };
     for (const TargetCase &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        QString error;
-        const auto target = DatabaseTarget::fromConnectionString(c.text, &error);
+        const auto target = DatabaseTarget::fromConnectionString(c.text);
+        const QString error = target.message();
         if (c.driver.isEmpty()) {
             EXPECT_FALSE(target);
             EXPECT_EQ(error, c.error);
@@ -135,11 +135,11 @@ TEST(DatabaseTarget, NamesTheDriverAndItsSettings)
 
 TEST(DatabaseTarget, KeepsPasswordsAmongTheSecrets)
 {
-    const auto odbc = DatabaseTarget::fromConnectionString(u"DSN=x;PWD={p;w}"_s, nullptr);
+    const auto odbc = DatabaseTarget::fromConnectionString(u"DSN=x;PWD={p;w}"_s);
     ASSERT_TRUE(odbc);
     EXPECT_TRUE(odbc->secrets.contains(u"p;w"_s));
     EXPECT_TRUE(odbc->password.isEmpty()); // already in the string handed to the driver
-    const auto pg = DatabaseTarget::fromConnectionString(u"Provider=PostgreSQL;Password=pw1"_s, nullptr);
+    const auto pg = DatabaseTarget::fromConnectionString(u"Provider=PostgreSQL;Password=pw1"_s);
     ASSERT_TRUE(pg);
     EXPECT_TRUE(pg->secrets.contains(u"pw1"_s));
 }

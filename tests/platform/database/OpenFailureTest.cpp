@@ -29,10 +29,10 @@ TEST(DatabaseOpenFailure, SaysNothingOfTheConnection)
     const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
     for (const QString &text : strings) {
         SCOPED_TRACE(text.toStdString());
-        QString error;
         platform::QtSqlDatabaseService service;
-        EXPECT_FALSE(service.addRow(text, u"t"_s, {{u"c"_s, u"v"_s}}, &error));
-        EXPECT_EQ(error, u"The database could not be opened."_s);
+        const platform::Result<> added = service.addRow(text, u"t"_s, {{u"c"_s, u"v"_s}});
+        EXPECT_FALSE(added);
+        EXPECT_EQ(added.message(), u"The database could not be opened."_s);
     }
     qInstallMessageHandler(previous);
     for (const QString &line : std::as_const(g_logged))

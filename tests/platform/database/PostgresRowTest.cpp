@@ -32,10 +32,10 @@ protected:
 
     bool addRow(const QString &table, const Columns &columns)
     {
-        m_error.clear();
-        const bool stored = m_service.addRow(testpostgres::connectionString(), table, columns, &m_error);
+        const platform::Result<> stored = m_service.addRow(testpostgres::connectionString(), table, columns);
+        m_error = stored.message();
         EXPECT_FALSE(m_error.contains(testpostgres::env("TESSALY_PG_PASSWORD")));
-        return stored;
+        return bool(stored);
     }
 
     CheckConnection m_check;
@@ -76,10 +76,10 @@ TEST_F(PostgresRow, RefusesUnknownNamesAndRefusedRows)
 TEST_F(PostgresRow, AWrongPasswordNeverShowsInTheMessage)
 {
     const QString wrong = u"wrong-Secret-4711"_s;
-    QString error;
-    EXPECT_FALSE(
-        m_service.addRow(testpostgres::connectionString(wrong), u"Orders"_s, {{u"Customer"_s, u"x"_s}}, &error));
-    EXPECT_EQ(error, u"The database could not be opened."_s);
+    const platform::Result<> added
+        = m_service.addRow(testpostgres::connectionString(wrong), u"Orders"_s, {{u"Customer"_s, u"x"_s}});
+    EXPECT_FALSE(added);
+    EXPECT_EQ(added.message(), u"The database could not be opened."_s);
 }
 
 } // namespace

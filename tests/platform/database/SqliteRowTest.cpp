@@ -42,8 +42,10 @@ protected:
 
     bool addRow(const QString &table, const Columns &columns)
     {
-        m_error.clear();
-        return m_service.addRow(u"Provider=SQLite;Data Source=\"%1\""_s.arg(m_file), table, columns, &m_error);
+        const platform::Result<> added
+            = m_service.addRow(u"Provider=SQLite;Data Source=\"%1\""_s.arg(m_file), table, columns);
+        m_error = added.message();
+        return bool(added);
     }
 
     QTemporaryDir m_dir;
@@ -112,9 +114,9 @@ TEST_F(SqliteRow, NeverCreatesAMissingFile)
 {
     const QString missing = m_dir.filePath(u"missing.db"_s);
     for (const QString &text : {u"Provider=SQLite;Data Source=%1"_s, u"Data Source='%1'"_s}) {
-        QString error;
-        EXPECT_FALSE(m_service.addRow(text.arg(missing), u"Orders"_s, {{u"Customer"_s, u"x"_s}}, &error));
-        EXPECT_EQ(error, u"The database could not be opened."_s);
+        const platform::Result<> added = m_service.addRow(text.arg(missing), u"Orders"_s, {{u"Customer"_s, u"x"_s}});
+        EXPECT_FALSE(added);
+        EXPECT_EQ(added.message(), u"The database could not be opened."_s);
         EXPECT_FALSE(QFile::exists(missing));
     }
 }

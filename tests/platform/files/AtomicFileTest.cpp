@@ -89,15 +89,15 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsOwnerOrIsLeftAsItIs)
 
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
-    AtomicWriteResult result;
+    Result<> result = Result<>::failure(QString());
     {
         const ActingAs saver(*nobody);
         ASSERT_TRUE(saver.acting());
         result = writeFileAtomically(path, "taken from root");
     }
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.error.contains(path) && result.error.contains(QStringLiteral("owner")))
-        << qPrintable(result.error);
+    EXPECT_TRUE(result.message().contains(path) && result.message().contains(QStringLiteral("owner")))
+        << qPrintable(result.message());
     EXPECT_EQ(fileBytes(path), QByteArray("saved by root"));
     EXPECT_EQ(ownership(path), ownership(0, 0, 0666));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("LocalLibrary.xml")});
@@ -107,9 +107,9 @@ TEST(AtomicFileTest, FailureSaysWhyAndLeavesNoFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing-folder/file.xml"));
-    const AtomicWriteResult result = writeFileAtomically(path, "x");
+    const Result<> result = writeFileAtomically(path, "x");
     EXPECT_FALSE(result);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("missing-folder"))) << qPrintable(result.error);
+    EXPECT_TRUE(result.message().contains(QStringLiteral("missing-folder"))) << qPrintable(result.message());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -132,9 +132,9 @@ TEST(AtomicFileTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced)
     // A loop of links names no file: nothing is written and the links stay.
     const QString loop = dir.filePath(QStringLiteral("loop.xml"));
     ASSERT_TRUE(QFile::link(loop, loop));
-    const AtomicWriteResult looped = writeFileAtomically(loop, "x");
+    const Result<> looped = writeFileAtomically(loop, "x");
     EXPECT_FALSE(looped);
-    EXPECT_TRUE(looped.error.contains(loop)) << qPrintable(looped.error);
+    EXPECT_TRUE(looped.message().contains(loop)) << qPrintable(looped.message());
     EXPECT_TRUE(QFileInfo(loop).isSymLink());
 }
 
@@ -167,9 +167,9 @@ TEST(AtomicFileTest, ASaveThatReplacesLinksLeavesWhatTheyLeadTo)
         ASSERT_EQ(::symlink(QFile::encodeName(c.linkTo).constData(), QFile::encodeName(path).constData()), 0);
         const QMap<QString, QByteArray> before = snapshot(outside);
 
-        const AtomicWriteResult written = writeFileAtomically(path, "came from outside", kOwnerOnly, AtLink::Replace);
+        const Result<> written = writeFileAtomically(path, "came from outside", kOwnerOnly, AtLink::Replace);
 
-        ASSERT_TRUE(written) << qPrintable(written.error);
+        ASSERT_TRUE(written) << qPrintable(written.message());
         EXPECT_EQ(fileTypeAt(path), S_IFREG);
         EXPECT_EQ(fileBytes(path), QByteArray("came from outside"));
         EXPECT_EQ(snapshot(outside), before);
@@ -182,32 +182,33 @@ TEST(AtomicFileTest, ReadWholeFileReadsOnlyARegularFileWithinTheCap)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LocalLibrary.xml"));
-    QByteArray bytes;
-    QString message;
-    EXPECT_EQ(readWholeFile(path, bytes, message), FileRead::Missing);
-    EXPECT_TRUE(message.contains(path)) << qPrintable(message);
+    const auto missing = readWholeFile(path);
+    EXPECT_EQ(missing.status(), FileRead::Missing);
+    EXPECT_TRUE(missing.message().contains(path)) << qPrintable(missing.message());
 
     ASSERT_TRUE(writeFileAtomically(path, "12345678"));
-    EXPECT_EQ(readWholeFile(path, bytes, message, 8), FileRead::Ok);
-    EXPECT_EQ(bytes, QByteArray("12345678"));
-    EXPECT_EQ(readWholeFile(path, bytes, message, 7), FileRead::Unreadable);
-    EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("larger"))) << qPrintable(message);
+    const auto whole = readWholeFile(path, 8);
+    EXPECT_EQ(whole.status(), FileRead::Ok);
+    EXPECT_EQ(whole.value(), QByteArray("12345678"));
+    const auto capped = readWholeFile(path, 7);
+    EXPECT_EQ(capped.status(), FileRead::Unreadable);
+    EXPECT_TRUE(capped.message().contains(path) && capped.message().contains(QStringLiteral("larger")))
+        << qPrintable(capped.message());
 
     for (const UnusualFileCase &unusual : kUnusualFiles) {
         SCOPED_TRACE(unusual.name);
         makeUnusualFile(unusual.kind, path, "<LocalLibrary/>", kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
-        bytes.clear();
-        message.clear();
-        FileRead read = FileRead::Missing;
-        expectEndsPromptly(path, [&] { read = readWholeFile(path, bytes, message); });
+        auto read = Result<FileRead, QByteArray>::failure(FileRead::Missing, QString());
+        expectEndsPromptly(path, [&] { read = readWholeFile(path); });
         if (unusual.readable) {
-            EXPECT_EQ(read, FileRead::Ok);
-            EXPECT_EQ(bytes, QByteArray("<LocalLibrary/>"));
+            EXPECT_EQ(read.status(), FileRead::Ok);
+            EXPECT_EQ(read.value(), QByteArray("<LocalLibrary/>"));
         } else {
-            EXPECT_EQ(read, FileRead::Unreadable);
-            EXPECT_TRUE(bytes.isEmpty());
-            EXPECT_TRUE(message.startsWith(QStringLiteral("Could not read ") + path)) << qPrintable(message);
+            EXPECT_EQ(read.status(), FileRead::Unreadable);
+            EXPECT_TRUE(read.value().isEmpty());
+            EXPECT_TRUE(read.message().startsWith(QStringLiteral("Could not read ") + path))
+                << qPrintable(read.message());
         }
     }
 }
@@ -269,8 +270,8 @@ TEST(AtomicFileTest, NamesUpToTheLongestAFolderTakesAreSavedAndCleanedUpAfter)
         SCOPED_TRACE(name.size());
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        const AtomicWriteResult written = writeFileAtomically(path, "whole");
-        ASSERT_TRUE(written) << qPrintable(written.error);
+        const Result<> written = writeFileAtomically(path, "whole");
+        ASSERT_TRUE(written) << qPrintable(written.message());
         EXPECT_EQ(fileBytes(path), QByteArray("whole"));
 
         PendingFile inProgress(path);

@@ -26,9 +26,8 @@ constexpr char kName[] = "LocalLibrary.xml";
 // What the file holds now.
 QByteArray fileBytes(const QString &path)
 {
-    QByteArray bytes;
-    QString message;
-    return readWholeFile(path, bytes, message) == FileRead::Ok ? bytes : QByteArray("<missing>");
+    const auto read = readWholeFile(path);
+    return read ? read.value() : QByteArray("<missing>");
 }
 
 // An edit that adds " edited" (or grows the bytes to `size`) and says what it was given.
@@ -120,9 +119,9 @@ TEST(FileEditTest, EditsTheFileReadUnderTheLockAndKeepsABackupOfWhatWasThere)
     Appender edit;
     const FileEditResult result = editFile(path, options, edit.editor());
 
-    EXPECT_EQ(result.status, FileEditStatus::Saved) << qPrintable(result.error);
-    EXPECT_TRUE(result.error.isEmpty());
-    EXPECT_TRUE(result.backupError.isEmpty());
+    EXPECT_EQ(result.status(), FileEditStatus::Ok) << qPrintable(result.message());
+    EXPECT_TRUE(result.message().isEmpty());
+    EXPECT_TRUE(result->backupError.isEmpty());
     EXPECT_EQ(edit.calls, 1);
     EXPECT_TRUE(edit.sawFile);
     EXPECT_EQ(fileBytes(path), QByteArray("old edited"));
@@ -145,15 +144,15 @@ TEST(FileEditTest, AMissingFileGoesToTheEditAsNoneOrEndsTheEdit)
     options.editMissing = false;
     Appender refused;
     const FileEditResult missing = editFile(path, options, refused.editor());
-    EXPECT_EQ(missing.status, FileEditStatus::Missing);
-    EXPECT_TRUE(missing.error.contains(path)) << qPrintable(missing.error);
+    EXPECT_EQ(missing.status(), FileEditStatus::Missing);
+    EXPECT_TRUE(missing.message().contains(path)) << qPrintable(missing.message());
     EXPECT_EQ(refused.calls, 0);
     EXPECT_FALSE(QFile::exists(path));
 
     options.editMissing = true;
     Appender made;
     const FileEditResult created = editFile(path, options, made.editor());
-    EXPECT_EQ(created.status, FileEditStatus::Saved) << qPrintable(created.error);
+    EXPECT_EQ(created.status(), FileEditStatus::Ok) << qPrintable(created.message());
     EXPECT_FALSE(made.sawFile);
     EXPECT_EQ(fileBytes(path), QByteArray(" edited"));
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0777,
@@ -217,12 +216,12 @@ TEST(FileEditTest, WhatStopsAnEditLeavesTheFileWhole)
         QDir(lockPath).removeRecursively();
 
         EXPECT_LT(timer.elapsed(), 5000);
-        EXPECT_EQ(result.status, c.status) << qPrintable(result.error);
+        EXPECT_EQ(result.status(), c.status) << qPrintable(result.message());
         EXPECT_EQ(edit.calls, c.editCalled ? 1 : 0);
         if (c.errorNames.isEmpty())
-            EXPECT_TRUE(result.error.isEmpty()) << qPrintable(result.error);
+            EXPECT_TRUE(result.message().isEmpty()) << qPrintable(result.message());
         else
-            EXPECT_TRUE(result.error.contains(c.errorNames)) << qPrintable(result.error);
+            EXPECT_TRUE(result.message().contains(c.errorNames)) << qPrintable(result.message());
         EXPECT_EQ(fileBytes(path), old);
         EXPECT_TRUE(unfinishedSaves(dir.path(), QString::fromLatin1(kName)).isEmpty());
     }
@@ -240,16 +239,17 @@ TEST(FileEditTest, OnlyARegularFileIsEdited)
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(path);
         Appender edit;
-        FileEditResult result;
+        FileEditResult result = FileEditResult::failure(FileEditStatus::SaveFailed, QString());
         expectEndsPromptly(path, [&] { result = editFile(path, FileEditOptions{}, edit.editor()); });
         EXPECT_EQ(fileTypeAt(path), type);
         if (unusual.readable) {
-            EXPECT_EQ(result.status, FileEditStatus::Saved) << qPrintable(result.error);
+            EXPECT_EQ(result.status(), FileEditStatus::Ok) << qPrintable(result.message());
             EXPECT_EQ(fileBytes(path), QByteArray("<LocalLibrary/> edited"));
         } else {
-            EXPECT_EQ(result.status, FileEditStatus::Unreadable);
+            EXPECT_EQ(result.status(), FileEditStatus::Unreadable);
             EXPECT_EQ(edit.calls, 0);
-            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Could not read ") + path)) << qPrintable(result.error);
+            EXPECT_TRUE(result.message().startsWith(QStringLiteral("Could not read ") + path))
+                << qPrintable(result.message());
         }
     }
     // Nor is a lock file made beside what a link leads to when that is no file of ours.
@@ -265,7 +265,7 @@ TEST(FileEditTest, AnEditMayGrowTheFileToWhatTheReadersTake)
     ASSERT_TRUE(writeFileAtomically(path, "old"));
     Appender edit;
     edit.size = kMaxWholeFileBytes;
-    EXPECT_EQ(editFile(path, FileEditOptions{}, edit.editor()).status, FileEditStatus::Saved);
+    EXPECT_EQ(editFile(path, FileEditOptions{}, edit.editor()).status(), FileEditStatus::Ok);
     EXPECT_EQ(fileBytes(path).size(), kMaxWholeFileBytes);
 }
 
@@ -278,8 +278,8 @@ TEST(FileEditTest, ABackupThatCannotBeWrittenIsSaidAfterTheSave)
     options.backupPath = dir.filePath(QStringLiteral("no-such-folder/backup"));
     Appender edit;
     const FileEditResult result = editFile(path, options, edit.editor());
-    EXPECT_EQ(result.status, FileEditStatus::Saved);
-    EXPECT_TRUE(result.backupError.contains(options.backupPath)) << qPrintable(result.backupError);
+    EXPECT_EQ(result.status(), FileEditStatus::Ok);
+    EXPECT_TRUE(result->backupError.contains(options.backupPath)) << qPrintable(result->backupError);
     EXPECT_EQ(fileBytes(path), QByteArray("old edited"));
 }
 
@@ -302,9 +302,9 @@ TEST(FileEditTest, EveryNameOfAFileIsEditedUnderOneLock)
         FileEditOptions options;
         options.lockTimeout = std::chrono::milliseconds(20);
         Appender edit;
-        EXPECT_EQ(editFile(name, options, edit.editor()).status, FileEditStatus::Busy);
+        EXPECT_EQ(editFile(name, options, edit.editor()).status(), FileEditStatus::Busy);
         holder.unlock();
-        EXPECT_EQ(editFile(name, options, edit.editor()).status, FileEditStatus::Saved);
+        EXPECT_EQ(editFile(name, options, edit.editor()).status(), FileEditStatus::Ok);
         EXPECT_TRUE(QFileInfo(name).isSymLink());
     }
     EXPECT_EQ(fileBytes(names.file), QByteArray("shared edited edited edited edited"));
@@ -344,22 +344,20 @@ TEST(FileEditTest, ReadingAndEditingFollowLinksAlike)
         const QStringList before
             = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
-        QByteArray bytes;
-        QString message;
-        const FileRead read = readWholeFile(path, bytes, message);
+        const auto read = readWholeFile(path);
         Appender edit;
         const FileEditResult edited = editFile(path, FileEditOptions{}, edit.editor());
 
         if (c.follows) {
-            EXPECT_EQ(read, FileRead::Ok) << qPrintable(message);
-            EXPECT_EQ(edited.status, FileEditStatus::Saved) << qPrintable(edited.error);
+            EXPECT_EQ(read.status(), FileRead::Ok) << qPrintable(read.message());
+            EXPECT_EQ(edited.status(), FileEditStatus::Ok) << qPrintable(edited.message());
             EXPECT_EQ(fileBytes(folder + QStringLiteral("/file")), QByteArray("old edited"));
             continue;
         }
-        EXPECT_EQ(read, FileRead::Unreadable);
-        EXPECT_EQ(edited.status, FileEditStatus::Unreadable);
+        EXPECT_EQ(read.status(), FileRead::Unreadable);
+        EXPECT_EQ(edited.status(), FileEditStatus::Unreadable);
         EXPECT_EQ(edit.calls, 0);
-        for (const QString &why : {message, edited.error}) {
+        for (const QString &why : {read.message(), edited.message()}) {
             EXPECT_TRUE(why.contains(path) && why.contains(QStringLiteral("Too many levels of symbolic links")))
                 << qPrintable(why);
         }
@@ -379,7 +377,7 @@ TEST_F(SharedFileTest, ASaveKeepsTheFilesOwnerGroupAndModeAndItsNewBackupAndLock
     options.backupPath = link() + QStringLiteral(".bak");
 
     for (const QByteArray &content : {QByteArray("new"), QByteArray("newer")}) {
-        ASSERT_EQ(editFile(link(), options, replaceWith(content)).status, FileEditStatus::Saved);
+        ASSERT_EQ(editFile(link(), options, replaceWith(content)).status(), FileEditStatus::Ok);
         EXPECT_TRUE(QFileInfo(link()).isSymLink());
         EXPECT_EQ(fileBytes(sharedFile()), content);
         EXPECT_EQ(ownership(sharedFile()), ownership(m_nobody->uid, m_nobody->gid, 0664));
@@ -404,14 +402,14 @@ TEST_F(SharedFileTest, AnotherUsersFileIsWrittenInPlaceAndStaysTheirs)
 
     for (const QByteArray &content : {QByteArray(300, 'l'), QByteArray("short")}) {
         SCOPED_TRACE(content.size());
-        FileEditResult result;
+        FileEditResult result = FileEditResult::failure(FileEditStatus::SaveFailed, QString());
         {
             const ActingAs saver(*m_nobody);
             ASSERT_TRUE(saver.acting());
             result = editFile(link(), options, replaceWith(content));
         }
-        EXPECT_EQ(result.status, FileEditStatus::Saved) << qPrintable(result.error);
-        EXPECT_TRUE(result.backupError.isEmpty()) << qPrintable(result.backupError);
+        EXPECT_EQ(result.status(), FileEditStatus::Ok) << qPrintable(result.message());
+        EXPECT_TRUE(result->backupError.isEmpty()) << qPrintable(result->backupError);
         EXPECT_EQ(fileBytes(sharedFile()), content);
         EXPECT_EQ(inodeOf(sharedFile()), inode);
         EXPECT_EQ(ownership(sharedFile()), ownership(0, m_nobody->gid, 0664));
@@ -429,15 +427,15 @@ TEST_F(SharedFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheOldContent)
     makeSharedFile(old, 0, m_nobody->gid, 0664);
     ASSERT_FALSE(HasFatalFailure());
     const ino_t inode = inodeOf(sharedFile());
-    FileEditResult result;
+    FileEditResult result = FileEditResult::failure(FileEditStatus::SaveFailed, QString());
     {
         const ActingAs saver(*m_nobody);
         ASSERT_TRUE(saver.acting());
         const FileSizeLimit fullDisk(250);
         result = editFile(link(), FileEditOptions{}, replaceWith(QByteArray(300, 'n')));
     }
-    EXPECT_EQ(result.status, FileEditStatus::SaveFailed);
-    EXPECT_TRUE(result.error.contains(link())) << qPrintable(result.error);
+    EXPECT_EQ(result.status(), FileEditStatus::SaveFailed);
+    EXPECT_TRUE(result.message().contains(link())) << qPrintable(result.message());
     EXPECT_EQ(fileBytes(sharedFile()), old);
     EXPECT_EQ(inodeOf(sharedFile()), inode);
     EXPECT_EQ(ownership(sharedFile()), ownership(0, m_nobody->gid, 0664));

@@ -82,9 +82,9 @@ TEST(FileLockWait, AStuckHolderCostsOneTimeOutUntilItLetsGo)
     FileEditOptions options;
     options.lockTimeout = std::chrono::seconds(10);
     const FileEditResult edited = editFile(hive, options, [](QByteArray &, bool) { return true; });
-    EXPECT_EQ(edited.status, FileEditStatus::Busy);
-    EXPECT_TRUE(edited.error.contains(hive) && edited.error.contains(QStringLiteral("busy")))
-        << qPrintable(edited.error);
+    EXPECT_EQ(edited.status(), FileEditStatus::Busy);
+    EXPECT_TRUE(edited.message().contains(hive) && edited.message().contains(QStringLiteral("busy")))
+        << qPrintable(edited.message());
     EXPECT_LT(timer.elapsed(), kTimeout.count()) << "eleven more writes gave up at once";
 
     // What the memory keeps is that one lock file, not every lock.

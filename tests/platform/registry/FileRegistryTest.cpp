@@ -250,7 +250,7 @@ TEST_F(FileRegistryTest, FailedWriteLeavesTheOldFileWhole)
         small.rlim_cur = 64 * 1024;
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = registry.write(Hive::CurrentUser, kKey, QStringLiteral("Big"), big).ok;
+        const bool written = bool(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Big"), big));
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(written);
@@ -397,7 +397,8 @@ TEST_F(FileRegistryTest, AHiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
         expectEndsPromptly(userFile(), [&] {
             EXPECT_EQ(registry.read(Hive::CurrentUser, kKey, QStringLiteral("FormsPath")).has_value(),
                       unusual.readable);
-            EXPECT_EQ(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x")).ok, unusual.readable);
+            EXPECT_EQ(bool(registry.write(Hive::CurrentUser, kKey, QStringLiteral("Server"), sz("x"))),
+                      unusual.readable);
         });
         EXPECT_EQ(fileTypeAt(userFile()), type);
     }

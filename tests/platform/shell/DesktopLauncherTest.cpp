@@ -113,8 +113,8 @@ TEST(DesktopLauncher, ValuesAndArgumentsComeBackExactlyAndTheFileIsValid)
         SCOPED_TRACE(c.what);
         const platform::DesktopLauncher &launcher = c.launcher;
         const auto written = platform::writeDesktopLauncher(dir.path(), launcher);
-        ASSERT_TRUE(written) << written.error.toStdString();
-        const QByteArray entry = bytesOf(written.path);
+        ASSERT_TRUE(written) << written.message().toStdString();
+        const QByteArray entry = bytesOf(written.value());
 
         EXPECT_EQ(readValue(entry, u"Type"_s), u"Application"_s);
         EXPECT_EQ(readValue(entry, u"Name"_s), launcher.name);
@@ -124,7 +124,7 @@ TEST(DesktopLauncher, ValuesAndArgumentsComeBackExactlyAndTheFileIsValid)
         const auto exec = readValue(entry, u"Exec"_s);
         ASSERT_TRUE(exec);
         EXPECT_EQ(execWords(*exec), QStringList{launcher.program} + launcher.arguments) << exec->toStdString();
-        EXPECT_EQ(desktopFileProblems(written.path), QString()) << entry.toStdString();
+        EXPECT_EQ(desktopFileProblems(written.value()), QString()) << entry.toStdString();
     }
 }
 
@@ -168,11 +168,12 @@ TEST(DesktopLauncher, ReplacesAnExistingLauncherInOneStep)
     ASSERT_TRUE(platform::writeDesktopLauncher(dir.path(), first));
     const auto written = platform::writeDesktopLauncher(dir.path(), second);
     ASSERT_TRUE(written);
-    EXPECT_EQ(written.path, dir.filePath(u"Invoice.desktop"_s));
-    EXPECT_EQ(readValue(bytesOf(written.path), u"Exec"_s), u"Corvane /b.ktf"_s);
+    EXPECT_EQ(written.value(), dir.filePath(u"Invoice.desktop"_s));
+    EXPECT_EQ(readValue(bytesOf(written.value()), u"Exec"_s), u"Corvane /b.ktf"_s);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Invoice.desktop"_s});
-    EXPECT_TRUE(QFileInfo(written.path).permissions() & QFileDevice::ExeOwner) << "desktops run executable launchers";
-    EXPECT_FALSE(QFileInfo(written.path).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_TRUE(QFileInfo(written.value()).permissions() & QFileDevice::ExeOwner)
+        << "desktops run executable launchers";
+    EXPECT_FALSE(QFileInfo(written.value()).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 TEST(DesktopLauncher, WhatCannotBeWrittenWritesNothing)
@@ -193,7 +194,7 @@ TEST(DesktopLauncher, WhatCannotBeWrittenWritesNothing)
         SCOPED_TRACE(c.what);
         const auto written = platform::writeDesktopLauncher(c.folder, c.launcher);
         EXPECT_FALSE(written);
-        EXPECT_FALSE(written.error.isEmpty());
+        EXPECT_FALSE(written.message().isEmpty());
     }
     EXPECT_TRUE(snapshot(dir.path()).isEmpty());
 }

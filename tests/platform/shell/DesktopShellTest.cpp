@@ -58,11 +58,10 @@ TEST_F(DesktopShellTest, StartsAProgramWithItsArgumentsUntouchedByAnyShell)
     const QString out = dir.filePath(u"args.txt"_s);
     const QStringList arguments{u"a b"_s, u"$(touch pwned)"_s, u";touch pwned2"_s, u"*"_s, QString()};
     // sh is the program here: it writes each argument it receives on a line of its own.
-    QString error;
-    ASSERT_TRUE(shell.startDetached(
+    const platform::Result<> started = shell.startDetached(
         u"/bin/sh"_s,
-        QStringList{u"-c"_s, u"printf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""_s, out} + arguments, &error))
-        << error.toStdString();
+        QStringList{u"-c"_s, u"printf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""_s, out} + arguments);
+    ASSERT_TRUE(started) << started.message().toStdString();
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(out) && waited.elapsed() < 10000)
@@ -75,10 +74,10 @@ TEST_F(DesktopShellTest, AProgramThatCannotStartIsReportedByName)
 {
     for (const QString &program : {dir.filePath(u"Stackwell"_s), QString()}) {
         SCOPED_TRACE(program.toStdString());
-        QString error;
-        EXPECT_FALSE(shell.startDetached(program, {u"Online"_s}, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(error.contains(program));
+        const platform::Result<> started = shell.startDetached(program, {u"Online"_s});
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(started.message().isEmpty());
+        EXPECT_TRUE(started.message().contains(program));
     }
 }
 

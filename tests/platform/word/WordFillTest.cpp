@@ -38,20 +38,19 @@ protected:
     {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(writeZip(path, wordPackage(body)));
-        QString error;
-        auto document = app.newDocument(path, &error);
-        EXPECT_TRUE(document) << error.toStdString();
-        return document;
+        auto made = app.newDocument(path);
+        EXPECT_TRUE(made) << made.message().toStdString();
+        return std::move(made).value();
     }
 
     // Saves, then reads the saved file back.
     Parts finish(WordDocument &document, QString *savedPath = nullptr)
     {
-        QString path, error;
-        EXPECT_TRUE(document.finish(&path, &error)) << error.toStdString();
+        const auto finished = document.finish();
+        EXPECT_TRUE(finished) << finished.message().toStdString();
         if (savedPath)
-            *savedPath = path;
-        return readZip(path);
+            *savedPath = finished.value();
+        return readZip(finished.value());
     }
 };
 

@@ -95,12 +95,13 @@ TEST_F(WordTemplates, OoxmlIsFoundByContentAndSavedAsADocumentWithoutMacros)
         if (c.macros)
             addMacros(&package);
         OoxmlWordApplication app(documents(), {}, {});
-        QString error;
-        auto document = app.newDocument(writeTemplate(QString::fromLatin1(c.fileName), package), &error);
-        ASSERT_TRUE(document) << error.toStdString();
+        const auto made = app.newDocument(writeTemplate(QString::fromLatin1(c.fileName), package));
+        ASSERT_TRUE(made) << made.message().toStdString();
+        const auto &document = made.value();
         EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
-        QString saved;
-        ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+        const auto finished = document->finish();
+        ASSERT_TRUE(finished) << finished.message().toStdString();
+        const QString saved = finished.value();
         EXPECT_EQ(QFileInfo(saved).fileName(), QString::fromLatin1(c.savedName));
 
         Parts output = readZip(saved);
@@ -165,8 +166,9 @@ TEST_F(WordTemplates, UnusableTemplatesAreRefusedWithAMessage)
     OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options{});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName.toStdString());
-        QString error;
-        EXPECT_FALSE(app.newDocument(c.path, &error));
+        const auto made = app.newDocument(c.path);
+        const QString error = made.message();
+        EXPECT_FALSE(made);
         EXPECT_TRUE(error.contains(QStringLiteral("\"%1\"").arg(c.fileName))) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
     }
@@ -182,8 +184,9 @@ TEST_F(WordTemplates, OversizedEntryIsRefusedBeforeItIsInflated)
     ASSERT_LT(QFileInfo(path).size(), 1 << 20);
 
     OoxmlWordApplication app(documents(), {}, {});
-    QString error;
-    EXPECT_FALSE(app.newDocument(path, &error));
+    const auto made = app.newDocument(path);
+    const QString error = made.message();
+    EXPECT_FALSE(made);
     EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("huge.bin"))) << error.toStdString();
 }
@@ -228,12 +231,13 @@ TEST_F(WordTemplates, HostileEntriesNeverReachTheSavedDocument)
         writeFile(QStringLiteral("Hostile.dotx"), archive);
 
         OoxmlWordApplication app(documents(), {}, {});
-        QString error;
-        auto document = app.newDocument(path, &error);
-        ASSERT_TRUE(document) << error.toStdString();
+        const auto made = app.newDocument(path);
+        ASSERT_TRUE(made) << made.message().toStdString();
+        const auto &document = made.value();
         EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
-        QString saved;
-        ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+        const auto finished = document->finish();
+        ASSERT_TRUE(finished) << finished.message().toStdString();
+        const QString saved = finished.value();
 
         Parts output = readZip(saved);
         std::vector<std::string> names;
@@ -245,9 +249,9 @@ TEST_F(WordTemplates, HostileEntriesNeverReachTheSavedDocument)
 
         // LibreOffice, when it is installed, opens what is left (once, as it starts slowly).
         if (&c == &all.back() && office.available()) {
-            QByteArray pdf;
-            EXPECT_TRUE(office.convert(saved, &pdf, &error, QStringLiteral("pdf"))) << error.toStdString();
-            EXPECT_TRUE(pdf.startsWith("%PDF")) << "LibreOffice opens the saved document";
+            const auto pdf = office.convert(saved, QStringLiteral("pdf"));
+            EXPECT_TRUE(pdf) << pdf.message().toStdString();
+            EXPECT_TRUE(pdf.value().startsWith("%PDF")) << "LibreOffice opens the saved document";
         }
         QFile::remove(saved);
     }
@@ -272,10 +276,11 @@ TEST_F(WordTemplates, MacroPartsAreKnownByTheirRelationshipsAndByNameInAnyFolder
     package.parts.emplace_back("word/glossary/vbaProject.bin", QByteArray("another macro project"));
 
     OoxmlWordApplication app(documents(), {}, {});
-    QString error, saved;
-    auto document = app.newDocument(writeTemplate(QStringLiteral("Macros.dotm"), package), &error);
-    ASSERT_TRUE(document) << error.toStdString();
-    ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
+    const auto made = app.newDocument(writeTemplate(QStringLiteral("Macros.dotm"), package));
+    ASSERT_TRUE(made) << made.message().toStdString();
+    const auto finished = made.value()->finish();
+    ASSERT_TRUE(finished) << finished.message().toStdString();
+    const QString saved = finished.value();
 
     Parts output = readZip(saved);
     EXPECT_FALSE(output.find("word/code.bin"));
@@ -321,16 +326,16 @@ TEST_F(WordTemplates, LegacyTemplatesGoThroughTheConverter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
         OoxmlWordApplication app(documents(), {}, LegacyWordConverter::Options{c.program, c.timeoutMs});
-        QString error;
-        auto document = app.newDocument(legacy, &error);
+        const auto made = app.newDocument(legacy);
+        const QString error = made.message();
         if (!c.message) {
-            ASSERT_TRUE(document) << error.toStdString();
-            EXPECT_TRUE(document->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
-            QString saved;
-            ASSERT_TRUE(document->finish(&saved, &error)) << error.toStdString();
-            EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Legacy 1.docx"));
+            ASSERT_TRUE(made) << error.toStdString();
+            EXPECT_TRUE(made.value()->setFormFieldResult(QStringLiteral("Name"), QStringLiteral("Ann")));
+            const auto finished = made.value()->finish();
+            ASSERT_TRUE(finished) << finished.message().toStdString();
+            EXPECT_EQ(QFileInfo(finished.value()).fileName(), QStringLiteral("Legacy 1.docx"));
         } else {
-            EXPECT_FALSE(document);
+            EXPECT_FALSE(made);
             EXPECT_TRUE(error.contains(QStringLiteral("\"Legacy.dot\" is in the old Word format")))
                 << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromLatin1(c.message))) << error.toStdString();
@@ -353,11 +358,12 @@ TEST_F(WordTemplates, SavedNamesNeverOverwriteAFile)
     QStringList saved;
     for (int run = 0; run < 3; ++run) {
         openerWorks = run < 2;
-        QString error, savedPath;
-        auto document = app.newDocument(path, &error);
-        ASSERT_TRUE(document) << error.toStdString();
-        EXPECT_EQ(document->finish(&savedPath, &error), openerWorks);
-        saved << QFileInfo(savedPath).fileName();
+        const auto made = app.newDocument(path);
+        ASSERT_TRUE(made) << made.message().toStdString();
+        const auto finished = made.value()->finish();
+        const QString error = finished.message();
+        EXPECT_EQ(bool(finished), openerWorks);
+        saved << QFileInfo(finished.value()).fileName();
         if (!openerWorks) {
             EXPECT_TRUE(error.contains(QStringLiteral("was saved but could not be opened"))) << error.toStdString();
         }

@@ -68,8 +68,8 @@ protected:
         letter.KT_ActionHidden = QStringLiteral("False");
         spec.actions = {{letter, QByteArray("template bytes")}};
         const QString path = dir.filePath(QStringLiteral("Payroll.ktf"));
-        QString error;
-        EXPECT_TRUE(writeFormFile(path, formXml(spec), kFormFileKey, &error)) << error.toStdString();
+        const platform::Result<> written = writeFormFile(path, formXml(spec));
+        EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
 
