@@ -33,7 +33,7 @@ QList<DownloadListEntry> readDownloadList(const QString &list)
 }
 
 FormDownloader::FormDownloader(const Settings &settings, std::optional<ServerAddress> server,
-                               ControlLibraryRegistrar registrar, ControlLibraryRegistrar unregistrar)
+                               ControlLibraryRegistrar registrar, ControlLibraryUnregistrar unregistrar)
     : m_settings(settings), m_server(std::move(server)), m_registrar(std::move(registrar)),
       m_unregistrar(std::move(unregistrar))
 {

@@ -38,7 +38,7 @@ QList<DownloadListEntry> readDownloadList(const QString &list);
 class FormDownloader {
 public:
     FormDownloader(const Settings &settings, std::optional<ServerAddress> server, ControlLibraryRegistrar registrar,
-                   ControlLibraryRegistrar unregistrar);
+                   ControlLibraryUnregistrar unregistrar);
 
     void setProgress(CollectionProgress *progress) { m_progress = progress; }
     void setRequests(WebRequests *requests) { m_requests = requests; }
@@ -54,7 +54,7 @@ private:
     const Settings &m_settings;
     std::optional<ServerAddress> m_server;
     ControlLibraryRegistrar m_registrar;
-    ControlLibraryRegistrar m_unregistrar;
+    ControlLibraryUnregistrar m_unregistrar;
     CollectionProgress *m_progress = nullptr;
     WebRequests *m_requests = nullptr;
 };

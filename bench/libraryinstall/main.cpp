@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     std::printf("library file: %.1f MB, %lld entries; collection: %d forms\n", double(document.size()) / 1e6,
                 qlonglong(entries), forms);
 
-    CollectionInstaller installer(settings, [](const QString &) { return false; });
+    CollectionInstaller installer(settings, [](const QString &) { return platform::Result<>::failure(QString()); });
     const auto install = [&](const char *what) {
         StepClock clock;
         installer.setProgress(&clock);

@@ -68,10 +68,11 @@ public:
     QStringList problems() const;
 };
 
-// Registers a control library that was written into the forms folder; false when the file is
-// no control library or could not be registered. The programs hand in
-// platform::registerControlLibrary over their registry.
-using ControlLibraryRegistrar = std::function<bool(const QString &path)>;
+// Registers a control library that was written into the forms folder; a failure says why it is
+// not registered. The programs hand in platform::registerControlLibrary over their registry.
+using ControlLibraryRegistrar = std::function<platform::Result<>(const QString &path)>;
+// Removes the registration of a control library; platform::unregisterControlLibrary.
+using ControlLibraryUnregistrar = std::function<void(const QString &path)>;
 
 // Installs a collection file: writes its files into the forms folder, enters each form in the
 // library file under the collection's name and registers every other file as a control library.

@@ -91,8 +91,12 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, pl
             placement.registrar(target);
         return;
     }
-    if (!placement.registrar || !placement.registrar(target)) {
+    if (!placement.registrar) {
         report.reason = kNoControlLibrary;
+        return;
+    }
+    if (const platform::Result<> registered = placement.registrar(target); !registered) {
+        report.reason = QStringLiteral("The control library could not be registered: %1").arg(registered.message());
         return;
     }
     report.outcome = CollectionEntryOutcome::LibraryRegistered;

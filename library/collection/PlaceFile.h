@@ -23,7 +23,7 @@ struct FilePlacement {
     QString collection; // what the installing window names as being installed
     ControlLibraryRegistrar registrar;
     // Removes the registration of the control library that a new one replaces; may be empty.
-    ControlLibraryRegistrar unregistrar;
+    ControlLibraryUnregistrar unregistrar;
 };
 
 // Puts the bytes into the forms folder as `name` (one plain file name, checked by the caller)

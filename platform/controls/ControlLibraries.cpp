@@ -132,12 +132,12 @@ std::optional<ControlLibraryInfo> readControlLibrary(const QString &path)
     return info;
 }
 
-bool registerControlLibrary(Registry &registry, const QString &path)
+Result<> registerControlLibrary(Registry &registry, const QString &path)
 {
     const auto info = readControlLibrary(path);
     if (!info)
-        return false;
-    return bool(registerLibrary(registry, *info, BundledNames(readBundledControlLibraries())));
+        return Result<>::failure(QStringLiteral("%1 is not a control library.").arg(path));
+    return registerLibrary(registry, *info, BundledNames(readBundledControlLibraries()));
 }
 
 bool unregisterControlLibrary(Registry &registry, const QString &path)

@@ -30,9 +30,10 @@ std::optional<ControlLibraryInfo> readControlLibrary(const QString &path);
 // Records every ProgID (and class id) of the library with the library's path in the user hive,
 // in the way self-registration does, but for the ProgIDs and class ids of the bundled libraries:
 // those stay with the programs' own copies, so no form's library can take over a control that
-// every form uses. False when the file is no control library or a value could not be written;
-// as with a silent registration, callers may ignore the outcome.
-bool registerControlLibrary(Registry &registry, const QString &path);
+// every form uses. A failure when the file is no control library or a value could not be written
+// (the message says which, and which file was busy); as with a silent registration, callers may
+// ignore the outcome.
+Result<> registerControlLibrary(Registry &registry, const QString &path);
 // Removes the records of the library's ProgIDs (and class ids) that still point at this file.
 bool unregisterControlLibrary(Registry &registry, const QString &path);
 

@@ -9,6 +9,7 @@
 #include "FolderSnapshot.h"
 #include "LargeLibrary.h"
 #include "LibraryFile.h"
+#include "LockHolder.h"
 #include "PendingFile.h"
 #include "ReadCollectionFile.h"
 #include "ReaderSettings.h"
@@ -225,6 +226,31 @@ TEST_F(InstallCollectionTest, SecondInstallReplacesEntriesInPlaceAndSpreadsTheVe
                                    installed(QStringLiteral("Letter"), QStringLiteral("Letter.ktf"), spec.name,
                                              QStringLiteral("2.0"))}));
     EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), newInvoice);
+}
+
+// A carried control library that cannot be registered while another program keeps the settings
+// file locked says so, naming that file; the library itself is in place.
+TEST_F(InstallCollectionTest, AControlLibraryThatCannotBeRegisteredNamesTheBusySettingsFile)
+{
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Dial.so"), m_controlLibrary);
+    const QString hive = m_registry.hiveFile(platform::Hive::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hive).path()));
+    m_registry.setLockTimeout(std::chrono::milliseconds(200));
+    CollectionInstallResult result = CollectionInstallResult::success();
+    {
+        LockHolder stuck(hive);
+        ASSERT_TRUE(stuck.held());
+        result = install(spec);
+    }
+
+    EXPECT_EQ(outcomes(result), QStringList{QStringLiteral("failed Dial.so")});
+    const QString &reason = result.entries()[0].reason;
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("The control library could not be registered: ")))
+        << qPrintable(reason);
+    EXPECT_TRUE(reason.contains(hive + QStringLiteral(" is busy"))) << qPrintable(reason);
+    EXPECT_TRUE(QFileInfo::exists(forms() + QStringLiteral("Dial.so")));
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
 }
 
 TEST_F(InstallCollectionTest, KeepMarkedFileIsWrittenOnlyWhenNoFileOfThatNameExists)
