@@ -339,7 +339,7 @@ LibraryRead readLibraryFile(const QString &path)
         break;
     }
     const LibraryRead read = readLibraryEntries(std::move(bytes).value());
-    if (!read.message().isEmpty())
+    if (!read)
         return LibraryRead::failure(read.status(), path + QStringLiteral(": ") + read.message(), read.value());
     return read;
 }

@@ -26,21 +26,23 @@ bool CollectionFileSteps::acceptLicense(const QString &license)
     return m_prompts.acceptLicense(nullptr, license, QString::fromLatin1(frmLicense::CollectionInfo));
 }
 
-QString CollectionFileSteps::signOn(frmLibrary &window, const QString &collectionName, const QString &email,
-                                    const QString &password)
+platform::Result<> CollectionFileSteps::signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                                               const QString &password)
 {
     // Without both the e-mail and the password the user signs on in the window.
     const SignOnRequest request{frmSignOn::collectionInfo(collectionName), email, password};
     if (!email.isEmpty() && !password.isEmpty()) {
         const auto signedOn = m_prompts.signOnWithoutUser(request);
         if (!signedOn)
-            return signedOn.message();
+            return platform::Result<>::failure(signedOn.message());
         window.recordSignOn(signedOn->email, signedOn->userId);
-        return QString();
+        return platform::Result<>::success();
     }
-    if (const std::optional<SignedOnUser> user = m_prompts.signOn(nullptr, {request.info, QString(), QString()}))
-        window.recordSignOn(user->email, user->userId);
-    return QString();
+    const std::optional<SignedOnUser> user = m_prompts.signOn(nullptr, {request.info, QString(), QString()});
+    if (!user)
+        return platform::Result<>::failure(QString());
+    window.recordSignOn(user->email, user->userId);
+    return platform::Result<>::success();
 }
 
 CollectionInstallResult CollectionFileSteps::InstallCollection(const QString &Name, const QString &Publisher,

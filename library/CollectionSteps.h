@@ -26,10 +26,11 @@ public:
     // The licence window frmLicense: true when the user accepted the licence.
     virtual bool acceptLicense(const QString &license) = 0;
     // The sign-on window for a collection that needs an account. With both the e-mail and the
-    // password given, the attempt runs without the user and gives why it failed, which nothing
-    // else shows. A success is recorded on the window.
-    virtual QString signOn(frmLibrary &window, const QString &collectionName, const QString &email,
-                           const QString &password)
+    // password given, the attempt runs without the user, and its failure says why, which nothing
+    // else shows (a user who closes the window is told nothing more). A success is recorded on
+    // the window.
+    virtual platform::Result<> signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                                      const QString &password)
         = 0;
     // Installs the collection while its progress window shows how far it has got.
     virtual CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher,
@@ -47,8 +48,8 @@ public:
 
     CollectionRead ReadCollectionFile(const QString &path) override;
     bool acceptLicense(const QString &license) override;
-    QString signOn(frmLibrary &window, const QString &collectionName, const QString &email,
-                   const QString &password) override;
+    platform::Result<> signOn(frmLibrary &window, const QString &collectionName, const QString &email,
+                              const QString &password) override;
     CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
                                               const QString &Description, const QString &Path) override;
 

@@ -73,7 +73,7 @@ DialogLibraryPrompts::acceptFetchedLicense(QWidget *owner, const LicenseFetcher 
         return Answer::success(LicenseAnswer::Agreed);
     if (dialog.fetchError().isEmpty())
         return Answer::success(LicenseAnswer::Declined);
-    return Answer::failure(dialog.fetchError());
+    return Answer::failure(dialog.fetchError(), LicenseAnswer::Declined);
 }
 
 bool DialogLibraryPrompts::showDownload(QWidget *owner, const UpdateDownload &download)

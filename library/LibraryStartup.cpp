@@ -109,10 +109,10 @@ bool LibraryStartup::installCollection(const LibraryCommand &command, frmLibrary
             m_report(QString::fromLatin1(SilentAccountText));
             return false;
         }
-        const QString failure = steps.signOn(window, head.Name, email, password);
-        if (!window.bSignedOn()) {
+        const platform::Result<> signedOn = steps.signOn(window, head.Name, email, password);
+        if (!signedOn) {
             if (command.silent)
-                m_report(failure);
+                m_report(signedOn.message());
             return false;
         }
     }

@@ -60,10 +60,12 @@ void frmLibrary::downloadSelectedForm()
         const QString fileName = trimSpaces(entry.license);
         const auto answer = m_services.prompts.acceptFetchedLicense(
             this, [&](WebRequests &requests) { return fetchPublisherLicense(server, fileName, &requests); });
-        if (!answer)
+        if (!answer) {
             m_services.prompts.showMessage(this, QString::fromLatin1(kLicenseFailedText) + u'\n' + answer.message(),
                                            QString::fromLatin1(kLibraryTitle));
-        if (!answer || answer.value() != LicenseAnswer::Agreed)
+            return;
+        }
+        if (answer.value() != LicenseAnswer::Agreed)
             return;
     }
 

@@ -27,8 +27,8 @@ struct FieldValue {
     QString text;
 };
 
-// What an assignment found: every field's new text in the order the fields are visited, or which
-// key was missing (or had no "}{" after it).
+// What an assignment found: every field's new text in the order the fields are visited, or a
+// failure naming the key that was missing (or had no "}{" after it).
 using Assignment = platform::Result<platform::Outcome, QList<FieldValue>>;
 
 // ApplyTag's look-ups, all of them before any field changes: each field takes the value of the

@@ -160,14 +160,14 @@ QVariant Corvane::OpenKTF(QString &KTF_Path)
          .requests = m_requests});
     m_Cancel = false;
     bool cancel = false;
-    FormOpening::Result result = opening.run(KTF_Path, data, cancel);
+    FormOpening::Opened opened = opening.run(KTF_Path, data, cancel);
     if (!self)
         return QVariant();
-    if (result.temporaryForm.isHeld())
-        m_temporaryForms.push_back(std::move(result.temporaryForm));
+    if (opened->isHeld())
+        m_temporaryForms.push_back(std::move(opened.value()));
     m_Cancel = cancel;
-    if (result.outcome != FormOpening::Outcome::Written)
-        return result.downloadError.isEmpty() ? QVariant() : QVariant(result.downloadError);
+    if (!opened)
+        return opened.message().isEmpty() ? QVariant() : QVariant(opened.message());
 
     buildFormControls(data.form);
     finishOpen(data.form);

@@ -86,21 +86,21 @@ bool FormOpening::trusted(const LoadedForm &form, TrustAnswers &answers) const
     return answer;
 }
 
-FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &cancel)
+FormOpening::Opened FormOpening::run(QString &path, ModuleData &module, bool &cancel)
 {
     LoadedForm &form = module.form;
     cancel = false;
-    Result result;
+    platform::HeldFile temporaryForm;
+    const auto ended = [&temporaryForm](Outcome outcome, QString message = QString()) {
+        return Opened::failure(outcome, std::move(message), std::move(temporaryForm));
+    };
     if (isWebAddress(path)) {
-        if (const WebReply downloaded = download(path, result.temporaryForm); !downloaded) {
-            result.downloadError = downloaded.message();
+        if (const WebReply downloaded = download(path, temporaryForm); !downloaded) {
             // Nothing of the control may be touched: it may be gone.
-            if (downloaded->cancelled) {
-                result.outcome = Outcome::Cancelled;
-                return result;
-            }
+            if (downloaded->cancelled)
+                return ended(Outcome::Cancelled, downloaded.message());
             status(CorruptedText);
-            return result;
+            return ended(Outcome::Corrupted, downloaded.message());
         }
     }
 
@@ -109,14 +109,13 @@ FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &ca
     // The name becomes the form's folder: anything but one plain file name is as bad as none.
     if (!isPlainFileName(form.Name)) {
         status(CorruptedText);
-        return result;
+        return ended(Outcome::Corrupted);
     }
     status(LoadingText);
 
     if (!trusted(form, module.trustAnswers)) {
-        result.outcome = Outcome::NotTrusted;
         status(NotTrustedText);
-        return result;
+        return ended(Outcome::NotTrusted);
     }
 
     if (!form.Locked.isEmpty()) {
@@ -128,15 +127,13 @@ FormOpening::Result FormOpening::run(QString &path, ModuleData &module, bool &ca
             form.Locked.clear();
     }
     if (!form.Locked.isEmpty()) {
-        result.outcome = Outcome::Locked;
         status(LockedText);
-        return result;
+        return ended(Outcome::Locked);
     }
     form.FormUnlocked = true;
 
     platform::makePrivateFolder(m_services.folder);
     writeFormContent(
         form, [this](const QString &library) { platform::registerControlLibrary(m_services.registry, library); });
-    result.outcome = Outcome::Written;
-    return result;
+    return Opened::success(std::move(temporaryForm));
 }

@@ -2,6 +2,7 @@
 
 #include "CorvaneServices.h"
 #include "HeldFile.h"
+#include "Result.h"
 #include "ThreadModules.h"
 #include "WebDownload.h"
 
@@ -27,19 +28,16 @@ public:
     static constexpr auto NotTrustedText = "Form Not Trusted.";
 
     enum class Outcome {
-        Written, // trusted, unlocked and written: the controls may be built
+        Ok, // trusted, unlocked and written: the controls may be built
         Corrupted, // no form could be read (a failed download too)
         NotTrusted, // the trust question was refused
         Locked, // the password question was cancelled or closed
         Cancelled, // the download was cancelled (the control is going away): nothing was shown
     };
-    struct Result {
-        Outcome outcome = Outcome::Corrupted;
-        // Why a download failed, for a page script that called the open; empty otherwise.
-        QString downloadError;
-        // The file a download fetched, which path now names: it goes when this is let go.
-        platform::HeldFile temporaryForm;
-    };
+    // How the open ended. The message says why a download failed, for a page script that called
+    // the open, and is empty otherwise. The value, whatever the outcome, is the file a download
+    // fetched, which path now names: it goes when it is let go.
+    using Opened = platform::Result<Outcome, platform::HeldFile>;
 
     struct Hooks {
         QWidget *owner = nullptr; // owns the password question
@@ -54,7 +52,7 @@ public:
     // "http://" and "https://" addresses, in those letters, are downloaded; any other text is a
     // local path. After a download, path names the temporary file. cancel tells whether the user
     // cancelled the password question.
-    Result run(QString &path, ModuleData &module, bool &cancel);
+    Opened run(QString &path, ModuleData &module, bool &cancel);
 
     static bool isWebAddress(const QString &path);
     // The progress bar's value for a download: the received share of 75, halves to even; nothing

@@ -96,7 +96,9 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, pl
         return;
     }
     if (const platform::Result<> registered = placement.registrar(target); !registered) {
-        report.reason = QStringLiteral("The control library could not be registered: %1").arg(registered.message());
+        report.reason = registered.message().isEmpty()
+            ? kNoControlLibrary
+            : QStringLiteral("The control library could not be registered: %1").arg(registered.message());
         return;
     }
     report.outcome = CollectionEntryOutcome::LibraryRegistered;

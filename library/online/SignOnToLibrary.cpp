@@ -15,13 +15,9 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     const LibraryLoginAnswer answer = service.wsm_LibraryLogin(email, password);
     if (cancelled())
         return SignOnResult::failure(SignOnOutcome::Cancelled, QString());
-    switch (answer.status) {
-    case LibraryLoginAnswer::Status::Accepted:
-        return SignOnResult::success(answer.userId);
-    case LibraryLoginAnswer::Status::Refused:
+    if (!answer)
+        return SignOnResult::failure(SignOnOutcome::CallFailed, answer.message());
+    if (!answer->accepted)
         return SignOnResult::failure(SignOnOutcome::Refused, QString());
-    case LibraryLoginAnswer::Status::Failed:
-        break;
-    }
-    return SignOnResult::failure(SignOnOutcome::CallFailed, answer.transportError);
+    return SignOnResult::success(answer->userId);
 }

@@ -44,16 +44,15 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
                                                       qint16 int_UserID) const
 {
     if (m_connectFailed)
-        return {};
+        return LibraryLoginAnswer::failure(QString());
     const SoapResult result = m_client.call(kLibraryLogin,
                                             {{QStringLiteral("str_Email"), str_Email},
                                              {QStringLiteral("str_Password"), str_Password},
                                              {QStringLiteral("int_UserID"), QString::number(int_UserID)},
                                              {QStringLiteral("str_Error"), QString()}});
-    LibraryLoginAnswer answer = readAnswer(result);
     if (result.status() == SoapStatus::Transport)
-        answer.transportError = result.message();
-    return answer;
+        return LibraryLoginAnswer::failure(result.message());
+    return readAnswer(result);
 }
 
 bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &endpoint)
@@ -65,12 +64,12 @@ bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &
 LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)
 {
     if (!result)
-        return {};
+        return LibraryLoginAnswer::failure(QString());
     const SoapValue *accepted = result->find(QStringLiteral("LibraryLoginResult"));
     const SoapValue *userId = result->find(QStringLiteral("int_UserID"));
     const std::optional<bool> flag = accepted && accepted->text ? xsdBoolean(*accepted->text) : std::nullopt;
     const std::optional<qint16> id = userId && userId->text ? xsdShort(*userId->text) : std::nullopt;
     if (!flag || !id)
-        return {};
-    return {*flag ? LibraryLoginAnswer::Status::Accepted : LibraryLoginAnswer::Status::Refused, *id, QString()};
+        return LibraryLoginAnswer::failure(QString());
+    return LibraryLoginAnswer::success({*flag, *id});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "ServerAddress.h"
 #include "SoapClient.h"
 
@@ -8,19 +9,17 @@
 
 #include <optional>
 
-// What one LibraryLogin call came to.
-struct LibraryLoginAnswer {
-    enum class Status {
-        Accepted, // the service accepted the e-mail and password
-        Refused, // the service answered that it does not
-        Failed, // no usable answer: transport, SOAP fault, an answer of the wrong shape or types
-    };
-    Status status = Status::Failed;
-    qint16 userId = 0; // the account identifier the service returned (Accepted and Refused)
-    // For Failed when no whole answer came: the transfer's message, which names the server and
-    // what went wrong. What a service or its answer says is not kept.
-    QString transportError;
+// The service's answer to one LibraryLogin call.
+struct LibraryLogin {
+    bool accepted = false; // the service accepted the e-mail and password
+    qint16 userId = 0; // the account identifier the service returned, accepted or not
 };
+
+// What one LibraryLogin call came to: the answer, or a failure when no usable answer came
+// (transport, SOAP fault, an answer of the wrong shape or types). When no whole answer came, the
+// message is the transfer's, which names the server and what went wrong; what a service or its
+// answer says is not kept.
+using LibraryLoginAnswer = platform::Result<platform::Outcome, LibraryLogin>;
 
 // The sign-on web service "Process" (port "ProcessSoap") of the forms server.
 //

@@ -29,6 +29,7 @@ public:
     static Result success(Stored value = Stored()) { return Result(Status::Ok, QString(), std::move(value)); }
     static Result failure(Status status, QString message, Stored value = Stored())
     {
+        Q_ASSERT(status != Status::Ok);
         return Result(status, std::move(message), std::move(value));
     }
     // The one failure of a two-state result.
@@ -48,9 +49,11 @@ public:
     const Stored &value() const & { return m_value; }
     Stored &value() & { return m_value; }
     Stored value() && { return std::move(m_value); }
+    void value() const && = delete;
     const Stored *operator->() const & { return &m_value; }
     Stored *operator->() & { return &m_value; }
     void operator->() && = delete;
+    void operator->() const && = delete;
 
 private:
     Result(Status status, QString message, Stored value)

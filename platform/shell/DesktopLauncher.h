@@ -30,7 +30,8 @@ QString desktopFileName(const QString &name);
 
 // Writes the launcher into the folder, or replaces the one there of the same name, in one step:
 // whoever reads the file sees the old launcher or the new one, never a mixture. The folder must
-// exist. The value is the path of the file written (or of the one that could not be).
+// exist. The value is the path of the file written, or, when the write itself failed, of the one
+// that could not be.
 Result<Outcome, QString> writeDesktopLauncher(const QString &folder, const DesktopLauncher &launcher);
 
 } // namespace platform

@@ -88,7 +88,7 @@ public:
         if (fetched.status() == LicenseFetchStatus::Cancelled)
             return Answer::success(Stackwell::LicenseAnswer::Declined);
         if (!fetched)
-            return Answer::failure(fetched.message());
+            return Answer::failure(fetched.message(), Stackwell::LicenseAnswer::Declined);
         return Answer::success(acceptLicense(owner, fetched.value(), QString()) ? Stackwell::LicenseAnswer::Agreed
                                                                                 : Stackwell::LicenseAnswer::Declined);
     }
@@ -115,7 +115,8 @@ public:
 // The collection steps as a user and a collection file would answer them; records each call.
 class FakeCollections : public Stackwell::CollectionSteps {
 public:
-    CollectionRead read = CollectionRead::success(); // what reading the file gives
+    // What reading the file gives.
+    CollectionRead read = CollectionRead::failure(CollectionFileStatus::Unreadable, QStringLiteral("not set"));
     bool acceptsLicense = true;
     bool signOnSucceeds = true;
     CollectionInstallResult result = CollectionInstallResult::success();
@@ -133,16 +134,16 @@ public:
         calls << QStringLiteral("licence %1").arg(license);
         return acceptsLicense;
     }
-    QString signOn(Stackwell::frmLibrary &window, const QString &collectionName, const QString &email,
-                   const QString &password) override
+    platform::Result<> signOn(Stackwell::frmLibrary &window, const QString &collectionName, const QString &email,
+                              const QString &password) override
     {
         lastPassword = password;
         calls << QStringLiteral("sign on %1 <%2> %3")
                      .arg(collectionName, email, password.isEmpty() ? "no password" : "password given");
         if (!signOnSucceeds)
-            return QStringLiteral("Invalid Login");
+            return platform::Result<>::failure(QStringLiteral("Invalid Login"));
         window.recordSignOn(email, 7);
-        return {};
+        return platform::Result<>::success();
     }
     CollectionInstallResult InstallCollection(const QString &Name, const QString &Publisher, const QString &Version,
                                               const QString &Description, const QString &Path) override

@@ -317,9 +317,9 @@ TEST_F(HistoryFilesTest, AHistoryThatIsNoRegularFileIsRefusedAtOnceAndALinkIsWri
                         platform::kMaxWholeFileBytes + 1);
         ASSERT_FALSE(HasFatalFailure());
         const mode_t type = fileTypeAt(ownFile());
-        HistoryRead read = HistoryRead::success();
+        HistoryRead read = HistoryRead::failure(HistoryStatus::NotHistory, QString());
         QList<HistoryNode> nodes;
-        HistorySave saved = HistorySave::success();
+        HistorySave saved = HistorySave::failure(HistoryStatus::SaveFailed, QString());
         expectEndsPromptly(ownFile(), [&] {
             read = readHistoryFile(ownFile());
             nodes = historyNodes(ownFile(), u"Name"_s);

@@ -92,9 +92,11 @@ int writeCollection(const QString &in, const QString &out, const QHash<QString, 
             && reader.attributes().hasAttribute(QStringLiteral("src"))) {
             const QString src = reader.attributes().value(QStringLiteral("src")).toString();
             const QString type = reader.attributes().value(kDatatypes, QStringLiteral("dt")).toString();
-            const Bytes bytes = !src.startsWith(u'@') ? readableFormBytes(folder.filePath(src))
-                : named.contains(src.mid(1))          ? readWhole(named.value(src.mid(1)))
-                                             : Bytes::failure(QStringLiteral("no file was given for %1").arg(src));
+            Bytes bytes = Bytes::failure(QStringLiteral("no file was given for %1").arg(src));
+            if (!src.startsWith(u'@'))
+                bytes = readableFormBytes(folder.filePath(src));
+            else if (named.contains(src.mid(1)))
+                bytes = readWhole(named.value(src.mid(1)));
             if (!bytes) {
                 std::fprintf(stderr, "ktfwrite: %s: %s\n", qPrintable(in), qPrintable(bytes.message()));
                 return 1;

@@ -178,8 +178,9 @@ TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTh
         textShown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtLicense"))->toPlainText();
         QTest::mouseClick(child(dialog, "lblValidate"), Qt::LeftButton);
     });
-    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("terms.txt"))).value(),
-              LicenseAnswer::Agreed);
+    const auto agreed = dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("terms.txt")));
+    ASSERT_TRUE(agreed) << agreed.message().toStdString();
+    EXPECT_EQ(agreed.value(), LicenseAnswer::Agreed);
     EXPECT_EQ(textAtOpen, QString::fromLatin1(frmLicense::FetchingText));
     EXPECT_TRUE(activityAtOpen);
     EXPECT_FALSE(agreeAtOpen);
@@ -193,8 +194,9 @@ TEST_F(ActionButtonTest, TheLicenceWindowShowsThatTheLicenceComesAndCancelEndsTh
             QTest::mouseClick(child(dialog, "lblCancel"), Qt::LeftButton);
         });
     });
-    EXPECT_EQ(dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("late.txt"))).value(),
-              LicenseAnswer::Declined);
+    const auto cancelled = dialogs.acceptFetchedLicense(&window, licence(QStringLiteral("late.txt")));
+    ASSERT_TRUE(cancelled) << cancelled.message().toStdString();
+    EXPECT_EQ(cancelled.value(), LicenseAnswer::Declined);
     ASSERT_TRUE(sinceCancel.isValid());
     EXPECT_LT(sinceCancel.elapsed(), 1000);
 

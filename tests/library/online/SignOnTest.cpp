@@ -160,7 +160,7 @@ TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPasswor
         EXPECT_TRUE(service.connectFailed());
         EXPECT_TRUE(service.connectError().contains(QStringLiteral("127.0.0.1")))
             << service.connectError().toStdString();
-        EXPECT_EQ(service.wsm_LibraryLogin(kEmail, kPassword).status, LibraryLoginAnswer::Status::Failed);
+        EXPECT_FALSE(service.wsm_LibraryLogin(kEmail, kPassword));
         EXPECT_EQ(SignOnToLibrary(address(), kEmail, kPassword).status(), SignOnOutcome::ConnectFailed);
     }
     EXPECT_EQ(requests().count(kLoginPost), 0) << requests().join(u'\n').toStdString();

@@ -254,12 +254,12 @@ TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
     frmLibrary window(fixture.services);
     answerWith(QString(), QString());
 
-    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, QStringLiteral("wrong")),
+    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, QStringLiteral("wrong")).message(),
               QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0));
     EXPECT_FALSE(window.bSignedOn());
     server->setFault(kDescriptionTarget, ServerFault::status(404));
     // The notice's line, then which server answered what.
-    const QString failure = steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword);
+    const QString failure = steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword).message();
     EXPECT_TRUE(failure.startsWith(QString::fromLatin1(frmFirewall::SignOnInfo) + u' ')) << failure.toStdString();
     EXPECT_TRUE(failure.contains(QStringLiteral("127.0.0.1"))) << failure.toStdString();
     EXPECT_FALSE(failure.contains(u'\n'));
@@ -267,7 +267,7 @@ TEST_F(SignOnWindowTest, ACollectionSignsOnWithoutTheUserWhenGivenBothTexts)
     EXPECT_FALSE(window.bSignedOn());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
 
-    EXPECT_EQ(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword), QString());
+    EXPECT_TRUE(steps.signOn(window, QStringLiteral("Legal"), kEmail, kPassword));
     EXPECT_TRUE(window.bSignedOn());
     EXPECT_EQ(window.sCurrentUser(), kEmail);
     EXPECT_EQ(window.pnUserID(), 321);

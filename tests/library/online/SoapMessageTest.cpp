@@ -141,7 +141,7 @@ TEST(SoapMessageTest, TheRequestCarriesEveryTextExactly)
 
 TEST(SoapMessageTest, ReadsLibraryLoginAnswersOfEveryShapeWithoutCrashing)
 {
-    using Status = LibraryLoginAnswer::Status;
+    enum class Status { Accepted, Refused, Failed };
     const QByteArray ns = kNs.toUtf8();
     struct Case {
         const char *name;
@@ -239,9 +239,9 @@ TEST(SoapMessageTest, ReadsLibraryLoginAnswersOfEveryShapeWithoutCrashing)
         SCOPED_TRACE(c.name);
         const LibraryLoginAnswer read
             = TessalyProcessWS::readAnswer(readSoapResponse(c.body, kNs, QStringLiteral("LibraryLoginResponse")));
-        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(!read ? Status::Failed : read->accepted ? Status::Accepted : Status::Refused, c.status);
         if (c.status != Status::Failed) {
-            EXPECT_EQ(read.userId, c.userId);
+            EXPECT_EQ(read->userId, c.userId);
         }
     }
 }
