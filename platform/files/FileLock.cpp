@@ -142,22 +142,64 @@ bool waitForLock(int fd, std::chrono::milliseconds timeout, const std::atomic<bo
     }
 }
 
+constexpr int kLockFileFlags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+
+// The owner, group and mode of a new lock file for a file that others may change: the same
+// others may take the lock, and no one else.
+FileIdentity lockFileIdentity(const FileIdentity &lockedFile)
+{
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (lockedFile.mode & S_IWGRP)
+        mode |= S_IRGRP | S_IWGRP;
+    if (lockedFile.mode & S_IWOTH)
+        mode |= S_IROTH | S_IWOTH;
+    return {lockedFile.owner, lockedFile.group, mode};
+}
+
+// Makes the lock file under a name of its own, gives it its owner and mode and only then links
+// it into place, so that none of those others meets it while it would still turn them away.
+// errno EEXIST: someone else made it first.
+int linkNewLockFile(const QByteArray &path, const FileIdentity &identity)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray aside = path.left(slash + 1) + ".tessaly-lock-XXXXXX";
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    identity.giveWhatCanBeGivenTo(fd);
+    const int linked = ::link(aside.constData(), path.constData());
+    const int error = errno;
+    ::unlink(aside.constData());
+    if (linked == 0)
+        return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 // The lock file, made when missing. Made for a file that others may change, it lets the same
 // others take the lock, and no one else: a holder keeps every writer out.
 int openLockFile(const QByteArray &path, const std::optional<FileIdentity> &lockedFile)
 {
-    constexpr int kFlags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC;
     if (!lockedFile)
-        return ::open(path.constData(), kFlags, 0600);
-    const int made = ::open(path.constData(), kFlags | O_EXCL, 0600);
+        return ::open(path.constData(), kLockFileFlags, 0600);
+    // Another program may make or remove it meanwhile; a name that stays taken but cannot be
+    // opened (a dangling link) is opened as it always was.
+    const FileIdentity identity = lockFileIdentity(*lockedFile);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int existing = ::open(path.constData(), kLockFileFlags & ~O_CREAT);
+        if (existing >= 0 || errno != ENOENT)
+            return existing;
+        const int linked = linkNewLockFile(path, identity);
+        if (linked >= 0)
+            return linked;
+        if (errno != EEXIST)
+            break; // a file system without links, say: made in place, as before
+    }
+    const int made = ::open(path.constData(), kLockFileFlags | O_EXCL, 0600);
     if (made < 0)
-        return errno == EEXIST ? ::open(path.constData(), kFlags, 0600) : -1;
-    mode_t mode = S_IRUSR | S_IWUSR;
-    if (lockedFile->mode & S_IWGRP)
-        mode |= S_IRGRP | S_IWGRP;
-    if (lockedFile->mode & S_IWOTH)
-        mode |= S_IROTH | S_IWOTH;
-    FileIdentity{lockedFile->owner, lockedFile->group, mode}.giveWhatCanBeGivenTo(made);
+        return errno == EEXIST ? ::open(path.constData(), kLockFileFlags, 0600) : -1;
+    identity.giveWhatCanBeGivenTo(made);
     return made;
 }
 
