@@ -299,7 +299,9 @@ TEST_F(FileRegistryTest, ProcessesWritingAtOnceLoseNoUpdate)
     for (int i = 0; i < kEach; ++i)
         ASSERT_TRUE(registry.write(Hive::CurrentUser, kKey, QStringLiteral("parent-%1").arg(i), sz("p")));
     for (auto &process : writers) {
-        ASSERT_TRUE(process->waitForFinished(60000));
+        // The parent's writes wait for the lock in an event loop, which may already have seen
+        // a writer end; waitForFinished() says false for a process that has.
+        ASSERT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(60000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().data();
     }
