@@ -1,6 +1,7 @@
 #include "LibraryRestore.h"
 
 #include "AtomicFile.h"
+#include "FileEdit.h"
 #include "LibraryFile.h"
 
 #include <QDir>
@@ -13,11 +14,22 @@ bool restoreLibraryFile(const QString &path)
     const QFileInfo file(path);
     if (file.exists() || file.isSymLink())
         return false;
+    QDir().mkpath(file.absolutePath());
+    // Under the library's lock: the reader and the library may both find the file missing, and
+    // the one that restores second must not write over what the first has entered since.
     const QString backup = path + QStringLiteral(".bak");
-    if (!QFileInfo::exists(backup)) {
-        QDir().mkpath(file.absolutePath());
-        return bool(platform::writeFileAtomically(path, libraryDocument({})));
-    }
-    const auto read = platform::readWholeFile(backup);
-    return read && platform::writeFileAtomically(path, read.value());
+    const platform::FileEditResult made = platform::editFile(path, {}, [&](QByteArray &bytes, bool exists) {
+        if (exists)
+            return false;
+        if (!QFileInfo::exists(backup)) {
+            bytes = libraryDocument({});
+            return true;
+        }
+        auto read = platform::readWholeFile(backup);
+        if (!read)
+            return false;
+        bytes = std::move(read).value();
+        return true;
+    });
+    return bool(made);
 }

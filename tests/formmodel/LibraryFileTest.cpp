@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "FolderSnapshot.h"
 #include "LargeLibrary.h"
+#include "LibraryRestore.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
 #include "TempProfile.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -532,6 +534,24 @@ TEST_F(LibraryFileTest, WriterThatCannotTakeTheLockInTimeWritesNothing)
         EXPECT_FALSE(QFile::exists(file.backupPath()));
     }
     EXPECT_TRUE(file.RemoveLibraryForm(QStringLiteral("Invoice"), QStringLiteral("Sales")).removed());
+}
+
+// The reader and the library may both find the file missing: the one that restores second waits
+// for the first and leaves what it has entered since.
+TEST_F(LibraryFileTest, ARestoreWaitsForTheWriterAndKeepsWhatItEntered)
+{
+    writeBytes(libraryPath() + QStringLiteral(".bak"), libraryDocument({form("Backup", "Sales")}));
+    const QByteArray entered = libraryDocument({form("Backup", "Sales"), form("Memo", "Favorites")});
+    platform::FileLock otherWriter(platform::FileLock::lockPathFor(libraryPath()));
+    ASSERT_TRUE(otherWriter.tryLock(std::chrono::seconds(1)));
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        writeBytes(libraryPath(), entered);
+        otherWriter.unlock();
+    });
+    EXPECT_FALSE(restoreLibraryFile(libraryPath()));
+    writer.join();
+    EXPECT_EQ(bytesOf(libraryPath()), entered);
 }
 
 TEST_F(LibraryFileTest, ALockFileThatCannotBeUsedIsReportedAsSuchNotAsBusy)
