@@ -15,6 +15,15 @@
 
 namespace platform {
 
+namespace {
+
+Result<FileRead, QByteArray> notRead(FileRead outcome, const QString &path, const QString &why)
+{
+    return Result<FileRead, QByteArray>::failure(outcome, QStringLiteral("Could not read %1: %2").arg(path, why));
+}
+
+} // namespace
+
 Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
                              AtLink atLink)
 {
@@ -26,26 +35,28 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, QFile
 
 Result<FileRead, QByteArray> readWholeFile(const QString &path, qint64 maxBytes)
 {
-    using Read = Result<FileRead, QByteArray>;
-    auto failed = [&](FileRead outcome, const QString &why) {
-        return Read::failure(outcome, QStringLiteral("Could not read %1: %2").arg(path, why));
-    };
     // Without blocking: opening a pipe that nobody writes would wait for ever.
     const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0) {
         const int error = errno;
-        return failed(error == ENOENT ? FileRead::Missing : FileRead::Unreadable,
-                      QString::fromLocal8Bit(std::strerror(error)));
+        return notRead(error == ENOENT ? FileRead::Missing : FileRead::Unreadable, path,
+                       QString::fromLocal8Bit(std::strerror(error)));
     }
+    return readWholeFile(file.fd, path, maxBytes);
+}
+
+Result<FileRead, QByteArray> readWholeFile(int fd, const QString &path, qint64 maxBytes)
+{
+    const auto failed = [&](const QString &why) { return notRead(FileRead::Unreadable, path, why); };
     struct stat status;
-    if (::fstat(file.fd, &status) != 0)
-        return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(fd, &status) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(status.st_mode))
-        return failed(FileRead::Unreadable, QStringLiteral("it is not a regular file"));
+        return failed(QStringLiteral("it is not a regular file"));
     const QString tooLarge = QStringLiteral("it is larger than the %1 such a file may have")
                                  .arg(QLocale::c().formattedDataSize(maxBytes, 0));
     if (status.st_size > maxBytes)
-        return failed(FileRead::Unreadable, tooLarge);
+        return failed(tooLarge);
 
     // One byte past the cap tells a file that grew since it was measured.
     QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
@@ -53,22 +64,22 @@ Result<FileRead, QByteArray> readWholeFile(const QString &path, qint64 maxBytes)
     for (;;) {
         if (size == buffer.size()) {
             if (size > maxBytes)
-                return failed(FileRead::Unreadable, tooLarge);
+                return failed(tooLarge);
             buffer.resize(std::min<qint64>(maxBytes + 1, std::max<qint64>(size * 2, 4096)));
         }
-        const ssize_t got = ::read(file.fd, buffer.data() + size, size_t(buffer.size() - size));
+        const ssize_t got = ::read(fd, buffer.data() + size, size_t(buffer.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failed(FileRead::Unreadable, QString::fromLocal8Bit(std::strerror(errno)));
+            return failed(QString::fromLocal8Bit(std::strerror(errno)));
         if (got == 0)
             break;
         size += got;
     }
     if (size > maxBytes)
-        return failed(FileRead::Unreadable, tooLarge);
+        return failed(tooLarge);
     buffer.truncate(size);
-    return Read::success(std::move(buffer));
+    return Result<FileRead, QByteArray>::success(std::move(buffer));
 }
 
 } // namespace platform

@@ -30,5 +30,8 @@ inline constexpr qint64 kMaxWholeFileBytes = qint64(64) << 20;
 // file is read (a symbolic link to one is followed): a pipe or a device in its place is refused
 // at once rather than waited on or read without end, and so is a file larger than `maxBytes`.
 Result<FileRead, QByteArray> readWholeFile(const QString &path, qint64 maxBytes = kMaxWholeFileBytes);
+// The same for the file open as `fd`, read from where it stands, `path` naming it in messages: for
+// a file that stays open to be written, such as one written over in place.
+Result<FileRead, QByteArray> readWholeFile(int fd, const QString &path, qint64 maxBytes = kMaxWholeFileBytes);
 
 } // namespace platform

@@ -44,28 +44,6 @@ bool writeAllAt(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool readAllAt(int fd, QByteArray &bytes, qint64 size)
-{
-    if (size > kMaxWholeFileBytes) {
-        errno = EFBIG;
-        return false;
-    }
-    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
-    return true;
-}
-
 // Writes `bytes` over the content of the file at `path` (its links followed), whose lock the
 // caller holds, so that the file keeps its inode and with it its owner, group and mode. The lock
 // keeps the other writers out; a reader that takes no lock may see a mixture while it runs, and
@@ -81,14 +59,13 @@ Result<> overwriteInPlace(const QString &path, const QByteArray &bytes)
     if (!final)
         return failed(final.error);
     const Descriptor file{::open(final.path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    struct stat status;
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+    if (file.fd < 0)
         return failed(errno);
-    if (!S_ISREG(status.st_mode))
-        return failed(EINVAL);
-    QByteArray old;
-    if (!readAllAt(file.fd, old, status.st_size))
-        return failed(errno);
+    // What it holds, to put back should the write fail.
+    const auto read = readWholeFile(file.fd, path);
+    if (!read)
+        return Result<>::failure(read.message());
+    const QByteArray &old = read.value();
     // Room for the longer content before any byte changes, where the file system can promise it.
     if (bytes.size() > old.size() && ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
         && errno != EOPNOTSUPP && errno != ENOSYS)
