@@ -10,11 +10,11 @@ QString SenderStore::value(QLatin1StringView name) const
     return m_settings.GetSetting(platform::Hive::CurrentUser, Key, name, QString());
 }
 
-bool SenderStore::save(QLatin1StringView name, const QString &text)
+platform::Result<> SenderStore::save(QLatin1StringView name, const QString &text)
 {
     // Written as text with its terminating NUL, as SaveSetting does, but an empty text stays
     // empty: the sender's details come back exactly as typed.
-    return bool(m_settings.registry().write(platform::Hive::CurrentUser, Key, name, text.toUtf8() + '\0'));
+    return m_settings.registry().write(platform::Hive::CurrentUser, Key, name, text.toUtf8() + '\0');
 }
 
 QString SenderStore::senderBlock() const

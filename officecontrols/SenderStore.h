@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
@@ -35,8 +37,9 @@ public:
     explicit SenderStore(Settings &settings) : m_settings(settings) { }
 
     QString value(QLatin1StringView name) const;
-    // False when the hive could not be written; the stored value is then as it was.
-    bool save(QLatin1StringView name, const QString &text);
+    // Fails, saying why where the hive says (the settings file busy with another program, say),
+    // when the hive could not be written; the stored value is then as it was.
+    platform::Result<> save(QLatin1StringView name, const QString &text);
 
     // BuildSenderBlock: the twelve sender records, read from the store now. The phone and the
     // fax go in twice, under SenderPhone and SenderPhone2, SenderFax and SenderFax2.

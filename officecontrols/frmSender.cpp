@@ -91,14 +91,19 @@ void frmSender::cmdClose_Click()
     if (m_saving)
         return;
     bool saved = true;
+    QString why; // the first reason given
     {
         const QScopedValueRollback<bool> saving(m_saving, true);
-        for (const Box &box : std::as_const(m_boxes))
-            saved = m_store.save(box.value, text(box)) && saved;
+        for (const Box &box : std::as_const(m_boxes)) {
+            const platform::Result<> written = m_store.save(box.value, text(box));
+            if (!written && why.isEmpty())
+                why = written.message();
+            saved = saved && written;
+        }
     }
     if (!saved) {
         if (m_showMessage)
-            m_showMessage(this, QString::fromLatin1(NotSavedText));
+            m_showMessage(this, QString::fromLatin1(NotSavedText) + (why.isEmpty() ? QString() : u'\n' + why));
         return;
     }
     accept();

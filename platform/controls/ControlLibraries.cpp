@@ -198,7 +198,8 @@ Result<Outcome, int> registerBundledControlLibraries(Registry &registry)
     const QList<ControlLibraryInfo> libraries = readBundledControlLibraries();
     const BundledNames bundled(libraries);
     int registered = 0;
-    QString failure;
+    bool failed = false;
+    QString failure; // the first that says why
     for (const ControlLibraryInfo &info : libraries) {
         const bool current = std::all_of(info.controls.cbegin(), info.controls.cend(), [&](const auto &control) {
             if (!BundledNames::mayTake(bundled.progIds, control.progId, info.path))
@@ -209,12 +210,15 @@ Result<Outcome, int> registerBundledControlLibraries(Registry &registry)
         });
         if (current)
             continue;
-        if (const Result<> written = registerLibrary(registry, info, bundled))
+        if (const Result<> written = registerLibrary(registry, info, bundled)) {
             ++registered;
-        else if (!written.message().isEmpty() && failure.isEmpty())
-            failure = written.message();
+        } else {
+            failed = true;
+            if (failure.isEmpty())
+                failure = written.message();
+        }
     }
-    if (!failure.isEmpty())
+    if (failed)
         return Result<Outcome, int>::failure(failure, registered);
     return Result<Outcome, int>::success(registered);
 }

@@ -123,6 +123,13 @@ TEST_F(SenderDialogTest, StoreThatCannotBeWrittenIsToldAndTheDialogStaysOpen)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(boxText(*dialog, u"txtTo"_s), u"Ann"_s);
 
+    // Where the settings say why (another program holds them), the message says it too.
+    messages.clear();
+    failing.writeError = u"The settings file is busy."_s;
+    dialog->cmdClose_Click();
+    EXPECT_EQ(messages, QStringList{QString::fromLatin1(frmSender::NotSavedText) + u"\nThe settings file is busy."_s});
+    EXPECT_TRUE(dialog->isVisible());
+
     failing.failWrites = false;
     dialog->cmdClose_Click();
     EXPECT_FALSE(dialog->isVisible());

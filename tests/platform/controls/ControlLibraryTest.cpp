@@ -201,6 +201,13 @@ TEST_F(ControlLibrary, BundledLibrariesAreRegisteredOnceAndAgainWhenTheirFileIsG
     EXPECT_EQ(platform::registerBundledControlLibraries(registry).value(), 1);
     EXPECT_EQ(platform::registeredControlLibrary(registry, QStringLiteral("Fixture.Dial")), library);
 
+    // A hive that cannot be written fails the registration, though it says nothing of why.
+    MemoryRegistry unwritable;
+    unwritable.failWrites = true;
+    const auto refused = platform::registerBundledControlLibraries(unwritable);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.value(), 0);
+
     if (hadSaved)
         qputenv("TESSALY_CONTROLS_DIR", saved);
     else
