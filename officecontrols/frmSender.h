@@ -14,8 +14,9 @@ class QPlainTextEdit;
 // The sender details dialog: eleven boxes over the sender store, filled from it when the dialog
 // opens and all written back by Close. There is no Cancel; a dialog closed another way keeps
 // nothing of what was typed. When the store cannot be written the dialog says so, and why where
-// the settings tell it, and stays open, so that nothing typed is lost. The writes may wait for another program that
-// holds the settings, with the dialog live meanwhile: it takes no second Close, and no other close.
+// the settings tell it, and stays open, so that nothing typed is lost. The writes may wait for
+// another program that holds the settings, with the dialog live meanwhile: it takes no second
+// Close, and no other close.
 class frmSender : public OfficeDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmSender)
