@@ -75,7 +75,7 @@ QByteArray largeLibrary(qsizetype bytes, qsizetype &entries)
         entry.collection = entry.library;
         entry.version = QStringLiteral("1.0");
         list.append(entry);
-        size += libraryDocument({entry}).size() - 45;
+        size += libraryEntrySize(entry);
     }
     entries = list.size();
     return libraryDocument(list);
