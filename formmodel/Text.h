@@ -26,6 +26,12 @@ inline bool isBlank(const QString &text)
     return true;
 }
 
+// "1 file skipped", "3 files skipped": the count, then the words for one or for many.
+inline QString plural(qsizetype count, const char *one, const char *many)
+{
+    return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
+}
+
 // How much of `text` to keep for at most `maxLength` UTF-16 units without splitting a character.
 inline qsizetype keptLength(const QString &text, qsizetype maxLength)
 {

@@ -366,11 +366,12 @@ void WebTransfer::takeBody(const QByteArray &piece)
 }
 
 // The connection closed or failed. What came before is taken first: it may complete an answer
-// that runs to the close.
+// that runs to the close, or be a redirect that has moved the request to a new connection.
 void WebTransfer::connectionEnded(QAbstractSocket::SocketError error)
 {
+    const QTcpSocket *const socket = m_socket.get();
     readAvailable();
-    if (m_ended)
+    if (m_ended || socket != m_socket.get())
         return;
     const bool closed = error == QAbstractSocket::RemoteHostClosedError;
     if (closed && m_parser.closeEnds()) {

@@ -33,11 +33,6 @@ private:
     qsizetype m_done = 0;
 };
 
-QString plural(int count, const char *one, const char *many)
-{
-    return QString::number(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
-}
-
 // The installation of one collection: its files placed entry by entry, then its forms entered.
 struct Installation {
     QString collectionName, publisher, version, description;

@@ -2,15 +2,6 @@
 
 #include "WebDownload.h"
 
-namespace {
-
-SoapResult notCalled(SoapStatus status, const QString &why)
-{
-    return SoapResult::failure(status, why);
-}
-
-} // namespace
-
 platform::Result<> SoapClient::init(const QString &wsdlUrl, const QString &ns, const QString &serviceName,
                                     const QString &portName)
 {
@@ -36,13 +27,14 @@ platform::Result<> SoapClient::init(const QString &wsdlUrl, const QString &ns, c
 SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> &arguments) const
 {
     if (!isSetUp())
-        return notCalled(SoapStatus::NotSent, QStringLiteral("The client is not set up."));
+        return SoapResult::failure(SoapStatus::NotSent, QStringLiteral("The client is not set up."));
     const auto action = m_port.soapActions.constFind(operation);
     if (action == m_port.soapActions.constEnd())
-        return notCalled(SoapStatus::NotSent, QStringLiteral("The port has no operation %1.").arg(operation));
+        return SoapResult::failure(SoapStatus::NotSent, QStringLiteral("The port has no operation %1.").arg(operation));
     const std::optional<QByteArray> request = soapRequest(m_namespace, operation, arguments);
     if (!request)
-        return notCalled(SoapStatus::NotSent, QStringLiteral("An argument holds a character XML cannot carry."));
+        return SoapResult::failure(SoapStatus::NotSent,
+                                   QStringLiteral("An argument holds a character XML cannot carry."));
 
     // SOAP 1.1 sends the action as a quoted text.
     const ktWebDownload::Headers headers{{"SOAPAction", '"' + action->toUtf8() + '"'}};
@@ -52,9 +44,9 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
     // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
     // the transport's.
     if (!reply && reply->httpStatus != 500)
-        return notCalled(SoapStatus::Transport, reply.message());
+        return SoapResult::failure(SoapStatus::Transport, reply.message());
     SoapResult result = readSoapResponse(reply->body, m_namespace, operation + QStringLiteral("Response"));
     if (!reply && result.status() != SoapStatus::Fault)
-        return notCalled(SoapStatus::Transport, reply.message());
+        return SoapResult::failure(SoapStatus::Transport, reply.message());
     return result;
 }

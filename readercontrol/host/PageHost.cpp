@@ -4,6 +4,7 @@
 #include "ControlLibraries.h"
 #include "LateBinding.h"
 #include "ObjectSafety.h"
+#include "Text.h"
 
 #include <QHash>
 #include <QLabel>
@@ -17,11 +18,6 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kRowWidth = 1000; // objects wrap to a new row past this
 constexpr QSize kPlaceholderSize(300, 80);
-
-QString plural(qsizetype count, const char *one, const char *many)
-{
-    return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
-}
 
 } // namespace
 
@@ -62,11 +58,11 @@ void PageHost::openPage(const QString &html)
 
     QStringList status;
     if (skipped > 0)
-        status << plural(skipped, "1 of the page's objects was not shown", "%1 of the page's objects were not shown")
+        status << plural(skipped, "of the page's objects was not shown", "of the page's objects were not shown")
                 + QStringLiteral(": a page shows at most %1.").arg(MaxObjects);
     if (m_parametersLeftOut > 0)
-        status << plural(m_parametersLeftOut, "1 of the page's parameters was left out",
-                         "%1 of the page's parameters were left out")
+        status << plural(m_parametersLeftOut, "of the page's parameters was left out",
+                         "of the page's parameters were left out")
                 + QStringLiteral(": a parameter holds at most %1 characters, and a page's parameters %2 in all.")
                       .arg(MaxParameter)
                       .arg(MaxPageParameters);

@@ -4,18 +4,16 @@
 #include "LocalFormsServer.h"
 #include "WebRequests.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -574,14 +572,6 @@ qsizetype threadCount()
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
-// Lets the event loop run, as a window does after a request.
-void idle(std::chrono::milliseconds time)
-{
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 // Ended by a bound on the answer, a time limit or the rate floor, a request closes its connection
@@ -641,12 +631,11 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
         }
 
         const QString request = QStringLiteral("GET ") + path;
-        const QDeadlineTimer deadline(2000);
-        while (!server->closedConnections().contains(request) && !deadline.hasExpired())
-            idle(20ms);
-        EXPECT_TRUE(server->closedConnections().contains(request)) << "the server still sends";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server->closedConnections().contains(request); }, 2000))
+            << "the server still sends";
+        // The event loop runs, as a window's does after a request.
         const double cpu = cpuSeconds();
-        idle(300ms);
+        QTest::qWait(300);
         EXPECT_LT(cpuSeconds() - cpu, 0.1) << "something of the request still runs";
         EXPECT_LE(threadCount(), threads);
     }
