@@ -43,8 +43,9 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
     const WebReply reply
         = ktWebDownload::post(m_endpoint.toString(QUrl::FullyEncoded), "text/xml; charset=utf-8", headers, *request,
                               {.requests = m_requests, .maxBytes = MaxMessageBytes});
-    // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
-    // the transport's.
+    // No answer at all (the request refused before it went, no connection, nothing in time) is
+    // told apart from one that came wrong. A fault comes with status 500; any other failure, or a
+    // 500 without a readable fault, is the transport's.
     if (!reply && reply->httpStatus == 0)
         return SoapResult::failure(SoapStatus::NotAnswered, reply.message());
     if (!reply && reply->httpStatus != 500)
