@@ -17,6 +17,14 @@ inline QString trimSpaces(const QString &text)
     return text.mid(first, last - first);
 }
 
+// A value that stands alone in a document people and tools lay out (a version, an address), without
+// the white space of any kind around it: a line break or a tab there is the layout's, and no white
+// space makes a value of its own.
+inline QString trimWhiteSpace(const QString &text)
+{
+    return text.trimmed();
+}
+
 inline bool isBlank(const QString &text)
 {
     for (QChar c : text) {

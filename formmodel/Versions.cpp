@@ -1,5 +1,7 @@
 #include "Versions.h"
 
+#include "Text.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -38,7 +40,7 @@ int compareNumbers(QStringView a, QStringView b)
 
 QString versionText(const QString &version)
 {
-    return version.trimmed();
+    return trimWhiteSpace(version);
 }
 
 bool isNewerVersion(const QString &publishedText, const QString &installedText)

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// A version as it is compared and kept: without the white space of any kind around it. Unlike
-// other texts of the system, whose trimming takes blanks only, a version comes from documents
-// that are pretty-printed (the version on its own indented line, or after a tab), and no white
-// space makes a version of its own.
+// A version as it is compared and kept: without the white space of any kind around it
+// (trimWhiteSpace). Unlike other texts of the system, whose trimming takes blanks only, a version
+// comes from documents that are pretty-printed (the version on its own indented line, or after a
+// tab), and no white space makes a version of its own.
 QString versionText(const QString &version);
 
 // True when published is a newer version than installed. Both are taken as versionText: a

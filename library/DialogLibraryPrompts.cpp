@@ -155,9 +155,7 @@ platform::Result<platform::Outcome, SignedOnUser> DialogLibraryPrompts::signOnWi
         return platform::Result<platform::Outcome, SignedOnUser>::success(*user);
     // The one line the window's failure comes to; a server out of reach is told as such.
     return platform::Result<platform::Outcome, SignedOnUser>::failure(
-        (last.status() == SignOnOutcome::ConnectFailed
-             ? QString::fromLatin1(frmFirewall::SignOnInfo)
-             : QString::fromLatin1(frmSignOn::InvalidText).section(u'\n', 0, 0))
+        frmSignOn::failureText(last.status()).section(u'\n', 0, 0)
         + (last.message().isEmpty() ? QString() : u' ' + last.message()));
 }
 

@@ -7,6 +7,7 @@
 #include "SignOnAttempts.h"
 #include "Skin.h"
 #include "Text.h"
+#include "frmFirewall.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -136,6 +137,12 @@ QString frmSignOn::collectionInfo(const QString &collectionName)
         .arg(collectionName);
 }
 
+QString frmSignOn::failureText(SignOnOutcome last)
+{
+    const bool unanswered = last == SignOnOutcome::ConnectFailed || last == SignOnOutcome::NotAnswered;
+    return QString::fromLatin1(unanswered ? frmFirewall::SignOnInfo : InvalidText);
+}
+
 void frmSignOn::setSignOnInfo(const QString &text)
 {
     m_lblSignOnInfo->setText(text);
@@ -240,8 +247,8 @@ void frmSignOn::cmbValidate_Click()
     m_cmbValidate->show();
     findChild<QWidget *>(QStringLiteral("lblValidate"))->show();
     // A call that got no whole answer says which server and why below the window's own text.
-    const QString cause = outcome.result.status() == SignOnOutcome::CallFailed ? outcome.result.message() : QString();
-    m_seams.message(this, QString::fromLatin1(InvalidText) + (cause.isEmpty() ? QString() : u'\n' + cause));
+    const QString &cause = outcome.result.message();
+    m_seams.message(this, failureText(outcome.result.status()) + (cause.isEmpty() ? QString() : u'\n' + cause));
 }
 
 } // namespace Stackwell

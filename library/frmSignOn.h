@@ -74,6 +74,10 @@ public:
 
     // A collection's info line.
     static QString collectionInfo(const QString &collectionName);
+    // What a sign-on whose last attempt ended so is told, before its cause: a call that got no
+    // answer, or could not be made, is told as the connection failure it is, not as a wrong
+    // password.
+    static QString failureText(SignOnOutcome last);
 
 public slots:
     // Cancel, the close picture and Escape: during the attempts they end them, otherwise they close.

@@ -1,9 +1,11 @@
 #include "LibraryProgram.h"
+#include "WriteLimit.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    platform::failWritesPastTheSizeLimit();
     // The command line is the whole argument text, one string: it has no quoting rules of its
     // own, and a collection path with blanks may come as several arguments.
     QStringList arguments;

@@ -40,7 +40,7 @@ UpdateFeed readUpdateFeed(const QByteArray &document, const QString &appName, co
             continue;
         if (textOf(app.child("AppName")) == appName
             && isNewerVersion(textOf(app.child("AppVersion")), installedVersion))
-            download = textOf(app.child("AppDownload"));
+            download = trimWhiteSpace(textOf(app.child("AppDownload")));
     }
     return UpdateFeed::success(download);
 }

@@ -23,8 +23,9 @@ enum class UpdateFeedStatus {
 // taken for "no newer version".
 using UpdateFeed = platform::Result<UpdateFeedStatus, QString>;
 
-// The download address of a newer version of appName: of the last entry, in document order,
-// whose AppName is appName exactly and whose AppVersion is newer than installedVersion. NotAFeed
+// The download address of a newer version of appName, without the white space around it as its
+// version is: of the last entry, in document order, whose AppName is appName exactly and whose
+// AppVersion is newer than installedVersion. NotAFeed
 // when the document is not well-formed XML or has no Updates/Apps. A feed declared Windows-1252
 // is read in that code page.
 UpdateFeed readUpdateFeed(const QByteArray &document, const QString &appName, const QString &installedVersion);

@@ -1,4 +1,5 @@
 #include "ReaderProgram.h"
+#include "WriteLimit.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ QString commandLine()
 
 int main(int argc, char **argv)
 {
+    platform::failWritesPastTheSizeLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));

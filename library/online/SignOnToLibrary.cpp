@@ -16,7 +16,11 @@ SignOnResult SignOnToLibrary(const std::optional<ServerAddress> &server, const Q
     if (cancelled())
         return SignOnResult::failure(SignOnOutcome::Cancelled, QString());
     if (!answer)
-        return SignOnResult::failure(SignOnOutcome::CallFailed, answer.message());
+        return SignOnResult::failure(answer.status() == SoapStatus::NotAnswered
+                                             || answer.status() == SoapStatus::NotSent
+                                         ? SignOnOutcome::NotAnswered
+                                         : SignOnOutcome::CallFailed,
+                                     answer.message());
     if (!answer->accepted)
         return SignOnResult::failure(SignOnOutcome::Refused, QString());
     return SignOnResult::success(answer->userId);

@@ -34,15 +34,20 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
     const std::optional<QByteArray> request = soapRequest(m_namespace, operation, arguments);
     if (!request)
         return SoapResult::failure(SoapStatus::NotSent,
-                                   QStringLiteral("An argument holds a character XML cannot carry."));
+                                   QStringLiteral("The request to %1 was not sent: an argument holds a character XML "
+                                                  "cannot carry.")
+                                       .arg(m_endpoint.toDisplayString(QUrl::RemoveUserInfo)));
 
     // SOAP 1.1 sends the action as a quoted text.
     const ktWebDownload::Headers headers{{"SOAPAction", '"' + action->toUtf8() + '"'}};
     const WebReply reply
         = ktWebDownload::post(m_endpoint.toString(QUrl::FullyEncoded), "text/xml; charset=utf-8", headers, *request,
                               {.requests = m_requests, .maxBytes = MaxMessageBytes});
-    // A fault comes with status 500; any other failure, or a 500 without a readable fault, is
-    // the transport's.
+    // No answer at all (the request refused before it went, no connection, nothing in time) is
+    // told apart from one that came wrong. A fault comes with status 500; any other failure, or a
+    // 500 without a readable fault, is the transport's.
+    if (!reply && reply->httpStatus == 0)
+        return SoapResult::failure(SoapStatus::NotAnswered, reply.message());
     if (!reply && reply->httpStatus != 500)
         return SoapResult::failure(SoapStatus::Transport, reply.message());
     SoapResult result = readSoapResponse(reply->body, m_namespace, operation + QStringLiteral("Response"));

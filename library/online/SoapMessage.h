@@ -50,7 +50,8 @@ enum class SoapStatus {
     Ok, // the response wrapper came; its values are read
     Fault, // the service answered with a SOAP fault
     BadAnswer, // the answer is not XML, not a SOAP 1.1 envelope, or not the response expected
-    Transport, // no whole answer came (no connection, an HTTP error, a time-out, too large)
+    Transport, // the server answered, but not whole: an HTTP error, cut short, too large, too slow
+    NotAnswered, // no answer came: no connection, a time-out before it, or the request refused before it went
     NotSent, // the request could not be made
 };
 

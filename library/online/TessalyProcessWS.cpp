@@ -44,15 +44,20 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
                                                       qint16 int_UserID) const
 {
     if (m_connectFailed)
-        return LibraryLoginAnswer::failure(QString());
+        return LibraryLoginAnswer::failure(SoapStatus::NotSent, QString());
     const SoapResult result = m_client.call(kLibraryLogin,
                                             {{QStringLiteral("str_Email"), str_Email},
                                              {QStringLiteral("str_Password"), str_Password},
                                              {QStringLiteral("int_UserID"), QString::number(int_UserID)},
                                              {QStringLiteral("str_Error"), QString()}});
-    if (result.status() == SoapStatus::Transport)
-        return LibraryLoginAnswer::failure(result.message());
-    return readAnswer(result);
+    switch (result.status()) {
+    case SoapStatus::Transport:
+    case SoapStatus::NotAnswered:
+    case SoapStatus::NotSent:
+        return LibraryLoginAnswer::failure(result.status(), result.message());
+    default:
+        return readAnswer(result);
+    }
 }
 
 bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &endpoint)
@@ -64,12 +69,12 @@ bool TessalyProcessWS::endpointAllowed(const ServerAddress &server, const QUrl &
 LibraryLoginAnswer TessalyProcessWS::readAnswer(const SoapResult &result)
 {
     if (!result)
-        return LibraryLoginAnswer::failure(QString());
+        return LibraryLoginAnswer::failure(result.status(), QString());
     const SoapValue *accepted = result->find(QStringLiteral("LibraryLoginResult"));
     const SoapValue *userId = result->find(QStringLiteral("int_UserID"));
     const std::optional<bool> flag = accepted && accepted->text ? xsdBoolean(*accepted->text) : std::nullopt;
     const std::optional<qint16> id = userId && userId->text ? xsdShort(*userId->text) : std::nullopt;
     if (!flag || !id)
-        return LibraryLoginAnswer::failure(QString());
+        return LibraryLoginAnswer::failure(SoapStatus::BadAnswer, QString());
     return LibraryLoginAnswer::success({*flag, *id});
 }

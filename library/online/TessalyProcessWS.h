@@ -15,11 +15,11 @@ struct LibraryLogin {
     qint16 userId = 0; // the account identifier the service returned, accepted or not
 };
 
-// What one LibraryLogin call came to: the answer, or a failure when no usable answer came
-// (transport, SOAP fault, an answer of the wrong shape or types). When no whole answer came, the
-// message is the transfer's, which names the server and what went wrong; what a service or its
-// answer says is not kept.
-using LibraryLoginAnswer = platform::Result<platform::Outcome, LibraryLogin>;
+// What one LibraryLogin call came to: the answer, or a failure when no usable answer came, with the
+// SOAP client's status: an answer of the wrong shape or types is a BadAnswer. When no whole answer
+// came, or the request was not sent, the message says why and names the server; what a service or
+// its answer says is not kept.
+using LibraryLoginAnswer = platform::Result<SoapStatus, LibraryLogin>;
 
 // The sign-on web service "Process" (port "ProcessSoap") of the forms server.
 //

@@ -1,11 +1,11 @@
 #include "PageHostProgram.h"
 
+#include "AtomicFile.h"
 #include "ControlLibraries.h"
 #include "PageHost.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -22,15 +22,16 @@ PageHostProgram::PageHostProgram() : m_controls(m_registry)
 
 int PageHostProgram::run(const QString &pagePath)
 {
-    QFile page(pagePath);
-    if (pagePath.isEmpty() || !page.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(pagePath.isEmpty()
-                                    ? QStringLiteral("Usage: CorvaneXHost PAGE.html")
-                                    : QStringLiteral("Cannot read %1: %2").arg(pagePath, page.errorString())));
+    if (pagePath.isEmpty()) {
+        std::fprintf(stderr, "Usage: CorvaneXHost PAGE.html\n");
         return 2;
     }
-    const QString html = QString::fromUtf8(page.readAll());
+    const auto page = platform::readWholeFile(pagePath, MaxPageBytes);
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(page.message()));
+        return 2;
+    }
+    const QString html = QString::fromUtf8(page.value());
     QDir::setCurrent(QFileInfo(pagePath).absolutePath());
 
     // The page above a status line, as a browser shows it.

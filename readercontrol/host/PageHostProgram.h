@@ -9,6 +9,10 @@
 // control libraries, the reader control's among them, are registered at start.
 class PageHostProgram {
 public:
+    // Far more than a page of controls holds (a few KiB); a page is read whole, and one of
+    // hundreds of megabytes took gigabytes before its objects were even counted.
+    static constexpr qint64 MaxPageBytes = qint64(4) << 20;
+
     PageHostProgram();
     PageHostProgram(const PageHostProgram &) = delete;
     PageHostProgram &operator=(const PageHostProgram &) = delete;

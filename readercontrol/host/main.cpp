@@ -1,9 +1,11 @@
 #include "PageHostProgram.h"
+#include "WriteLimit.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    platform::failWritesPastTheSizeLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CorvaneXHost"));
 

@@ -29,9 +29,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using namespace Stackwell;
 
@@ -806,11 +809,13 @@ void insertVariables(QProcessEnvironment &environment, const QStringList &variab
 // Runs the Stackwell program with these arguments, where there is no display unless `display`
 // names one ("NAME=value" each), and gives what it said of itself on standard error (the platform
 // may add its own notes before), one line each; *status is its exit code, or -1 when it had to
-// be killed at the deadline.
+// be killed at the deadline or died of a signal. `inChild` runs in the child before the program.
 QStringList runStackwell(const QStringList &arguments, int *status, const QStringList &display = {},
-                         int deadlineMs = 30000)
+                         int deadlineMs = 30000, const std::function<void()> &inChild = {})
 {
     QProcess stackwell;
+    if (inChild)
+        stackwell.setChildProcessModifier(inChild);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
@@ -828,15 +833,21 @@ QStringList runStackwell(const QStringList &arguments, int *status, const QStrin
     return lines;
 }
 
+// A data folder with its Forms folder and a library file that lists nothing.
+bool makeEmptyLibrary(const QString &data)
+{
+    return QDir().mkpath(data + QStringLiteral("/Forms"))
+        && LibraryFixture::writeFile(data + QStringLiteral("/LocalLibrary.xml"),
+                                     "<LocalLibrary><Forms/></LocalLibrary>");
+}
+
 // The program itself, silent: the outcome on standard error, the exit status tells whether
 // everything was installed.
 TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
 {
     TempProfile profile;
     const QString data = profile.dataHome() + QStringLiteral("/tessaly");
-    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Forms")));
-    ASSERT_TRUE(
-        LibraryFixture::writeFile(data + QStringLiteral("/LocalLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>"));
+    ASSERT_TRUE(makeEmptyLibrary(data));
     const auto runSilently = [](int *status) {
         return runStackwell({QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)}, status);
     };
@@ -855,6 +866,31 @@ TEST(StackwellProgram, SilentInstallReportsOnStandardErrorWithItsStatus)
               QStringLiteral("Stackwell: Sample Office Forms: 1 form installed, 1 control library "
                              "registered, 0 files skipped, 1 failed."));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LeaveRequest.ktf: "))) << lines[1].toStdString();
+}
+
+// Under a file-size limit (`ulimit -f`) a write past it fails as on a full disk, and the install
+// tells what it could not write, where the system would end the program with no word.
+TEST(StackwellProgram, AWritePastTheFileSizeLimitIsToldNotDiedOf)
+{
+    TempProfile profile;
+    const QString data = profile.dataHome() + QStringLiteral("/tessaly");
+    ASSERT_TRUE(makeEmptyLibrary(data));
+    int status = 0;
+
+    const QStringList lines
+        = runStackwell({QStringLiteral("/S{1;;}"), QStringLiteral(TESSALY_SAMPLE_COLLECTION)}, &status, {}, 30000, [] {
+              // As a shell starts it, whatever this test program does with the signal.
+              std::signal(SIGXFSZ, SIG_DFL);
+              rlimit limit;
+              getrlimit(RLIMIT_FSIZE, &limit);
+              limit.rlim_cur = 16 * 1024;
+              setrlimit(RLIMIT_FSIZE, &limit);
+          });
+
+    EXPECT_EQ(status, 1) << lines.join(u'\n').toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Stackwell: Sample Office Forms: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("File too large"))) << lines.join(u'\n').toStdString();
 }
 
 // A display that cannot be opened (an X server that is not there, a Wayland socket that is gone)

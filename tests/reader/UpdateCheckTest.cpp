@@ -74,6 +74,11 @@ TEST_F(UpdateServerTest, OnlyANewerVersionIsOfferedAndAFailureIsNeverNoUpdate)
          {},
          "2.5.0",
          u"https://x/newer-line"_s},
+        {"newer with its link on its own line",
+         prettyFeed("2.6", "\r\n\t\t\t\thttps://x/link-line\r\n\t\t\t"),
+         {},
+         "2.5.0",
+         u"https://x/link-line"_s},
         {"windows-1252",
          "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Updates><Apps><App><AppName>Corvane</AppName>"
          "<AppVersion>3.0</AppVersion><AppDownload>https://x/caf\xE9</AppDownload></App></Apps></Updates>",
@@ -160,13 +165,24 @@ protected:
 
 TEST_F(ReaderUpdatesTest, ANewerVersionIsOpenedInTheBrowserAndTheReaderEnds)
 {
-    serve("2.6.0", "https://downloads.example.com/Corvane 2.6.exe");
-    window->cmdToolBar_Click(3);
-    EXPECT_EQ(prompts.asked, QStringList{u"message:There is a new version of the Corvane available.:info:owner"_s});
-    ASSERT_EQ(shell.webAddresses.size(), 1);
-    EXPECT_EQ(shell.webAddresses[0].toString(QUrl::FullyEncoded), u"https://downloads.example.com/Corvane%202.6.exe"_s);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A link laid out on its own line is opened as the address it is.
+    const QByteArray feeds[] = {feed({{"Corvane", "2.6.0", "https://downloads.example.com/Corvane 2.6.exe"}}),
+                                prettyFeed("2.6.0", "\n\t\t\t\thttps://downloads.example.com/Corvane 2.6.exe\n\t\t\t")};
+    for (const QByteArray &served : feeds) {
+        SCOPED_TRACE(served.toStdString());
+        server.addFile(u"AppUpdates.xml"_s, served);
+        prompts.asked.clear();
+        shell.webAddresses.clear();
+        window = std::make_unique<frmReader>(services);
+        window->show();
+        window->cmdToolBar_Click(3);
+        EXPECT_EQ(prompts.asked, QStringList{u"message:There is a new version of the Corvane available.:info:owner"_s});
+        ASSERT_EQ(shell.webAddresses.size(), 1);
+        EXPECT_EQ(shell.webAddresses[0].toString(QUrl::FullyEncoded),
+                  u"https://downloads.example.com/Corvane%202.6.exe"_s);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST_F(ReaderUpdatesTest, TheNewestVersionAndFailuresAreToldAndTheReaderStays)

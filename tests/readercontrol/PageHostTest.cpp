@@ -16,11 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -326,6 +329,43 @@ TEST_F(PageHostTest, APagesParametersAreGivenUpToTheirCaps)
             EXPECT_EQ(ktf.isEmpty() ? 0 : ktf.size() + 3, c.given[i]) << i;
         }
         EXPECT_EQ(host.statusText(), c.status);
+    }
+}
+
+// The program reads a page whole, so what no real page is like is refused before it is read, with
+// the reason: a page of 512 MiB (a sparse file, so the test writes nothing of it), and a pipe,
+// which would wait for a writer.
+TEST(PageHostProgramTest, APageNoRealPageIsLikeIsRefusedBeforeItIsRead)
+{
+    TempProfile profile;
+    const QString large = profile.root() + u"/large.html"_s;
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(512) << 20));
+    file.close();
+    const QString pipe = profile.root() + u"/pipe.html"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString page;
+        QString why;
+    } cases[] = {
+        {large, u"it is larger than the 4 MiB such a file may have"_s},
+        {pipe, u"it is not a regular file"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        QProcess host;
+        host.start(QStringLiteral(TESSALY_PAGE_HOST), {c.page});
+        if (!host.waitForFinished(30000)) {
+            host.kill();
+            host.waitForFinished();
+            ADD_FAILURE() << "the page host read on";
+            continue;
+        }
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 2);
+        const QString said = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_TRUE(said.contains(u"Could not read "_s + c.page + u": "_s + c.why)) << said.toStdString();
     }
 }
 

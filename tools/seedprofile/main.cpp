@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "Text.h"
 #include "UserContactsSource.h"
+#include "WriteLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ void copyMissing(const QString &from, const QString &to, QTextStream &err)
 
 int main(int argc, char **argv)
 {
+    platform::failWritesPastTheSizeLimit();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

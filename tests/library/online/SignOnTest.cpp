@@ -127,6 +127,34 @@ TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
     }
 }
 
+TEST_F(SignOnTest, ACallThatGotNoAnswerIsNotTakenForTheServicesAnswer)
+{
+    // A request refused before it went, or one the server never answered: the message says which
+    // server and why, and the window tells it as the connection failure it is.
+    const ScopedWebTimeLimits limits({.silence = std::chrono::milliseconds(300)});
+    const struct {
+        const char *name;
+        QJsonObject fault;
+        QString password;
+        qsizetype posts;
+        QString why;
+    } cases[] = {
+        {"a password XML cannot carry", {}, QStringLiteral("pw") + QChar(1), 0, QStringLiteral("was not sent")},
+        {"a service that never answers", ServerFault::silent(), kPassword, 1, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setFault(kServiceTarget, c.fault);
+        const qsizetype posts = requests().count(kLoginPost);
+        const SignOnResult result = SignOnToLibrary(address(), kEmail, c.password);
+        EXPECT_EQ(result.status(), SignOnOutcome::NotAnswered);
+        EXPECT_TRUE(result.message().contains(QUrl(server->baseAddress()).authority()))
+            << result.message().toStdString();
+        EXPECT_TRUE(result.message().contains(c.why)) << result.message().toStdString();
+        EXPECT_EQ(requests().count(kLoginPost), posts + c.posts);
+    }
+}
+
 TEST_F(SignOnTest, AServiceThatCannotBeSetUpIsAConnectionFailureAndGetsNoPassword)
 {
     const std::optional<ServerAddress> down = stoppedServer();

@@ -7,6 +7,7 @@
 #include "NoticeDialog.h"
 #include "ServerSuite.h"
 #include "SignOnAttempts.h"
+#include "WebDownload.h"
 #include "frmFirewall.h"
 #include "frmSignOn.h"
 
@@ -192,10 +193,27 @@ TEST_F(SignOnWindowTest, AServerThatCannotBeReachedShowsTheFirewallNoticeEachAtt
     EXPECT_FALSE(prompts.signOn(nullptr, {}));
     const QString notice
         = QStringLiteral("frmFirewall: Read Norton Firewall Fix KB Article... ") + server->url("/KB/KB180104.html");
-    EXPECT_EQ(shown,
-              (QStringList{notice, notice, notice,
-                           QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmSignOn::InvalidText)}));
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{notice, notice, notice}));
+    // No wrong password: the connection failure, and below it which server answered what.
+    const QString prefix = QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmFirewall::SignOnInfo) + u'\n';
+    EXPECT_TRUE(shown[3].startsWith(prefix)) << shown[3].toStdString();
+    EXPECT_TRUE(shown[3].mid(prefix.size()).contains(QStringLiteral("127.0.0.1"))) << shown[3].toStdString();
     EXPECT_EQ(logins(), 0) << "the password never leaves without a service";
+}
+
+TEST_F(SignOnWindowTest, ACallThatGotNoAnswerIsToldAsAConnectionFailureNotAWrongPassword)
+{
+    const ScopedWebTimeLimits limits({.silence = std::chrono::milliseconds(300)});
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), ServerFault::silent());
+    answerWith(kEmail, kPassword);
+    EXPECT_FALSE(prompts.signOn(nullptr, {}));
+    server->setFault(QStringLiteral("/TessalyProcess/Process.asmx"), {});
+    EXPECT_EQ(logins(), 3);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    const QString prefix = QStringLiteral("Library SignOn: ") + QString::fromLatin1(frmFirewall::SignOnInfo) + u'\n';
+    EXPECT_TRUE(shown[0].startsWith(prefix)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].mid(prefix.size()).contains(QStringLiteral("127.0.0.1"))) << shown[0].toStdString();
 }
 
 // The attempts end at once when the user cancels: during a pause, or during a call to a server
