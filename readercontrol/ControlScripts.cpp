@@ -21,10 +21,7 @@ void ControlScripts::RunScript(const QString &sScript, const QString &sFolder, c
 {
     if (isBlank(sScript))
         return;
-    const platform::ScriptRunOutcome outcome
-        = runScriptFile(m_host, m_folder, sFolder, sName, PrepareScript(sScript) + QStringLiteral("\r\n"), m_timeout);
-    if (outcome == platform::ScriptRunOutcome::Stopped && m_tell)
-        m_tell(scriptStoppedMessage(sFolder, sName));
+    runScriptFile(m_host, m_folder, sFolder, sName, PrepareScript(sScript) + QStringLiteral("\r\n"), m_timeout, m_tell);
 }
 
 } // namespace readercontrol

@@ -143,6 +143,21 @@ QString withCrLf(const QString &text)
     return out;
 }
 
+// What the user is told of a script (named by its event) that stopped on an error.
+QString scriptStoppedMessage(const QString &folderName, const QString &eventName)
+{
+    static const QHash<QString, QString> scripts = {
+        {QStringLiteral("ControlLoad"), QStringLiteral("A control's load script")},
+        {QStringLiteral("ControlClick"), QStringLiteral("The button's script")},
+        {QStringLiteral("BeforeAction"), QStringLiteral("The action's before-script")},
+        {QStringLiteral("CustomAction"), QStringLiteral("The action's script")},
+        {QStringLiteral("AfterAction"), QStringLiteral("The action's after-script")},
+    };
+    return QStringLiteral("%1 of the form \"%2\" stopped on an error before its end: what it had still to do "
+                          "was not done.")
+        .arg(scripts.value(eventName, QStringLiteral("The script \"%1\"").arg(eventName)), folderName);
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(platform::ScriptHost &host, ProgramExit programExit, QString formsFolder,
@@ -206,41 +221,28 @@ QString ScriptRunner::PrepareScript(const QString &script, const KTFields *field
     return out;
 }
 
-platform::ScriptRunOutcome runScriptFile(platform::ScriptHost &host, const QString &formsFolder,
-                                         const QString &folderName, const QString &eventName, const QString &fileText,
-                                         std::chrono::milliseconds timeout)
+void runScriptFile(platform::ScriptHost &host, const QString &formsFolder, const QString &folderName,
+                   const QString &eventName, const QString &fileText, std::chrono::milliseconds timeout,
+                   const std::function<void(const QString &)> &tell)
 {
     if (!isPlainFileName(folderName) || !isPlainFileName(eventName))
-        return platform::ScriptRunOutcome::NotStarted;
+        return;
     QString folder = formsFolder;
     while (folder.endsWith(u'/'))
         folder.chop(1);
     folder += u'/' + folderName;
     if (!QDir().mkpath(folder))
-        return platform::ScriptRunOutcome::NotStarted;
+        return;
     // A new name each time: the file may hold field values, is the user's alone and is never one
     // that someone else prepared. It is deleted as it goes out of scope.
     QTemporaryFile file(folder + u'/' + eventName + QStringLiteral("-XXXXXX.vbs"));
     const QByteArray bytes = windows1252::encodeLossy(fileText);
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return platform::ScriptRunOutcome::NotStarted;
+        return;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
-    return host.run(file.fileName(), timeout);
-}
-
-QString scriptStoppedMessage(const QString &folderName, const QString &eventName)
-{
-    static const QHash<QString, QString> scripts = {
-        {QStringLiteral("ControlLoad"), QStringLiteral("A control's load script")},
-        {QStringLiteral("ControlClick"), QStringLiteral("The button's script")},
-        {QStringLiteral("BeforeAction"), QStringLiteral("The action's before-script")},
-        {QStringLiteral("CustomAction"), QStringLiteral("The action's script")},
-        {QStringLiteral("AfterAction"), QStringLiteral("The action's after-script")},
-    };
-    return QStringLiteral("%1 of the form \"%2\" stopped on an error before its end: what it had still to do "
-                          "was not done.")
-        .arg(scripts.value(eventName, QStringLiteral("The script \"%1\"").arg(eventName)), folderName);
+    if (host.run(file.fileName(), timeout) == platform::ScriptRunOutcome::Stopped && tell)
+        tell(scriptStoppedMessage(folderName, eventName));
 }
 
 void ScriptRunner::RunScript(const QString &script, const QString &folderName, const QString &eventName,
@@ -251,10 +253,7 @@ void ScriptRunner::RunScript(const QString &script, const QString &folderName, c
 
     const QString prepared = PrepareScript(script, fields, m_flags);
     // Like the system's own run, the directives act whether or not the script could run.
-    const platform::ScriptRunOutcome outcome
-        = runScriptFile(m_host, m_formsFolder, folderName, eventName, withCrLf(prepared), m_timeout);
-    if (outcome == platform::ScriptRunOutcome::Stopped && m_tell)
-        m_tell(scriptStoppedMessage(folderName, eventName));
+    runScriptFile(m_host, m_formsFolder, folderName, eventName, withCrLf(prepared), m_timeout, m_tell);
 
     if (m_flags.EndForm) {
         m_flags = DirectiveFlags();

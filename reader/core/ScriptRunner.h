@@ -23,15 +23,12 @@ struct DirectiveFlags {
 
 // Writes fileText as a new script file "<eventName>-XXXXXX.vbs" that only its owner may read, in
 // the form's folder (formsFolder/folderName, made when missing), runs it through the host and
-// deletes it again. A folder or event name that is not one plain file name writes nothing, since
-// the name comes from the form's file. NotStarted when no file could be written either.
-platform::ScriptRunOutcome runScriptFile(platform::ScriptHost &host, const QString &formsFolder,
-                                         const QString &folderName, const QString &eventName, const QString &fileText,
-                                         std::chrono::milliseconds timeout);
-
-// What the user is told when a form's script stopped on an error: which script (by its event
-// name) of which form, and that the rest of it was not done.
-QString scriptStoppedMessage(const QString &folderName, const QString &eventName);
+// deletes it again; a script that stopped on an error is told through tell. A folder or event
+// name that is not one plain file name writes nothing, since the name comes from the form's file;
+// nothing runs either when no file could be written.
+void runScriptFile(platform::ScriptHost &host, const QString &formsFolder, const QString &folderName,
+                   const QString &eventName, const QString &fileText, std::chrono::milliseconds timeout,
+                   const std::function<void(const QString &message)> &tell);
 
 // Runs a form's scripts: puts field values into the script text, takes out the directive words,
 // writes the text to a private file in the form's folder, runs it through the script host and
