@@ -43,8 +43,10 @@ int px(double twips, Qt::Orientation orientation, const QWidget *context)
 frmReader::frmReader(const ReaderServices &services, QWidget *parent)
     : SkinnedWindow(parent), m_services(services),
       m_formControls(std::make_unique<platform::ControlSites>(services.controls)),
-      m_scripts(services.scriptHost, services.exit, formsFolder(services.settings), scriptTimeout(services.settings),
-                [this] { selectNextTab(); }),
+      m_scripts(
+          services.scriptHost, services.exit, formsFolder(services.settings), scriptTimeout(services.settings),
+          [this] { selectNextTab(); },
+          [this](const QString &message) { m_services.prompts.showMessage(this, message, MessageIcon::Critical); }),
       m_imgTabSelected(ReaderPictures::tabSelected()), m_imgTabNotSelected(ReaderPictures::tabNotSelected())
 {
     setObjectName(QStringLiteral("frmReader"));

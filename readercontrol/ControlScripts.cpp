@@ -11,8 +11,9 @@ QString PrepareScript(const QString &sScript)
     return ScriptRunner::PrepareScript(sScript, nullptr, ignored);
 }
 
-ControlScripts::ControlScripts(platform::ScriptHost &host, QString folder, std::chrono::milliseconds timeout)
-    : m_host(host), m_folder(std::move(folder)), m_timeout(timeout)
+ControlScripts::ControlScripts(platform::ScriptHost &host, QString folder, std::chrono::milliseconds timeout,
+                               std::function<void(const QString &)> tell)
+    : m_host(host), m_folder(std::move(folder)), m_timeout(timeout), m_tell(std::move(tell))
 {
 }
 
@@ -20,7 +21,7 @@ void ControlScripts::RunScript(const QString &sScript, const QString &sFolder, c
 {
     if (isBlank(sScript))
         return;
-    runScriptFile(m_host, m_folder, sFolder, sName, PrepareScript(sScript) + QStringLiteral("\r\n"), m_timeout);
+    runScriptFile(m_host, m_folder, sFolder, sName, PrepareScript(sScript) + QStringLiteral("\r\n"), m_timeout, m_tell);
 }
 
 } // namespace readercontrol

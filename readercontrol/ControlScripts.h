@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace platform {
 class ScriptHost;
@@ -19,10 +20,12 @@ QString PrepareScript(const QString &sScript);
 // only its owner may read, under the form's folder in the control's folder, runs through the
 // script host and is deleted again, whatever happened. Line ends stay as the form gives them. The
 // wait keeps the page painted and ends a script that runs past the time-out; a script that
-// cannot be written or run leaves the open going on.
+// cannot be written or run leaves the open going on, and one that stopped on an error is told
+// through tell.
 class ControlScripts {
 public:
-    ControlScripts(platform::ScriptHost &host, QString folder, std::chrono::milliseconds timeout);
+    ControlScripts(platform::ScriptHost &host, QString folder, std::chrono::milliseconds timeout,
+                   std::function<void(const QString &message)> tell);
 
     // sFolder: the form's name; sName: the event ("ControlLoad"), which names the file.
     void RunScript(const QString &sScript, const QString &sFolder, const QString &sName) const;
@@ -31,6 +34,7 @@ private:
     platform::ScriptHost &m_host;
     QString m_folder;
     std::chrono::milliseconds m_timeout;
+    std::function<void(const QString &)> m_tell;
 };
 
 } // namespace readercontrol

@@ -11,6 +11,7 @@
 #include "LoadedForm.h"
 #include "ObjectSafety.h"
 #include "Pellucid.h"
+#include "ReaderPrompts.h"
 #include "ReaderSettings.h"
 #include "Shell.h"
 #include "Text.h"
@@ -39,7 +40,9 @@ constexpr int kShowRetryMs = 100;
 
 Corvane::Corvane(const CorvaneServices &services, QWidget *parent)
     : QWidget(parent), m_services(services),
-      m_scripts(services.scriptHost, services.folder, scriptTimeout(services.settings)),
+      m_scripts(
+          services.scriptHost, services.folder, scriptTimeout(services.settings),
+          [this](const QString &message) { m_services.prompts.showMessage(this, message, MessageIcon::Critical); }),
       m_formControls(std::make_unique<platform::ControlSites>(services.controls)), m_requests(new WebRequests(this))
 {
     setObjectName(QStringLiteral("Corvane"));

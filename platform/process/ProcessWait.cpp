@@ -58,10 +58,11 @@ ProcessOutcome startAndWait(const ProcessCommand &command, std::optional<std::ch
         environment.insert(command.environment);
         process->setProcessEnvironment(environment);
     }
-    // Nobody reads the program's output or feeds it input: it must not fill a pipe or wait for
-    // a line that never comes.
+    // Nobody feeds the program input or reads its output while it runs: it must not fill a pipe
+    // or wait for a line that never comes.
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(command.standardOutputFile.isEmpty() ? QProcess::nullDevice()
+                                                                        : command.standardOutputFile);
     process->setStandardErrorFile(QProcess::nullDevice());
     if (command.ownProcessGroup)
         process->setChildProcessModifier([] { ::setpgid(0, 0); });

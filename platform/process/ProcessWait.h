@@ -10,7 +10,8 @@
 namespace platform {
 
 // A program to start and wait for: a program and its argument list, never through a shell, so
-// each argument arrives as it is. Nothing reads its output or feeds it input.
+// each argument arrives as it is. Nothing feeds it input, and its output is dropped unless a
+// file is named for it.
 struct ProcessCommand {
     QString program{};
     QStringList arguments{};
@@ -20,6 +21,8 @@ struct ProcessCommand {
     QProcessEnvironment environment{};
     // Its own process group, so that ending it at the time-out also ends whatever it started.
     bool ownProcessGroup = false;
+    // Where its standard output goes (the file made or emptied first); empty: nowhere.
+    QString standardOutputFile{};
     // What a time-out does to a program still running: kill it, or leave it to end by itself
     // (an opener that hands its file to an application runs on as that application).
     enum class AtTimeOut { Kill, LeaveRunning };

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -15,6 +20,46 @@ namespace {
 bool envSet(const char *name)
 {
     return !qEnvironmentVariableIsEmpty(name);
+}
+
+// Whether the script may end itself before its last line: WScript.Quit, under whatever name the
+// object goes by, or built into a string that Execute runs.
+bool mayEndItself(const QByteArray &script)
+{
+    static const QRegularExpression quit(QStringLiteral("\\.[\\s_]*quit\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return QString::fromLatin1(script).contains(quit);
+}
+
+// Adds the line that writes the end mark to the script file and gives the mark; nothing when the
+// script may end itself early or the file cannot take the line (left then as it was).
+QByteArray addEndMark(const QString &scriptPath)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadWrite))
+        return {};
+    const QByteArray text = file.readAll();
+    if (mayEndItself(text))
+        return {};
+    const QByteArray mark = "tessaly-script-end-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    QByteArray line = "WScript.Echo \"" + mark + "\"\r\n";
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        line.prepend("\r\n");
+    if (file.write(line) != line.size() || !file.flush()) {
+        // A part of the line would stop the script on an error of our own.
+        (void)file.resize(text.size());
+        return {};
+    }
+    return mark;
+}
+
+// The mark is looked for near the end of the output only: the script may have written much
+// before it, and objects released at its end may write a little after it.
+bool outputHolds(QFile &output, const QByteArray &mark)
+{
+    constexpr qint64 tail = 64 * 1024;
+    const qint64 size = output.size();
+    return output.seek(std::max<qint64>(0, size - tail)) && output.read(tail).contains(mark);
 }
 
 } // namespace
@@ -64,16 +109,24 @@ ScriptRunOutcome CscriptHost::run(const QString &scriptPath, std::chrono::millis
         QDir().mkpath(prefix);
     // The host runs hidden, in its own process group, so that a time-out also ends whatever the
     // host started.
-    const ProcessOutcome outcome = startAndWait({.program = command->program,
-                                                 .arguments = command->arguments + QStringList{script.fileName()},
-                                                 .workingDirectory = script.absolutePath(),
-                                                 .environment = command->environment,
-                                                 .ownProcessGroup = true},
-                                                timeout);
+    ProcessCommand process{.program = command->program,
+                           .arguments = command->arguments + QStringList{script.fileName()},
+                           .workingDirectory = script.absolutePath(),
+                           .environment = command->environment,
+                           .ownProcessGroup = true};
+    // The output may hold field values: a private file, deleted with this object.
+    QTemporaryFile output(QDir::tempPath() + QStringLiteral("/tessaly-script-output-XXXXXX"));
+    const QByteArray mark = addEndMark(scriptPath);
+    if (!mark.isEmpty() && output.open())
+        process.standardOutputFile = output.fileName();
+
+    const ProcessOutcome outcome = startAndWait(process, timeout);
     switch (outcome.status) {
     case ProcessOutcome::NotStarted:
         return ScriptRunOutcome::NotStarted;
     case ProcessOutcome::Finished:
+        if (!process.standardOutputFile.isEmpty() && !outputHolds(output, mark))
+            return ScriptRunOutcome::Stopped;
         return ScriptRunOutcome::Finished;
     case ProcessOutcome::TimedOut:
         break;

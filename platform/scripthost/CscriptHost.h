@@ -30,7 +30,11 @@ public:
     std::optional<ScriptHostCommand> resolveCommand() const;
 
     // Runs the script with its folder as the working directory and its bare file name as the
-    // argument, so that hosts with their own path syntax (Wine) find it too.
+    // argument, so that hosts with their own path syntax (Wine) find it too. A host may neither
+    // show nor report a script's error (Wine's ends with status 0 and no word), so the script
+    // file gets a last line that writes a mark no script can know: a run without the mark is
+    // Stopped. A script that may end itself early (one that names a Quit, as in WScript.Quit) gets
+    // no mark, since its early end would read as an error: it is Finished however far it ran.
     ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds timeout) override;
 
 private:

@@ -9,7 +9,8 @@ namespace platform {
 // How one run of the script host ended.
 enum class ScriptRunOutcome {
     NotStarted, // no host found, or the host could not be started
-    Finished, // the host ended by itself (whatever the script did)
+    Finished, // the host ended by itself, the script having run to its end or as far as it chose
+    Stopped, // the host ended by itself, the script stopping on an error short of its end
     TimedOut, // the host ran past the limit and was killed
 };
 

@@ -59,6 +59,7 @@ class RecordingScriptHost : public platform::ScriptHost {
 public:
     QStringList scripts;
     std::function<void()> onRun;
+    platform::ScriptRunOutcome outcome = platform::ScriptRunOutcome::Finished;
 
     platform::ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds) override
     {
@@ -67,7 +68,7 @@ public:
             scripts << QString::fromLatin1(file.readAll()).trimmed();
         if (onRun)
             onRun();
-        return platform::ScriptRunOutcome::Finished;
+        return outcome;
     }
 };
 

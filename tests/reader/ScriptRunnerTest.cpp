@@ -62,7 +62,11 @@ TEST_P(PrepareScriptTest, SubstitutesOnceAndTakesOutDirectives)
     const KTFields fields = makeFields(c.fields);
     DirectiveFlags flags;
     const QString out = ScriptRunner::PrepareScript(c.script, c.withFields ? &fields : nullptr, flags);
-    EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+    // The function that makes the characters the code page lacks is defined at the end, where
+    // it is called.
+    const qsizetype defined = out.indexOf(QStringLiteral("\nFunction Tessaly_Chars(codes)\n"));
+    EXPECT_EQ(defined >= 0, c.expected.contains(QStringLiteral("Tessaly_Chars(")));
+    EXPECT_EQ(out.left(defined >= 0 ? defined : out.size()).toStdString(), c.expected.toStdString());
     EXPECT_EQ(flags.EndForm, c.flags.EndForm);
     EXPECT_EQ(flags.NextTab, c.flags.NextTab);
     EXPECT_EQ(flags.PreviousTab, c.flags.PreviousTab);
@@ -87,13 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "x = Form.A",
                     true,
                     {{"A", QStringLiteral("a\tb") + QChar(0) + u'\x7f'}},
-                    "x = \"a\" & ChrW(9) & \"b\" & ChrW(0) & ChrW(127)",
+                    "x = \"a\" & Chr(9) & \"b\" & Chr(0) & Chr(127)",
+                    {}},
+        // The C1 controls that the code page holds are bytes of their own; the others it lacks.
+        PrepareCase{"C1Controls",
+                    "x = Form.A",
+                    true,
+                    {{"A", QStringLiteral("\u0081\u0080\u009f")}},
+                    "x = Chr(129) & Tessaly_Chars(\"128,159\")",
                     {}},
         PrepareCase{"OutsideCodePage",
                     "x = Form.A",
                     true,
-                    {{"A", QStringLiteral("\u00e9\u20ac\u0141")}},
-                    QStringLiteral("x = \"\u00e9\u20ac\" & ChrW(321)"),
+                    {{"A", QStringLiteral("Zo\u00eb \u0141ukasiewicz \U0001F600 \u05d0\u05d1 \u20ac")}},
+                    QStringLiteral("x = \"Zo\u00eb \" & Tessaly_Chars(\"321\") & \"ukasiewicz \" & "
+                                   "Tessaly_Chars(\"55357,56832\") & \" \" & Tessaly_Chars(\"1488,1489\") & "
+                                   "\" \u20ac\""),
+                    {}},
+        PrepareCase{"OnlyOutsideCodePage",
+                    "x = Form.A & Form.B",
+                    true,
+                    {{"A", QStringLiteral("\u05d0")}, {"B", QStringLiteral("\u20ac")}},
+                    "x = Tessaly_Chars(\"1488\") & \"\u20ac\"",
                     {}},
         PrepareCase{"EmptyValue", "x = Form.A", true, {{"A", ""}}, "x = \"\"", {}},
         PrepareCase{"LongestNameWins",
@@ -162,13 +181,15 @@ protected:
     }
     ScriptRunner runner(FakeHost &host)
     {
-        return ScriptRunner(host, ProgramExit([this](int) { ++m_exits; }), formsFolder(), 42s,
-                            [this] { ++m_nextTabs; });
+        return ScriptRunner(
+            host, ProgramExit([this](int) { ++m_exits; }), formsFolder(), 42s, [this] { ++m_nextTabs; },
+            [this](const QString &message) { m_told << message; });
     }
 
     QTemporaryDir m_dir;
     int m_exits = 0;
     int m_nextTabs = 0;
+    QStringList m_told;
 };
 
 TEST_F(RunScriptTest, WritesPrivateCp1252FileWithCrLfAndDeletesIt)
@@ -195,7 +216,8 @@ TEST_F(RunScriptTest, WritesPrivateCp1252FileWithCrLfAndDeletesIt)
 
 TEST_F(RunScriptTest, DeletesFileWhateverTheHostDid)
 {
-    for (auto outcome : {ScriptRunOutcome::Finished, ScriptRunOutcome::NotStarted, ScriptRunOutcome::TimedOut}) {
+    for (auto outcome : {ScriptRunOutcome::Finished, ScriptRunOutcome::Stopped, ScriptRunOutcome::NotStarted,
+                         ScriptRunOutcome::TimedOut}) {
         SCOPED_TRACE(int(outcome));
         FakeHost host;
         host.outcome = outcome;
@@ -205,6 +227,25 @@ TEST_F(RunScriptTest, DeletesFileWhateverTheHostDid)
         EXPECT_FALSE(host.seen[0].content.isEmpty());
         EXPECT_TRUE(scriptFiles().isEmpty());
     }
+}
+
+TEST_F(RunScriptTest, AScriptThatStoppedOnAnErrorIsToldAndItsDirectivesStillAct)
+{
+    for (auto outcome : {ScriptRunOutcome::Finished, ScriptRunOutcome::NotStarted, ScriptRunOutcome::TimedOut}) {
+        FakeHost host;
+        host.outcome = outcome;
+        runner(host).RunScript(QStringLiteral("x"), QStringLiteral("Invoice"), QStringLiteral("ControlClick"), nullptr);
+    }
+    EXPECT_TRUE(m_told.isEmpty());
+
+    FakeHost host;
+    host.outcome = ScriptRunOutcome::Stopped;
+    runner(host).RunScript(QStringLiteral("x\nForm.NextTab"), QStringLiteral("Invoice"), QStringLiteral("CustomAction"),
+                           nullptr);
+    EXPECT_EQ(m_told,
+              QStringList{QStringLiteral("The action's script of the form \"Invoice\" stopped on an error "
+                                         "before its end: what it had still to do was not done.")});
+    EXPECT_EQ(m_nextTabs, 1);
 }
 
 TEST_F(RunScriptTest, EachRunGetsItsOwnFileName)
@@ -280,7 +321,8 @@ TEST_F(RunScriptTest, EndFormDeletesFileAndEndsProcess)
     EXPECT_EXIT(
         {
             ReportingHost host;
-            ScriptRunner r(host, ProgramExit(), formsFolder(), 5s, [] { std::fprintf(stderr, "next tab\n"); });
+            ScriptRunner r(
+                host, ProgramExit(), formsFolder(), 5s, [] { std::fprintf(stderr, "next tab\n"); }, nullptr);
             r.RunScript(QStringLiteral("Form.NextTab\r\nForm.EndForm"), QStringLiteral("Invoice"),
                         QStringLiteral("ControlLoad"), nullptr);
             std::fprintf(stderr, "still running\n");
@@ -294,29 +336,111 @@ TEST_F(RunScriptTest, EndFormDeletesFileAndEndsProcess)
 
 // ---- The real host ---------------------------------------------------------------------------
 
-TEST(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
-{
-    platform::CscriptHost host;
-    const auto command = host.resolveCommand();
-    if (!command)
-        GTEST_SKIP() << "no script host (cscript or Wine) on this machine";
-
-    QTemporaryDir dir;
-    const KTFields fields = makeFields({{"Name", QStringLiteral("He said \"hi\"\r\nLine 2\nend")}});
-    ScriptRunner runner(host, ProgramExit([](int) {}), dir.path(), 180s, nullptr);
+class ScriptRunnerRealHost : public ::testing::Test {
+protected:
+    void SetUp() override
     {
+        if (!m_host.resolveCommand())
+            GTEST_SKIP() << "no script host (cscript or Wine) on this machine";
+    }
+    // Runs the script as a button's script of the form "Invoice"; gives what the user was told.
+    QStringList run(const QString &script, const KTFields *fields = nullptr)
+    {
+        QStringList told;
+        ScriptRunner runner(m_host, ProgramExit([](int) {}), m_dir.path(), 180s, nullptr,
+                            [&](const QString &message) { told << message; });
         const TestWinePrefix prefix;
-        runner.RunScript(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
-                                        "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
-                                        "f.Write Form.Name\n"
-                                        "f.Close\n"),
-                         QStringLiteral("Invoice"), QStringLiteral("ControlClick"), &fields);
+        runner.RunScript(script, QStringLiteral("Invoice"), QStringLiteral("ControlClick"), fields);
+        return told;
+    }
+    QByteArray written(const QString &name) const
+    {
+        QFile out(m_dir.path() + QStringLiteral("/Invoice/") + name);
+        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray("(not written)");
     }
 
-    QFile out(dir.path() + QStringLiteral("/Invoice/out.txt"));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the script did not write its file";
-    EXPECT_EQ(out.readAll(), QByteArray("He said \"hi\"\r\nLine 2\nend"));
-    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/Invoice")).entryList({QStringLiteral("*.vbs")}).isEmpty());
+    platform::CscriptHost m_host;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ScriptRunnerRealHost, ScriptSeesSubstitutedValue)
+{
+    const KTFields fields = makeFields({{"Name", QStringLiteral("He said \"hi\"\r\nLine 2\nend")}});
+    EXPECT_TRUE(run(QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
+                                   "Set f = fso.CreateTextFile(\"out.txt\", True)\n"
+                                   "f.Write Form.Name\n"
+                                   "f.Close\n"),
+                    &fields)
+                    .isEmpty());
+    EXPECT_EQ(written(QStringLiteral("out.txt")), QByteArray("He said \"hi\"\r\nLine 2\nend"));
+    EXPECT_TRUE(QDir(m_dir.path() + QStringLiteral("/Invoice")).entryList({QStringLiteral("*.vbs")}).isEmpty());
+}
+
+// Every value reaches the script whole: the script writes each to a file of UTF-16 text.
+TEST_F(ScriptRunnerRealHost, EveryCharacterOfAValueReachesTheScript)
+{
+    const struct {
+        const char *field;
+        QString value;
+    } names[] = {
+        {"Mixed", QStringLiteral("Zo\u00eb \u0141ukasiewicz \U0001F600 \u05d0\u05d1\u05e8\u05d4\u05dd")},
+        {"Hebrew", QStringLiteral("\u05d0\u05d1\u05e8\u05d4\u05dd")},
+        {"Emoji", QStringLiteral("\U0001F600")},
+        {"CodePage", QStringLiteral("Zo\u00eb Bront\u00eb \u20ac \"5\"")},
+        {"Controls", QStringLiteral("a\tb\u0001c") + QChar(0) + QStringLiteral("\u007f\u0081\u0080")},
+    };
+    std::vector<FieldValue> values;
+    QString script = QStringLiteral("Set fso = CreateObject(\"Scripting.FileSystemObject\")\n");
+    for (const auto &n : names) {
+        values.push_back({n.field, n.value});
+        script += QStringLiteral("Set f = fso.CreateTextFile(\"%1.txt\", True, True)\nf.Write Form.%1\nf.Close\n")
+                      .arg(QString::fromLatin1(n.field));
+    }
+    const KTFields fields = makeFields(values);
+    EXPECT_TRUE(run(script, &fields).isEmpty());
+
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.field);
+        const QByteArray bytes = written(QString::fromLatin1(n.field) + QStringLiteral(".txt"));
+        ASSERT_TRUE(bytes.startsWith("\xff\xfe")) << bytes.toStdString();
+        const QString text
+            = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        EXPECT_EQ(text, n.value);
+    }
+}
+
+// The user is told of a script that stopped on an error, and of nothing else: neither a script
+// that ended itself nor one that went past its errors.
+TEST_F(ScriptRunnerRealHost, AScriptThatStoppedOnAnErrorIsTold)
+{
+    const auto touch = [](const char *name) {
+        return QStringLiteral("CreateObject(\"Scripting.FileSystemObject\").CreateTextFile(\"%1\").Close\n")
+            .arg(QString::fromLatin1(name));
+    };
+    const struct {
+        const char *what;
+        QString script;
+        bool told;
+        const char *reached; // a file the script made before its end, or nothing
+    } cases[] = {
+        {"runs to its end", touch("end.txt"), false, "end.txt"},
+        {"a run-time error", touch("before.txt") + QStringLiteral("x = 1 / 0\n") + touch("after.txt"), true,
+         "before.txt"},
+        {"a call of no such function", QStringLiteral("x = NoSuchFunction(65)\n"), true, nullptr},
+        {"a syntax error", QStringLiteral("If Then\n"), true, nullptr},
+        {"ends itself", touch("quit.txt") + QStringLiteral("WScript.Quit 2\nx = 1 / 0\n"), false, "quit.txt"},
+        {"goes past its errors", QStringLiteral("On Error Resume Next\nx = 1 / 0\n") + touch("past.txt"), false,
+         "past.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList told = run(c.script);
+        EXPECT_EQ(told.size(), c.told ? 1 : 0) << told.join(u'\n').toStdString();
+        if (c.reached) {
+            EXPECT_NE(written(QString::fromLatin1(c.reached)), QByteArray("(not written)"));
+        }
+    }
+    EXPECT_EQ(written(QStringLiteral("after.txt")), QByteArray("(not written)"));
 }
 
 } // namespace

@@ -267,6 +267,17 @@ TEST_F(frmReaderTest, ProcessAndFormButtonsRunThroughTheWindowsScriptsAndHistory
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+TEST_F(frmReaderTest, AScriptThatStoppedOnAnErrorIsShownInTheWindow)
+{
+    (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"x = 1 / 0"_s, {}, {}, {}, u"Run"_s);
+    buildForm(1);
+    scriptHost.outcome = platform::ScriptRunOutcome::Stopped;
+    window->cmbProcess_Click();
+    EXPECT_EQ(prompts.asked,
+              QStringList{u"message:The action's script of the form \"%1\" stopped on an error before its "
+                          "end: what it had still to do was not done.:critical:owner"_s.arg(form.Name)});
+}
+
 TEST_F(frmReaderTest, WhileAScriptRunsProcessFormButtonsAndClosingWait)
 {
     (void)form.FormActions.Add(u"Run"_s, u"Custom"_s, u"False"_s, u"first"_s, {}, {}, {}, u"Run"_s);

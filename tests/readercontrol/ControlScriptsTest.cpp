@@ -31,11 +31,13 @@ TEST(ControlPrepareScript, TakesOutTheSixDirectivesAndPutsNoValuesIn)
     }
 }
 
-TEST(ControlRunScript, ABlankScriptWritesAndRunsNothingAndNamesCannotLeaveTheFolder)
+TEST(ControlRunScript, ABlankScriptRunsNothingNamesCannotLeaveTheFolderAndAStopIsTold)
 {
     QTemporaryDir dir;
     RecordingScriptHost host;
-    const readercontrol::ControlScripts scripts(host, dir.path(), std::chrono::seconds(5));
+    QStringList told;
+    const readercontrol::ControlScripts scripts(host, dir.path(), std::chrono::seconds(5),
+                                                [&](const QString &message) { told << message; });
     scripts.RunScript(u"  "_s, u"Invoice"_s, u"ControlLoad"_s);
     scripts.RunScript(u"WScript.Echo 1"_s, u".."_s, u"ControlLoad"_s);
     scripts.RunScript(u"WScript.Echo 1"_s, u"Invoice"_s, u"../ControlLoad"_s);
@@ -46,6 +48,13 @@ TEST(ControlRunScript, ABlankScriptWritesAndRunsNothingAndNamesCannotLeaveTheFol
     ASSERT_EQ(host.runs.size(), 1);
     EXPECT_EQ(host.runs[0].bytes, "a\nb\r\n");
     EXPECT_FALSE(QFileInfo::exists(host.runs[0].path));
+    EXPECT_TRUE(told.isEmpty());
+
+    host.outcome = platform::ScriptRunOutcome::Stopped;
+    scripts.RunScript(u"x = 1 / 0"_s, u"Invoice"_s, u"ControlLoad"_s);
+    EXPECT_EQ(told,
+              QStringList{u"A control's load script of the form \"Invoice\" stopped on an error before its end: "
+                          "what it had still to do was not done."_s});
 }
 
 } // namespace

@@ -70,6 +70,7 @@ public:
     };
     QList<Run> runs;
     std::function<void()> onRun;
+    platform::ScriptRunOutcome outcome = platform::ScriptRunOutcome::Finished;
 
     platform::ScriptRunOutcome run(const QString &scriptPath, std::chrono::milliseconds) override
     {
@@ -78,7 +79,7 @@ public:
         runs.append({scriptPath, file.readAll(), QFileInfo(scriptPath).permissions()});
         if (onRun)
             onRun();
-        return platform::ScriptRunOutcome::Finished;
+        return outcome;
     }
 };
 

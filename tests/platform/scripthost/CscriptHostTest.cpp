@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,6 +22,10 @@ using platform::ScriptRunOutcome;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A fake host's lines that write what the script's last line would: the end mark.
+const QByteArray kEchoTheEndMark
+    = "for a; do script=$a; done\nsed -n 's/^WScript\\.Echo \"\\(.*\\)\"\\r$/\\1/p' \"$script\"\n";
 
 QByteArray readAll(const QString &path)
 {
@@ -92,10 +97,11 @@ TEST_F(CscriptHostTest, MissingConfiguredProgramIsNotStarted)
 
 TEST_F(CscriptHostTest, RunsHostInScriptFolderAndKeepsEventsFlowing)
 {
-    // The fake host records its arguments and working folder, and takes a moment.
+    // The fake host records its arguments and working folder, takes a moment and runs the script
+    // to its end.
     const QString record = m_dir.path() + QStringLiteral("/record.txt");
     writeExecutable(bin() + QStringLiteral("/fakehost"),
-                    "#!/bin/sh\nsleep 0.3\nprintf '%s|%s\\n' \"$*\" \"$(pwd)\" > \"$RECORD\"\n");
+                    "#!/bin/sh\nsleep 0.3\nprintf '%s|%s\\n' \"$*\" \"$(pwd)\" > \"$RECORD\"\n" + kEchoTheEndMark);
     qputenv("RECORD", QFile::encodeName(record));
 
     int timerFired = 0;
@@ -106,6 +112,46 @@ TEST_F(CscriptHostTest, RunsHostInScriptFolderAndKeepsEventsFlowing)
 
     EXPECT_EQ(timerFired, 1) << "the wait must keep processing events";
     EXPECT_EQ(readAll(record), "//nologo ControlClick-abc.vbs|" + QFile::encodeName(m_dir.path()) + "/form\n");
+}
+
+// A script that does not reach its last line stopped on an error, unless it may have ended itself.
+TEST_F(CscriptHostTest, TheRunOfAScriptThatDidNotReachItsEndIsStopped)
+{
+    writeExecutable(bin() + QStringLiteral("/toend"), "#!/bin/sh\n" + kEchoTheEndMark);
+    writeExecutable(bin() + QStringLiteral("/stops"), "#!/bin/sh\necho before the error\n");
+    writeExecutable(bin() + QStringLiteral("/chatty"),
+                    "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' x\n" + kEchoTheEndMark + "echo released\n");
+    const struct {
+        const char *host;
+        QByteArray script;
+        ScriptRunOutcome outcome;
+    } cases[] = {
+        {"toend", "WScript.Echo 1\r\n", ScriptRunOutcome::Finished},
+        {"toend", "WScript.Echo 1", ScriptRunOutcome::Finished},
+        {"stops", "x = 1 / 0\r\n", ScriptRunOutcome::Stopped},
+        {"chatty", "WScript.Echo 1\r\n", ScriptRunOutcome::Finished},
+        {"stops", "If done Then WScript.Quit\r\n", ScriptRunOutcome::Finished},
+        {"stops", "Set w = WScript\r\nw . _\r\n  QUIT 3\r\n", ScriptRunOutcome::Finished},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.host + (' ' + c.script)).toStdString());
+        QFile script(m_script);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(c.script);
+        script.close();
+        EXPECT_EQ(CscriptHost(bin() + u'/' + QString::fromLatin1(c.host)).run(m_script, 10s), c.outcome);
+        // The mark's line follows the script's own lines; a script that may end itself is left as it was.
+        const QByteArray ran = readAll(m_script);
+        if (c.script.toLower().contains("quit")) {
+            EXPECT_EQ(ran, c.script);
+        } else {
+            EXPECT_TRUE(ran.startsWith(c.script));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\r\nWScript\\.Echo \"[-a-z0-9]+\"\r\n$"))
+                            .match(QString::fromLatin1(ran.mid(c.script.size() - 2)))
+                            .hasMatch())
+                << ran.toStdString();
+        }
+    }
 }
 
 TEST_F(CscriptHostTest, TimeOutKillsHostAndWhatItStarted)
