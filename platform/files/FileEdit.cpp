@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -186,13 +185,11 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
 
     // Should another program take the lock file away between the lock and the save, a writer that
     // came meanwhile may have read the file too: the edit is done again, under the lock as it is
-    // now, for as long as the lock would be waited for.
+    // now, each time as a turn of its own, for as long as the lock would be waited for.
     const auto deadline = std::chrono::steady_clock::now() + options.lockTimeout;
     for (;;) {
         FileLock lock(FileLock::lockPathFor(path), identity);
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (!lock.tryLock(std::max(left, std::chrono::milliseconds::zero()))) {
+        if (!lock.tryLock(options.lockTimeout)) {
             if (!lock.error().isEmpty())
                 return ended(FileEditStatus::LockUnusable, lock.error());
             return ended(FileEditStatus::Busy, QStringLiteral("%1 is busy: another program keeps it locked").arg(path));

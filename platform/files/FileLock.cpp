@@ -349,9 +349,9 @@ bool namesFile(const QByteArray &path, const struct stat &opened)
     return ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// How often a lock file that is removed or replaced each time it is taken is taken again once the
-// wait is over, before the lock is given up as unusable.
-constexpr int kLockAttemptsPastDeadline = 20;
+// How often a lock file that is removed or replaced each time it is taken is taken again before
+// the lock is given up as unusable.
+constexpr int kLockAttempts = 100;
 
 // Why the lock file at `path` could not be opened (errno `error`).
 QString unusableLockFile(const QByteArray &path, int error)
@@ -396,11 +396,11 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
         ::close(fd);
         return false;
     };
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     // Another program may remove or replace the lock file while this one waits for it, or in the
     // instant it takes it: the lock it then holds is on a file that the next writer, making the
-    // file anew, never locks. It is taken again, on what the name holds now.
-    for (int attempt = 0;; ++attempt) {
+    // file anew, never locks. It is taken again, on what the name holds now, as a turn of its own
+    // (a wait cut short could take a live holder for a stuck one).
+    for (int attempt = 1;; ++attempt) {
         const int fd = openLockFile(path, m_lockedFile);
         if (fd < 0) {
             m_error = unusableLockFile(path, errno);
@@ -409,17 +409,14 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
         struct stat status { };
         if (::fstat(fd, &status) != 0)
             return notLocked(fd, errno);
-        const auto left = std::max(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
-            std::chrono::milliseconds::zero());
-        if (!takeLock(fd, LockFileIdentity(status), left))
+        if (!takeLock(fd, LockFileIdentity(status), timeout))
             return notLocked(fd, errno);
         if (namesFile(path, status)) {
             m_fd = fd;
             return true;
         }
         ::close(fd);
-        if (left == std::chrono::milliseconds::zero() && attempt >= kLockAttemptsPastDeadline) {
+        if (attempt == kLockAttempts) {
             m_error
                 = QStringLiteral("Could not lock %1: it was removed or replaced each time it was taken").arg(m_path);
             return false;
