@@ -452,6 +452,8 @@ LibraryWriteResult LibraryFile::rewrite(Edit &&edit)
     // Why the file was left as it was, when the file or the edit refused.
     Step declined = Step::success();
     const platform::FileEditResult edited = platform::editFile(m_path, options, [&](QByteArray &bytes, bool) {
+        // Counted afresh should the rewrite be done again.
+        written = LibraryWrite();
         LibraryRead read = readLibraryEntries(bytes);
         if (!read) {
             declined = Step::failure(read.status(), m_path + QStringLiteral(": ") + read.message());
@@ -519,8 +521,8 @@ LibraryWriteResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
         qsizetype entered = 0;
         while (entered < added.size() && entering.enter(added[entered], written.matched))
             ++entered;
-        for (qsizetype refused = entered; refused < added.size(); ++refused)
-            refusals[formOf[refused]] = tooLargeReason();
+        for (qsizetype i = 0; i < added.size(); ++i)
+            refusals[formOf[i]] = i < entered ? QString() : tooLargeReason();
         if (entered == 0)
             return Step::failure(LibraryFileStatus::TooLarge, tooLargeReason());
         return Step::success();

@@ -1,11 +1,17 @@
 #include "LibraryRestore.h"
 
 #include "AtomicFile.h"
+#include "Descriptor.h"
 #include "FileEdit.h"
 #include "LibraryFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+
+#include <cerrno>
 
 bool restoreLibraryFile(const QString &path)
 {
@@ -21,11 +27,17 @@ bool restoreLibraryFile(const QString &path)
     const platform::FileEditResult made = platform::editFile(path, {}, [&](QByteArray &bytes, bool exists) {
         if (exists)
             return false;
-        if (!QFileInfo::exists(backup)) {
+        // The backup is the system's own file and is never read through a link: one at its name
+        // is no backup, and the next save replaces it.
+        const platform::Descriptor saved{
+            ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        if (saved.fd < 0) {
+            if (errno != ENOENT && errno != ELOOP)
+                return false;
             bytes = libraryDocument({});
             return true;
         }
-        auto read = platform::readWholeFile(backup);
+        auto read = platform::readWholeFile(saved.fd, backup);
         if (!read)
             return false;
         bytes = std::move(read).value();

@@ -82,47 +82,47 @@ Result<> overwriteInPlace(const QString &path, const QByteArray &bytes)
     return Result<>::success();
 }
 
-// Puts `bytes` in place of the file at `path`, whose lock the caller holds. A new file replaces
-// it whole and keeps its owner, group and mode; where they cannot be kept (another user's file in
-// a folder the saver may write), the bytes are written over its content instead, so that it stays
-// the file it was. Where there was no file, the new one gets `permissions`, or as much of
-// `like`'s identity as the saver may give.
-Result<> saveLocked(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
-                    const std::optional<FileIdentity> &like = std::nullopt)
+// How a save under the lock ended: LockTakenAway when another program removed or replaced the lock
+// file before the bytes could land, so that nothing was put in place.
+enum class SaveStatus { Ok, Failed, LockTakenAway };
+using SaveResult = Result<SaveStatus>;
+
+// Puts `bytes` in place of the file at `path`, under `lock` when given (checked last before the
+// bytes land). A new file replaces it whole and keeps its owner, group and mode; where they cannot
+// be kept (another user's file in a folder the saver may write), the bytes are written over its
+// content instead, so that it stays the file it was. Where there was no file, the new one gets
+// `permissions`, or as much of `like`'s identity as the saver may give. With AtLink::Replace (a
+// side file of the system's own, such as a backup), whatever stands at the name is replaced and
+// nothing is written through it, and the new file takes `like` or `permissions` alone.
+SaveResult saveLocked(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                      const FileLock *lock, const std::optional<FileIdentity> &like = std::nullopt,
+                      AtLink atLink = AtLink::Follow)
 {
-    PendingFile file(path);
-    if ((like ? file.open(*like) : file.open(permissions)) && file.write(bytes) && file.commit())
-        return Result<>::success();
-    if (file.ownerNotKept())
-        return overwriteInPlace(path, bytes);
-    return Result<>::failure(file.error());
+    const auto failed = [](const QString &message) { return SaveResult::failure(SaveStatus::Failed, message); };
+    const auto lockTakenAway = [lock] { return lock && !lock->stillHeld(); };
+    PendingFile file(path, atLink);
+    if ((like ? file.open(*like) : file.open(permissions)) && file.write(bytes) && file.flush()) {
+        if (lockTakenAway())
+            return SaveResult::failure(SaveStatus::LockTakenAway, QString());
+        if (file.commit())
+            return SaveResult::success();
+    } else if (file.ownerNotKept()) {
+        if (lockTakenAway())
+            return SaveResult::failure(SaveStatus::LockTakenAway, QString());
+        const Result<> written = overwriteInPlace(path, bytes);
+        return written ? SaveResult::success() : failed(written.message());
+    }
+    return failed(file.error());
 }
 
-} // namespace
-
-FileEditResult editFile(const QString &path, const FileEditOptions &options, const FileEditor &edit)
+// The edit's steps under `lock`: nothing when another program took the lock file away before the
+// save, which then left the file as it was.
+std::optional<FileEditResult> editLocked(const QString &path, const QByteArray &finalPath,
+                                         const FileEditOptions &options, const FileEditor &edit, const FileLock &lock)
 {
-    // Every name of the file is locked, read and saved as the file it finally leads to.
-    const FinalPath final = finalPath(path);
-    if (!final)
-        return ended(FileEditStatus::Unreadable, QStringLiteral("Could not read %1: %2").arg(path, final.text()));
-    const std::optional<FileIdentity> identity = FileIdentity::of(final.path);
-    // What is there but is no regular file is refused before the lock: no lock file goes beside
-    // a device or a pipe that a link leads to.
-    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0) {
-        if (const auto read = readWholeFile(path); read.status() == FileRead::Unreadable)
-            return ended(FileEditStatus::Unreadable, read.message());
-    }
-
-    FileLock lock(FileLock::lockPathFor(path), identity);
-    if (!lock.tryLock(options.lockTimeout)) {
-        if (!lock.error().isEmpty())
-            return ended(FileEditStatus::LockUnusable, lock.error());
-        return ended(FileEditStatus::Busy, QStringLiteral("%1 is busy: another program keeps it locked").arg(path));
-    }
     removeUnfinishedSaves(path);
     if (!options.backupPath.isEmpty())
-        removeUnfinishedSaves(options.backupPath);
+        removeUnfinishedSaves(options.backupPath, AtLink::Replace);
 
     auto read = readWholeFile(path);
     bool exists = true;
@@ -141,7 +141,7 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
     // The file as it was, for its backup: its bytes (shared until the edit changes them), and
     // its owner, group and mode, which a new backup takes.
     const QByteArray before = bytes;
-    const std::optional<FileIdentity> beforeIdentity = FileIdentity::of(final.path);
+    const std::optional<FileIdentity> beforeIdentity = FileIdentity::of(finalPath);
     if (!edit(bytes, exists))
         return ended(FileEditStatus::Declined);
     if (bytes.size() > kMaxWholeFileBytes)
@@ -150,15 +150,58 @@ FileEditResult editFile(const QString &path, const FileEditOptions &options, con
                                     "may have")
                          .arg(path, QLocale::c().formattedDataSize(kMaxWholeFileBytes, 0)));
 
-    if (const Result<> saved = saveLocked(path, bytes, options.permissions); !saved)
+    const SaveResult saved = saveLocked(path, bytes, options.permissions, &lock);
+    if (saved.status() == SaveStatus::LockTakenAway)
+        return std::nullopt;
+    if (!saved)
         return ended(FileEditStatus::SaveFailed, saved.message());
     FileEdited edited;
     if (!options.backupPath.isEmpty() && exists) {
-        if (const Result<> backup = saveLocked(options.backupPath, before, options.permissions, beforeIdentity);
+        // The backup is the system's own: a link at its name, perhaps planted in a shared folder,
+        // is replaced, so that the old content goes nowhere but beside the file.
+        if (const SaveResult backup
+            = saveLocked(options.backupPath, before, options.permissions, nullptr, beforeIdentity, AtLink::Replace);
             !backup)
             edited.backupError = backup.message();
     }
     return FileEditResult::success(std::move(edited));
+}
+
+} // namespace
+
+FileEditResult editFile(const QString &path, const FileEditOptions &options, const FileEditor &edit)
+{
+    // Every name of the file is locked, read and saved as the file it finally leads to.
+    const FinalPath final = finalPath(path);
+    if (!final)
+        return ended(FileEditStatus::Unreadable, QStringLiteral("Could not read %1: %2").arg(path, final.text()));
+    const std::optional<FileIdentity> identity = FileIdentity::of(final.path);
+    // What is there but is no regular file is refused before the lock: no lock file goes beside
+    // a device or a pipe that a link leads to.
+    if (struct stat status; !identity && ::stat(final.path.constData(), &status) == 0) {
+        if (const auto read = readWholeFile(path); read.status() == FileRead::Unreadable)
+            return ended(FileEditStatus::Unreadable, read.message());
+    }
+
+    // Should another program take the lock file away between the lock and the save, a writer that
+    // came meanwhile may have read the file too: the edit is done again, under the lock as it is
+    // now, each time as a turn of its own, for as long as the lock would be waited for.
+    const auto deadline = std::chrono::steady_clock::now() + options.lockTimeout;
+    for (;;) {
+        FileLock lock(FileLock::lockPathFor(path), identity);
+        if (!lock.tryLock(options.lockTimeout)) {
+            if (!lock.error().isEmpty())
+                return ended(FileEditStatus::LockUnusable, lock.error());
+            return ended(FileEditStatus::Busy, QStringLiteral("%1 is busy: another program keeps it locked").arg(path));
+        }
+        if (std::optional<FileEditResult> result = editLocked(path, final.path, options, edit, lock))
+            return std::move(*result);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ended(FileEditStatus::LockUnusable,
+                         QStringLiteral("%1 was left as it was: another program removed or replaced its lock file %2 "
+                                        "each time it was taken")
+                             .arg(path, FileLock::lockPathFor(path)));
+    }
 }
 
 } // namespace platform

@@ -54,14 +54,19 @@ struct FileEditOptions {
 };
 
 // Turns the file's bytes (none, with `exists` false, when there is no file) into the bytes to
-// save, in place; false leaves the file as it is.
+// save, in place; false leaves the file as it is. It may be called again, with the file read
+// afresh, when another program took the lock away before the save; only the last call's bytes are
+// saved, so what it tells its caller must come from that call alone.
 using FileEditor = std::function<bool(QByteArray &bytes, bool exists)>;
 
 // The one way a file that several processes change is changed (the user hive, the library file,
 // a form's history): under a FileLock on it, the saves of it that died before their rename are
 // cleared, the file is read afresh (another process may have changed it a moment ago), the edit
 // changes the bytes, and a PendingFile puts them in place. A file that cannot be read is never
-// replaced, and never replaced by more than readWholeFile reads back. The folder must exist.
+// replaced, and never replaced by more than readWholeFile reads back. The folder must exist. The
+// lock is checked last before the bytes land: where another program removed or replaced the lock
+// file meanwhile, the edit is done again under the lock as it is then, within the lock's time-out.
+// The backup is the system's own file: a link at its name is replaced, never written through.
 //
 // A path that is a symbolic link is followed: the lock, the read and the save are those of the
 // file it finally leads to, so every name of one file shares one lock. The saved file keeps its

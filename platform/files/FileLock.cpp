@@ -142,7 +142,9 @@ bool waitForLock(int fd, std::chrono::milliseconds timeout, const std::atomic<bo
     }
 }
 
-constexpr int kLockFileFlags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+// Never through a link: a link at the lock's name, dangling or not, could make or lock a file
+// anywhere, such as in another user's home, and is refused instead.
+constexpr int kLockFileFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // The owner, group and mode of a new lock file for a file that others may change: the same
 // others may take the lock, and no one else.
@@ -183,8 +185,7 @@ int openLockFile(const QByteArray &path, const std::optional<FileIdentity> &lock
 {
     if (!lockedFile)
         return ::open(path.constData(), kLockFileFlags, 0600);
-    // Another program may make or remove it meanwhile; a name that stays taken but cannot be
-    // opened (a dangling link) is opened as it always was.
+    // Another program may make or remove it meanwhile.
     const FileIdentity identity = lockFileIdentity(*lockedFile);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int existing = ::open(path.constData(), kLockFileFlags & ~O_CREAT);
@@ -341,6 +342,29 @@ bool takeLock(int fd, const LockFileIdentity &lock, std::chrono::milliseconds ti
     return false;
 }
 
+// Whether `path` still names the file whose status is `opened`, a link at it being no such name.
+bool namesFile(const QByteArray &path, const struct stat &opened)
+{
+    struct stat named { };
+    return ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// How often a lock file that is removed or replaced each time it is taken is taken again before
+// the lock is given up as unusable.
+constexpr int kLockAttempts = 100;
+
+// Why the lock file at `path` could not be opened (errno `error`).
+QString unusableLockFile(const QByteArray &path, int error)
+{
+    const QString name = QFile::decodeName(path);
+    if (struct stat status{}; error == ELOOP && ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        return QStringLiteral("Could not use the lock file %1: it is a symbolic link, which a lock file may not be. "
+                              "Remove the link, and try again.")
+            .arg(name);
+    return QStringLiteral("Could not open the lock file %1: %2")
+        .arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 } // namespace
 
 FileLock::FileLock(QString lockPath, std::optional<FileIdentity> lockedFile)
@@ -365,26 +389,45 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
     if (m_fd >= 0)
         return true;
     m_error.clear();
-    const int fd = openLockFile(QFile::encodeName(m_path), m_lockedFile);
-    if (fd < 0) {
-        m_error = QStringLiteral("Could not open the lock file %1: %2")
-                      .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    struct stat status { };
-    if (::fstat(fd, &status) != 0) {
-        m_error = QStringLiteral("Could not lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray path = QFile::encodeName(m_path);
+    const auto notLocked = [&](int fd, int error) {
+        if (error != EWOULDBLOCK)
+            m_error = QStringLiteral("Could not lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
         ::close(fd);
         return false;
+    };
+    // Another program may remove or replace the lock file while this one waits for it, or in the
+    // instant it takes it: the lock it then holds is on a file that the next writer, making the
+    // file anew, never locks. It is taken again, on what the name holds now, as a turn of its own
+    // (a wait cut short could take a live holder for a stuck one).
+    for (int attempt = 1;; ++attempt) {
+        const int fd = openLockFile(path, m_lockedFile);
+        if (fd < 0) {
+            m_error = unusableLockFile(path, errno);
+            return false;
+        }
+        struct stat status { };
+        if (::fstat(fd, &status) != 0)
+            return notLocked(fd, errno);
+        if (!takeLock(fd, LockFileIdentity(status), timeout))
+            return notLocked(fd, errno);
+        if (namesFile(path, status)) {
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+        if (attempt == kLockAttempts) {
+            m_error
+                = QStringLiteral("Could not lock %1: it was removed or replaced each time it was taken").arg(m_path);
+            return false;
+        }
     }
-    if (takeLock(fd, LockFileIdentity(status), timeout)) {
-        m_fd = fd;
-        return true;
-    }
-    if (errno != EWOULDBLOCK)
-        m_error = QStringLiteral("Could not lock %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
-    ::close(fd);
-    return false;
+}
+
+bool FileLock::stillHeld() const
+{
+    struct stat status { };
+    return m_fd >= 0 && ::fstat(m_fd, &status) == 0 && namesFile(QFile::encodeName(m_path), status);
 }
 
 void FileLock::unlock()

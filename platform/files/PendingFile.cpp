@@ -99,6 +99,14 @@ void removeAbandoned(const QByteArray &folder, std::string_view tail)
     removeUnheldFilesIn(folder, [tail](std::string_view name) { return isPendingName(name, tail); });
 }
 
+// What a save of `target` renames its file over, and so where its pending files lie.
+FinalPath destinationOf(const QString &target, AtLink atLink)
+{
+    if (atLink == AtLink::Follow)
+        return finalPath(target);
+    return {QFile::encodeName(target), 0};
+}
+
 } // namespace
 
 PendingFile::PendingFile(const QString &target, AtLink atLink) : m_target(target), m_atLink(atLink) { }
@@ -139,14 +147,10 @@ bool PendingFile::create(const FileIdentity *like, unsigned mode)
     discard();
     m_error.clear();
     m_ownerNotKept = false;
-    if (m_atLink == AtLink::Follow) {
-        const FinalPath final = finalPath(m_target);
-        if (!final)
-            return fail(QStringLiteral("Could not create a file beside %1"), final.error);
-        m_destination = final.path;
-    } else {
-        m_destination = QFile::encodeName(m_target);
-    }
+    const FinalPath destination = destinationOf(m_target, m_atLink);
+    if (!destination)
+        return fail(QStringLiteral("Could not create a file beside %1"), destination.error);
+    m_destination = destination.path;
     const qsizetype slash = m_destination.lastIndexOf('/');
     const std::string_view tail
         = nameTail(std::string_view(m_destination.constData() + slash + 1, size_t(m_destination.size() - slash - 1)));
@@ -163,6 +167,7 @@ bool PendingFile::create(const FileIdentity *like, unsigned mode)
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
         if (::fstat(fd, &status) == 0 && status.st_nlink > 0) {
             m_fd = fd;
+            m_flushed = false;
             return takeIdentity(like, mode);
         }
         ::close(fd);
@@ -199,19 +204,28 @@ bool PendingFile::write(const char *data, qsizetype size)
             continue;
         if (written <= 0)
             return fail(QStringLiteral("Could not write %1"), written == 0 ? ENOSPC : errno);
+        m_flushed = false;
         data += written;
         size -= written;
     }
     return true;
 }
 
-bool PendingFile::commit()
+bool PendingFile::flush()
 {
     if (m_fd < 0)
         return false;
-    // On disk before the rename, so a power cut cannot leave the new name on an empty file.
-    if (::fsync(m_fd) != 0)
+    if (!m_flushed && ::fsync(m_fd) != 0)
         return fail(QStringLiteral("Could not write %1"), errno);
+    m_flushed = true;
+    return true;
+}
+
+bool PendingFile::commit()
+{
+    // On disk before the rename, so a power cut cannot leave the new name on an empty file.
+    if (!flush())
+        return false;
     if (::rename(m_name.constData(), m_destination.constData()) != 0)
         return fail(QStringLiteral("Could not replace %1"), errno);
     // The lock goes with the descriptor, after the rename: until then the file is in use.
@@ -225,9 +239,9 @@ QString PendingFile::fileName() const
     return QFile::decodeName(m_name);
 }
 
-void removeUnfinishedSaves(const QString &path)
+void removeUnfinishedSaves(const QString &path, AtLink atLink)
 {
-    const FinalPath final = finalPath(path);
+    const FinalPath final = destinationOf(path, atLink);
     if (!final)
         return;
     const QByteArray &destination = final.path;

@@ -50,6 +50,9 @@ public:
     // Appends all the bytes, or fails.
     bool write(const char *data, qsizetype size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Puts the bytes on disk, as commit does first: for a caller that checks something last
+    // between the two, so that the check is not made before a long wait for the disk.
+    bool flush();
     // Puts the bytes on disk and renames the file over the target; on failure the file is removed
     // and the target is as it was.
     bool commit();
@@ -73,12 +76,14 @@ private:
     QByteArray m_destination; // what the rename replaces: the target, its links followed when asked
     QByteArray m_name; // the pending file's path
     int m_fd = -1;
+    bool m_flushed = false; // on disk, with nothing written since
     QString m_error;
     bool m_ownerNotKept = false;
 };
 
-// Removes the files that saves of `path` left behind when they died before their rename.
-void removeUnfinishedSaves(const QString &path);
+// Removes the files that saves of `path` (made with `atLink`) left behind when they died before
+// their rename: beside the file its links lead to, or, for AtLink::Replace, beside the name itself.
+void removeUnfinishedSaves(const QString &path, AtLink atLink = AtLink::Follow);
 // The same for the saves of every file in `folder`.
 void removeUnfinishedSavesIn(const QString &folder);
 

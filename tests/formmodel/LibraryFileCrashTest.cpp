@@ -1,7 +1,9 @@
 #include "AtomicFile.h"
+#include "FileLock.h"
 #include "FolderSnapshot.h"
 #include "KilledWriter.h"
 #include "LibraryFile.h"
+#include "LockRemover.h"
 #include "OtherUser.h"
 
 #include <QCoreApplication>
@@ -125,6 +127,22 @@ TEST_F(LibraryFileCrashTest, ReaderAndLibraryWritingAtOnceLoseNoEntry)
     ASSERT_FALSE(HasFatalFailure());
 
     expectEveryEntry(namesIn(path()), {QStringLiteral("fav"), QStringLiteral("lib")}, kEach);
+}
+
+// Another program that takes the lock file away every few milliseconds while the reader and the
+// library write: each takes its turn on the lock file as it is then, and no saved entry is lost.
+TEST_F(LibraryFileCrashTest, ALockFileRemovedWhileTheyWriteLosesNoEntry)
+{
+    constexpr int kEach = 100;
+    LockRemover remover(platform::FileLock::lockPathFor(path()), LockRemover::Way::Remove);
+    runWritersTogether(QStringLiteral("librarywriter"),
+                       {path(), QStringLiteral("favorites"), QStringLiteral("fav"), QString::number(kEach)},
+                       {path(), QStringLiteral("library"), QStringLiteral("lib"), QString::number(kEach)}, kEach);
+    remover.stop();
+    ASSERT_FALSE(HasFatalFailure());
+
+    expectEveryEntry(namesIn(path()), {QStringLiteral("fav"), QStringLiteral("lib")}, kEach);
+    EXPECT_GT(remover.taken(), 10) << "the lock file was taken away while they wrote";
 }
 
 // Two profiles whose library files are two links to one shared file install at once and lose no

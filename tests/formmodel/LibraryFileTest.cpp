@@ -978,3 +978,77 @@ TEST_F(LibraryFileTest, NoFormIsEnteredPastTheSizeTheReadersTake)
     EXPECT_EQ(read->entries.back(), big);
     EXPECT_EQ(read->entries[1].version, u"22");
 }
+
+// The backup and the lock file are the system's own, so a link at their names (planted, say, by
+// another member of a shared library's group) is never followed: a backup replaces it, a lock
+// refuses it by name. Nothing outside the library's folder is made, changed or removed.
+TEST_F(LibraryFileTest, ALinkAtTheBackupOrLockIsNeverFollowed)
+{
+    struct Case {
+        const char *what;
+        const char *sideFile; // added to the library's path
+        bool targetExists; // the link leads to a file outside, or to none
+        bool saved; // the rewrite is saved; else it fails naming the lock
+    };
+    const Case cases[] = {
+        {"a backup linked to a file outside", ".bak", true, true},
+        {"a backup linked to no file", ".bak", false, true},
+        {"a lock linked to a file outside", ".lock", true, false},
+        {"a lock linked to no file", ".lock", false, false},
+    };
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    const QString target = outside + QStringLiteral("/private.txt");
+    const QByteArray before = libraryDocument({form("Invoice", "Sales")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString library = m_dir.filePath(QString::fromLatin1(c.what)) + QStringLiteral("/LocalLibrary.xml");
+        const QString sideFile = library + QLatin1StringView(c.sideFile);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(library).absolutePath()));
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        writeBytes(library, before);
+        if (c.targetExists)
+            writeBytes(target, "the user's own file");
+        // A file named as a save of it that died would be: only what lies beside the backup is cleared.
+        writeBytes(outside + QStringLiteral("/.tessaly-save-a1B2c3.private.txt"), "not ours to clear");
+        ASSERT_TRUE(QFile::link(target, sideFile));
+        const auto outsideBefore = snapshot(outside);
+
+        const LibraryWriteResult added = LibraryFile(library).AddToLocalLibrary(
+            QStringLiteral("Memo"), QStringLiteral("/f/memo.ktf"), QStringLiteral("Favorites"), QStringLiteral("d"),
+            QStringLiteral("p"));
+
+        EXPECT_EQ(snapshot(outside), outsideBefore);
+        if (c.saved) {
+            EXPECT_EQ(added.status(), LibraryFileStatus::Ok) << qPrintable(added.message());
+            EXPECT_TRUE(added->backupError.isEmpty()) << qPrintable(added->backupError);
+            EXPECT_EQ(namesOf(readLibraryFile(library).value().entries),
+                      (QStringList{QStringLiteral("Invoice@Sales"), QStringLiteral("Memo@Favorites")}));
+            EXPECT_EQ(fileTypeAt(sideFile), mode_t(S_IFREG));
+            EXPECT_EQ(bytesOf(sideFile), before);
+        } else {
+            EXPECT_EQ(added.status(), LibraryFileStatus::SaveFailed);
+            EXPECT_TRUE(added.message().contains(sideFile) && added.message().contains(u"symbolic link"_s))
+                << qPrintable(added.message());
+            EXPECT_EQ(bytesOf(library), before);
+            EXPECT_EQ(fileTypeAt(sideFile), mode_t(S_IFLNK));
+        }
+    }
+}
+
+// A missing library is not restored from whatever a link at the backup's name leads to: an empty
+// one is made, and the next save replaces the link with a backup of the library's own.
+TEST_F(LibraryFileTest, AMissingLibraryIsNotRestoredThroughALinkAtItsBackup)
+{
+    const QString outside = m_dir.filePath(QStringLiteral("outside.xml"));
+    const QByteArray elsewhere = libraryDocument({form("Elsewhere", "Outside")});
+    writeBytes(outside, elsewhere);
+    ASSERT_TRUE(QFile::link(outside, libraryPath() + QStringLiteral(".bak")));
+
+    ASSERT_TRUE(restoreLibraryFile(libraryPath()));
+
+    const LibraryRead read = readLibraryFile(libraryPath());
+    ASSERT_EQ(read.status(), LibraryFileStatus::Ok) << qPrintable(read.message());
+    EXPECT_TRUE(read->entries.isEmpty());
+    EXPECT_EQ(bytesOf(outside), elsewhere);
+}

@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "KilledWriter.h"
+#include "LockRemover.h"
 #include "OtherUser.h"
 #include "UnusualFiles.h"
 
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -439,4 +442,52 @@ TEST_F(SharedFileTest, AnInPlaceWriteThatDoesNotFitLeavesTheOldContent)
     EXPECT_EQ(fileBytes(sharedFile()), old);
     EXPECT_EQ(inodeOf(sharedFile()), inode);
     EXPECT_EQ(ownership(sharedFile()), ownership(0, m_nobody->gid, 0664));
+}
+
+// Another program that removes the lock file, or puts a new one in its place, again and again
+// while writers take turns: each writer locks what the name holds when it takes its turn, so no
+// two edits overlap and every edit that was saved is there at the end.
+TEST(FileEditTest, ALockFileRemovedOrReplacedWhileHeldLetsNoTwoEditsOverlap)
+{
+    constexpr int kWriters = 3;
+    constexpr int kEach = 150;
+    const std::pair<const char *, LockRemover::Way> cases[]
+        = {{"removed", LockRemover::Way::Remove}, {"replaced", LockRemover::Way::Replace}};
+    for (const auto &[what, way] : cases) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(kName));
+        ASSERT_TRUE(writeFileAtomically(path, QByteArray()));
+
+        LockRemover remover(FileLock::lockPathFor(path), way);
+        std::vector<QByteArrayList> saved(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < kEach; ++i) {
+                    const QByteArray line = QByteArray::number(w) + '-' + QByteArray::number(i) + '\n';
+                    // A moment between reading and saving, as a real edit takes.
+                    const FileEditResult result = editFile(path, FileEditOptions{}, [&](QByteArray &bytes, bool) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        bytes += line;
+                        return true;
+                    });
+                    // The lock is taken again, not given up.
+                    EXPECT_TRUE(result) << qPrintable(result.message());
+                    if (result)
+                        saved[size_t(w)] << line.chopped(1);
+                }
+            });
+        }
+        for (std::thread &writer : writers)
+            writer.join();
+        remover.stop();
+
+        const QByteArrayList lines = fileBytes(path).split('\n');
+        for (const QByteArrayList &mine : saved) {
+            for (const QByteArray &line : mine)
+                EXPECT_TRUE(lines.contains(line)) << line.constData() << " was saved and is gone";
+        }
+        EXPECT_GT(remover.taken(), 20) << "the lock file was taken away while the writers ran";
+    }
 }

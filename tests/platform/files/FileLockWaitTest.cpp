@@ -102,6 +102,29 @@ TEST(FileLockWait, AStuckHolderCostsOneTimeOutUntilItLetsGo)
     EXPECT_GE(waitedAgain, kTimeout.count() - 10) << "a new holder is given its time-out again";
 }
 
+// A lock file that another program removes while a writer waits for it: once the holder lets go,
+// the waiter locks the file that the name holds then, so the writer after it finds the lock taken.
+TEST(FileLockWait, ALockFileRemovedWhileAwaitedIsLockedAsTheNameHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("LocalLibrary.xml"));
+    const QString lockPath = FileLock::lockPathFor(file);
+    std::optional<LockHolder> holder;
+    holder.emplace(file);
+    ASSERT_TRUE(holder->held());
+    QTimer::singleShot(100, [&] {
+        QFile::remove(lockPath);
+        holder.reset();
+    });
+
+    FileLock waiter(lockPath);
+    ASSERT_TRUE(waiter.tryLock(std::chrono::seconds(10)));
+    EXPECT_TRUE(waiter.stillHeld());
+    EXPECT_FALSE(timedLock(file, milliseconds(0)).first) << "the next writer finds the lock taken";
+    QFile::remove(lockPath);
+    EXPECT_FALSE(waiter.stillHeld()) << "a removed lock file is seen before a change lands";
+}
+
 // On the application's thread the wait lets events run, so windows keep painting and timers fire,
 // and it still takes the lock the moment the holder lets go.
 TEST(FileLockWait, TheApplicationsEventsRunWhileTheLockIsAwaited)
