@@ -50,6 +50,9 @@ public:
     // Appends all the bytes, or fails.
     bool write(const char *data, qsizetype size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Puts the bytes written so far on disk, so that a commit after it has only the rename left
+    // to fail; on failure the file is removed.
+    bool sync();
     // Puts the bytes on disk and renames the file over the target; on failure the file is removed
     // and the target is as it was.
     bool commit();
@@ -73,9 +76,15 @@ private:
     QByteArray m_destination; // what the rename replaces: the target, its links followed when asked
     QByteArray m_name; // the pending file's path
     int m_fd = -1;
+    bool m_synced = false;
     QString m_error;
     bool m_ownerNotKept = false;
 };
+
+// Lets the process hold `files` pending files open at once beside what it holds now, as far as the
+// system allows, for work that keeps many open until it commits them together; gives how many of
+// them it may hold (at least one), room kept for what else it opens meanwhile.
+qsizetype allowOpenPendingFiles(qsizetype files);
 
 // Removes the files that saves of `path` left behind when they died before their rename.
 void removeUnfinishedSaves(const QString &path);
