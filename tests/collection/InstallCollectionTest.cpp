@@ -853,3 +853,24 @@ TEST_F(InstallCollectionTest, WithFewOpenFilesAllowedTheFormsGoInOverMoreThanOne
     EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden).size(), kForms);
     expectBarEndsFull();
 }
+
+// A control library that cannot take the place of what stands at its name says so, and so does
+// the registration made again of what stays there, when that fails too.
+TEST_F(InstallCollectionTest, AControlLibraryThatCannotBePutInPlaceSaysWhyAndWhatStays)
+{
+    // A folder at the name, which no file is renamed over and which is no control library.
+    ASSERT_TRUE(QDir().mkpath(forms() + QStringLiteral("Dial.so")));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Dial.so/inside"), "the user's"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Dial.so"), m_controlLibrary);
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(outcomes(result), QStringList{QStringLiteral("failed Dial.so")});
+    const QString &reason = result.entries()[0].reason;
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("The file could not be put in place: "))) << qPrintable(reason);
+    EXPECT_TRUE(reason.contains(QStringLiteral("could not be registered again"))) << qPrintable(reason);
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Dial.so/inside")), "the user's");
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
+}
