@@ -8,6 +8,7 @@
 #include "Text.h"
 #include "XmlText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -424,6 +425,12 @@ QString resolveLocation(const QString &location, const Settings &settings)
     return resolveLocation(location, localLibraryFolder(settings), formsFolder(settings));
 }
 
+bool formsFolderBesideLibrary(const QString &libraryFolder, const QString &formsFolder)
+{
+    // The same folder however it is spelt: through links, with or without its separator.
+    return QDir(formsFolder) == QDir(folderWithSeparator(libraryFolder) + QStringLiteral("Forms"));
+}
+
 LibraryFile::LibraryFile(QString path) : m_path(std::move(path)) { }
 
 QString LibraryFile::pathFor(const Settings &settings)
@@ -435,6 +442,16 @@ QString LibraryFile::installedLocation(const QString &fileName)
 {
     // Stored the way every library file has it; resolveLocation turns it into a path.
     return QStringLiteral("[AppPath]Forms\\") + fileName;
+}
+
+void LibraryFile::setFormsFolder(const QString &formsFolder)
+{
+    m_formsBesideLibrary = formsFolderBesideLibrary(QFileInfo(m_path).path(), formsFolder);
+}
+
+QString LibraryFile::installedLocationOf(const QString &fileName) const
+{
+    return m_formsBesideLibrary ? installedLocation(fileName) : QStringLiteral("[FormsPath]") + fileName;
 }
 
 template <typename Edit>
@@ -509,7 +526,7 @@ LibraryWriteResult LibraryFile::AddLibraryForms(const QList<LibraryForm> &forms)
             refusals[i] = QStringLiteral("\"%1\" is not a plain file name").arg(form.fileName);
             continue;
         }
-        added.append(enteredForm(form.name, installedLocation(form.fileName), form.library, form.description,
+        added.append(enteredForm(form.name, installedLocationOf(form.fileName), form.library, form.description,
                                  form.publisher, form.collection, form.version));
         formOf.append(i);
     }

@@ -91,7 +91,7 @@ public:
 // A form to enter with AddLibraryForms: what AddLibraryForm takes.
 struct LibraryForm {
     QString name;
-    QString fileName; // in the forms folder: the entry's Location is installedLocation(fileName)
+    QString fileName; // in the forms folder: the entry's Location is LibraryFile::installedLocationOf(fileName)
     QString library;
     QString description;
     QString publisher;
@@ -128,6 +128,10 @@ QString resolveLocation(const QString &location, const QString &libraryFolder, c
 // The same with the folders from the user's settings (LocalLibrary and FormsPath).
 QString resolveLocation(const QString &location, const Settings &settings);
 
+// Whether the forms folder is the folder Forms beside the library file, where every library file
+// has its installed forms: only then does "[AppPath]Forms\" lead into the forms folder.
+bool formsFolderBesideLibrary(const QString &libraryFolder, const QString &formsFolder);
+
 // The user's library file LocalLibrary.xml and its one backup beside it (".bak" added).
 //
 // Every change is one safe rewrite: under a kernel lock on the file (the reader and the library
@@ -146,8 +150,15 @@ public:
 
     // The library file named by the user's settings: the LocalLibrary folder and "LocalLibrary.xml".
     static QString pathFor(const Settings &settings);
-    // The Location the installers record for a form file in the forms folder.
+    // The Location the installers record for a form file in the forms folder where that folder is
+    // the folder Forms beside the library file: "[AppPath]Forms\" and the name.
     static QString installedLocation(const QString &fileName);
+    // Where the installed forms' files lie. Where it is not the folder Forms beside the library
+    // file, the adds record "[FormsPath]" and the file name, which leads there; else, and until
+    // this is set, installedLocation(fileName), so that the entries of earlier installs match.
+    void setFormsFolder(const QString &formsFolder);
+    // The Location the adds record for a form file in the forms folder.
+    QString installedLocationOf(const QString &fileName) const;
 
     QString path() const { return m_path; }
     QString backupPath() const { return m_path + QStringLiteral(".bak"); }
@@ -157,7 +168,7 @@ public:
 
     LibraryRead read() const { return readLibraryFile(m_path); }
 
-    // Enters an installed form under `library` with Location installedLocation(fileName),
+    // Enters an installed form under `library` with Location installedLocationOf(fileName),
     // replacing every entry of that library and location where it stands, or else appending it.
     // `collection` is what the installing window names as being installed: it becomes the entry's
     // Collection, and every other entry whose library is `collection` takes `version`.
@@ -187,6 +198,7 @@ private:
     LibraryWriteResult rewrite(Edit &&edit);
 
     QString m_path;
+    bool m_formsBesideLibrary = true;
     // A waiter takes the lock as soon as a rewrite ends, and rewrites take well under a second, so
     // only a holder that is stuck keeps it this long; a window stays live while it waits.
     std::chrono::milliseconds m_lockTimeout{10000};

@@ -50,7 +50,7 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
     const FilePlacement placement{forms,          formFileKey(m_settings), download.psLibPath, download.psDesc,
                                   download.psPub, download.psVersion,      download.lblForms,  m_registrar,
                                   m_unregistrar};
-    QList<PlacedForm> placed;
+    PlacedForms placed(entries.size());
     QList<CollectionEntryReport> reports;
 
     const double count = double(entries.size());
@@ -73,10 +73,11 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             report.outcome = CollectionEntryOutcome::Failed;
             report.reason = QStringLiteral("No forms server is configured.");
         } else {
-            // The file comes into a pending file beside its place, is looked at there and
-            // renamed into place; a download that is killed leaves only that, which the next
-            // placement in the folder clears. A link at the name is replaced, not written through.
-            platform::PendingFile pending(forms + entry.name, platform::AtLink::Replace);
+            // The file comes into a pending file beside its place and is looked at there; a form's
+            // is renamed into place once the form is entered. A download that is killed leaves
+            // only that, which the next placement in the folder clears. A link at the name is
+            // replaced, not written through.
+            auto pending = std::make_unique<platform::PendingFile>(forms + entry.name, platform::AtLink::Replace);
             ktWebDownload web;
             web.setRequests(m_requests);
             QObject::connect(&web, &ktWebDownload::DownloadProgress, &web, [&](qint64 received, qint64 total) {
@@ -85,8 +86,8 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
                 else if (m_progress)
                     m_progress->sizeUnknown();
             });
-            const WebReply reply = pending.open() ? web.DownloadFile(m_server->formFile(entry.name), pending)
-                                                  : WebReply::failure(pending.error());
+            const WebReply reply = pending->open() ? web.DownloadFile(m_server->formFile(entry.name), *pending)
+                                                   : WebReply::failure(pending->error());
             if (reply->cancelled) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.message();
@@ -96,17 +97,18 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
             if (!reply) {
                 report.outcome = CollectionEntryOutcome::Failed;
                 report.reason = reply.message();
-            } else if (std::optional<LibraryForm> form
-                       = placePendingFile(placement, entry.name, pending, web.maxBytes(), report)) {
-                placed.append({std::move(*form), reports.size()});
+            } else if (std::optional<StagedForm> form
+                       = placePendingFile(placement, entry.name, std::move(pending), web.maxBytes(), report)) {
+                placed.add(std::move(*form), reports.size());
             }
         }
         reports.append(report);
+        if (placed.full())
+            placed.enter(m_settings, forms, reports, m_progress);
         progressed(double(i + 1));
     }
-    // The forms that came go in together, after a cancel too: their files are in place.
-    LibraryFile library(LibraryFile::pathFor(m_settings));
-    enterPlacedForms(library, placed, reports, m_progress);
+    // The forms that came go in together, after a cancel too.
+    placed.enter(m_settings, forms, reports, m_progress);
     return CollectionInstallResult::success(std::move(reports));
 }
 

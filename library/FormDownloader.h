@@ -31,10 +31,10 @@ QList<DownloadListEntry> readDownloadList(const QString &list);
 // there, so a download that fails, is cut or is cancelled leaves the older file and its
 // registration as they were. Names must be plain file names;
 // others are skipped. The forms that came are entered at the end, all in one edit of the library
-// file. Progress: installing() with the entry as listed, progressed() from 0 to 100 over the
-// files, sizeUnknown() while a file of no declared size comes, then entering() and waiting()
-// while the forms are entered. A cancel through the WebRequests ends the downloads after the
-// entry it cut short; the forms that came before it are still entered.
+// file, and only the files of the forms entered are put in place. Progress: installing() with the entry as listed,
+// progressed() from 0 to 100 over the files, sizeUnknown() while a file of no declared size comes, then entering() and
+// waiting() while the forms are entered. A cancel through the WebRequests ends the downloads after the entry it cut
+// short; the forms that came before it are still entered.
 class FormDownloader {
 public:
     FormDownloader(const Settings &settings, std::optional<ServerAddress> server, ControlLibraryRegistrar registrar,

@@ -62,6 +62,7 @@ public:
     static constexpr auto CutEntriesText = "These entries hold more text than an entry may have, and are shown cut:";
     static constexpr auto ShortcutFolderTitle = "Select a Folder to place shortcut";
     static constexpr auto ReaderFailedText = "Corvane could not be started, so the form was not run.";
+    static constexpr auto FormFileMissingText = "The form's file could not be found, so the form was not run:";
     static constexpr auto ShortcutFailedText = "The shortcut could not be created.";
     static constexpr auto DeleteFailedText = "\"%1\" could not be deleted from the library.";
     static constexpr auto DeleteNotFoundText

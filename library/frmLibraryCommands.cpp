@@ -11,6 +11,7 @@
 #include "Shell.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 namespace Stackwell {
@@ -59,6 +60,12 @@ void frmLibrary::RunSelectedForm()
         return;
     // The form file is Corvane's one argument, whatever it holds: no shell reads it.
     const QString path = resolveLocation(form->entry().location, m_services.settings);
+    // Corvane would open an empty window on it and say nothing.
+    if (!QFileInfo(path).isFile()) {
+        m_services.prompts.showMessage(this, QString::fromLatin1(FormFileMissingText) + u'\n' + path,
+                                       QString::fromLatin1(kLibraryTitle));
+        return;
+    }
     const platform::Result<> started = m_services.shell.startDetached(readerProgram(), {path});
     if (started) {
         // Corvane takes over; the library ends.

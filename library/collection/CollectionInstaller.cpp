@@ -41,7 +41,7 @@ struct Installation {
     const ControlLibraryRegistrar &registrar;
     CollectionProgress *progress;
     ProgressSteps &steps;
-    QList<PlacedForm> placed = {};
+    PlacedForms &placed;
 
     // The entry whose report will be reports[index].
     CollectionEntryReport install(pugi::xml_node entry, qsizetype index)
@@ -61,16 +61,16 @@ struct Installation {
             progress->installing(entryName.name);
         steps.advance(1);
         // A form whose file is in place takes its second half once it is entered.
-        if (std::optional<LibraryForm> form = place(entry, entryName, report))
-            placed.append({std::move(*form), index});
+        if (std::optional<StagedForm> form = place(entry, entryName, report))
+            placed.add(std::move(*form), index);
         else
             steps.advance(1);
         return report;
     }
 
     // Writes the entry's file and registers it; gives the entry to make for a form.
-    std::optional<LibraryForm> place(pugi::xml_node entry, const CollectionEntryName &entryName,
-                                     CollectionEntryReport &report)
+    std::optional<StagedForm> place(pugi::xml_node entry, const CollectionEntryName &entryName,
+                                    CollectionEntryReport &report)
     {
         platform::Result<platform::Outcome, QByteArray> bytes = readCollectionEntryData(entry);
         if (!bytes) {
@@ -82,10 +82,11 @@ struct Installation {
         return placeFile(placement, entryName.name, std::move(bytes).value(), report);
     }
 
-    void enterForms(LibraryFile &library, QList<CollectionEntryReport> &reports)
+    void enterForms(const Settings &settings, QList<CollectionEntryReport> &reports)
     {
-        enterPlacedForms(library, placed, reports, progress);
-        steps.advance(placed.size());
+        const qsizetype forms = placed.size();
+        placed.enter(settings, formsFolder, reports, progress);
+        steps.advance(forms);
     }
 };
 
@@ -160,12 +161,15 @@ CollectionInstallResult CollectionInstaller::InstallCollection(const QString &na
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
     ProgressSteps steps(m_progress, entries.size());
+    PlacedForms placed(entries.size());
     Installation installation{name,        publisher,  version, description, forms, formFileKey(m_settings),
-                              m_registrar, m_progress, steps};
+                              m_registrar, m_progress, steps,   placed};
     QList<CollectionEntryReport> reports;
-    for (const pugi::xml_node entry : entries)
+    for (const pugi::xml_node entry : entries) {
         reports.append(installation.install(entry, reports.size()));
-    LibraryFile library(LibraryFile::pathFor(m_settings));
-    installation.enterForms(library, reports);
+        if (placed.full())
+            installation.enterForms(m_settings, reports);
+    }
+    installation.enterForms(m_settings, reports);
     return CollectionInstallResult::success(std::move(reports));
 }

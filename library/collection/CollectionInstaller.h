@@ -29,6 +29,10 @@ public:
     virtual void waiting() { }
 };
 
+// What the report of a form that was not entered adds to why: its file was not placed either.
+inline constexpr char kFormFileNotPlacedText[]
+    = "Its file was not put in the forms folder; an earlier file of its name is kept.";
+
 // What a progress window says while the forms are entered: "Adding 3 forms to your local library...".
 QString enteringFormsText(qsizetype forms);
 
@@ -81,8 +85,10 @@ using ControlLibraryUnregistrar = std::function<void(const QString &path)>;
 //
 // Nothing is written outside the forms folder, and nothing is written in it that is not whole:
 // each file goes to a temporary file that is renamed into place only when complete, so an
-// entry that is refused or fails leaves an older file of that name as it was. A form is entered
-// under the name its own file gives, read by the form loader.
+// entry that is refused or fails leaves an older file of that name as it was. A form's file is
+// renamed into place only once the form is entered, so a form that the library file does not take
+// leaves the forms folder as it was too. A form is entered under the name its own file gives,
+// read by the form loader, with a Location that leads to the forms folder wherever it lies.
 class CollectionInstaller {
 public:
     CollectionInstaller(const Settings &settings, ControlLibraryRegistrar registrar);

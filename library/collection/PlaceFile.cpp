@@ -5,12 +5,14 @@
 #include "FileNames.h"
 #include "LibraryFile.h"
 #include "LoadFormFile.h"
+#include "PendingFile.h"
 
 #include <QFileInfo>
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -30,11 +32,13 @@ platform::Result<platform::Outcome, QString> loadedFormName(const QByteArray &by
     return Name::success(form.Name);
 }
 
-// Puts the form whose bytes these are in place with `putInPlace`, unless they do not load as a
-// form with a plain name, and gives the entry to make for it.
-std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QString &name, QByteArray &bytes,
-                                     const std::function<platform::Result<>()> &putInPlace,
-                                     CollectionEntryReport &report)
+// Readies the form whose bytes these are to go in place: `fill` puts them into its pending file,
+// unless they do not load as a form with a plain name. On disk before the library's edit, so that
+// putting it in place after it is a rename alone.
+std::optional<StagedForm> stageForm(const FilePlacement &placement, const QString &name, const QByteArray &bytes,
+                                    std::unique_ptr<platform::PendingFile> file,
+                                    const std::function<bool(platform::PendingFile &)> &fill,
+                                    CollectionEntryReport &report)
 {
     const auto formName = loadedFormName(bytes, placement);
     if (!formName) {
@@ -42,16 +46,15 @@ std::optional<LibraryForm> placeForm(const FilePlacement &placement, const QStri
         return std::nullopt;
     }
     report.outcome = CollectionEntryOutcome::Failed;
-    if (const platform::Result<> written = putInPlace(); !written) {
-        report.reason = written.message();
+    if (!fill(*file) || !file->flush()) {
+        report.reason = QStringLiteral("The file could not be written: %1").arg(file->error());
         return std::nullopt;
     }
-    bytes.clear();
     report.outcome = CollectionEntryOutcome::FormInstalled;
     report.reason.clear();
-    return LibraryForm{
-        formName.value(),    name, placement.libraryPath, placement.description, placement.publisher, placement.version,
-        placement.collection};
+    return StagedForm{LibraryForm{formName.value(), name, placement.libraryPath, placement.description,
+                                  placement.publisher, placement.version, placement.collection},
+                      std::move(file)};
 }
 
 // The edit of the library file, beside the calling thread when there is a window to keep
@@ -86,9 +89,12 @@ void placeControlLibrary(const FilePlacement &placement, const QString &name, pl
         placement.unregistrar(target);
     if (!file.commit()) {
         report.reason = QStringLiteral("The file could not be put in place: %1").arg(file.error());
-        // The old library stays; so does its registration.
-        if (placement.registrar && QFileInfo::exists(target))
-            placement.registrar(target);
+        // The old library stays; so does its registration, unless it cannot be made again.
+        if (placement.registrar && QFileInfo::exists(target)) {
+            if (const platform::Result<> registered = placement.registrar(target); !registered)
+                report.reason += QStringLiteral(" The control library that stays could not be registered again: %1")
+                                     .arg(registered.message().isEmpty() ? kNoControlLibrary : registered.message());
+        }
         return;
     }
     if (!placement.registrar) {
@@ -112,69 +118,90 @@ bool isForm(const QString &name)
 
 } // namespace
 
-std::optional<LibraryForm> placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes,
-                                     CollectionEntryReport &report)
+std::optional<StagedForm> placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes,
+                                    CollectionEntryReport &report)
 {
     // What earlier write-outs into the folder left when they were killed.
     platform::removeUnfinishedSavesIn(placement.formsFolder);
-    const QString target = placement.formsFolder + name;
     // A link that stands at the name is replaced, never written through: it may lead out of the
     // forms folder.
-    if (isForm(name))
-        return placeForm(
-            placement, name, bytes,
-            [&] {
-                return platform::writeFileAtomically(target, bytes, platform::kOwnerOnly, platform::AtLink::Replace);
-            },
-            report);
-    platform::PendingFile file(target, platform::AtLink::Replace);
-    if (!file.open() || !file.write(bytes)) {
+    auto file = std::make_unique<platform::PendingFile>(placement.formsFolder + name, platform::AtLink::Replace);
+    if (isForm(name)) {
+        return stageForm(
+            placement, name, bytes, std::move(file),
+            [&bytes](platform::PendingFile &pending) { return pending.open() && pending.write(bytes); }, report);
+    }
+    if (!file->open() || !file->write(bytes)) {
         report.outcome = CollectionEntryOutcome::Failed;
-        report.reason = QStringLiteral("The file could not be written: %1").arg(file.error());
+        report.reason = QStringLiteral("The file could not be written: %1").arg(file->error());
         return std::nullopt;
     }
-    placeControlLibrary(placement, name, file, report);
+    placeControlLibrary(placement, name, *file, report);
     return std::nullopt;
 }
 
-std::optional<LibraryForm> placePendingFile(const FilePlacement &placement, const QString &name,
-                                            platform::PendingFile &file, qint64 maxBytes, CollectionEntryReport &report)
+std::optional<StagedForm> placePendingFile(const FilePlacement &placement, const QString &name,
+                                           std::unique_ptr<platform::PendingFile> file, qint64 maxBytes,
+                                           CollectionEntryReport &report)
 {
     platform::removeUnfinishedSavesIn(placement.formsFolder);
     if (!isForm(name)) {
-        placeControlLibrary(placement, name, file, report);
+        placeControlLibrary(placement, name, *file, report);
         return std::nullopt;
     }
-    auto read = platform::readWholeFile(file.fileName(), maxBytes);
+    auto read = platform::readWholeFile(file->fileName(), maxBytes);
     if (!read) {
         report.outcome = CollectionEntryOutcome::Failed;
         report.reason = read.message();
         return std::nullopt;
     }
-    return placeForm(
-        placement, name, read.value(),
-        [&] { return file.commit() ? platform::Result<>::success() : platform::Result<>::failure(file.error()); },
-        report);
+    return stageForm(
+        placement, name, read.value(), std::move(file), [](platform::PendingFile &) { return true; }, report);
 }
 
-void enterPlacedForms(LibraryFile &library, const QList<PlacedForm> &placed, QList<CollectionEntryReport> &reports,
-                      CollectionProgress *progress)
+PlacedForms::PlacedForms(qsizetype files)
 {
-    if (placed.isEmpty())
+    // Room for all of them: the run makes one edit at its end, whatever the files held meanwhile.
+    const qsizetype room = platform::allowOpenPendingFiles(files);
+    m_room = room < files ? room : std::numeric_limits<qsizetype>::max();
+}
+
+void PlacedForms::add(StagedForm form, qsizetype report)
+{
+    m_forms.push_back({std::move(form), report});
+}
+
+void PlacedForms::enter(const Settings &settings, const QString &formsFolder, QList<CollectionEntryReport> &reports,
+                        CollectionProgress *progress)
+{
+    if (m_forms.empty())
         return;
     if (progress)
-        progress->entering(placed.size());
+        progress->entering(size());
+    LibraryFile library(LibraryFile::pathFor(settings));
+    library.setFormsFolder(formsFolder);
     QList<LibraryForm> forms;
-    forms.reserve(placed.size());
-    for (const PlacedForm &form : placed)
-        forms.append(form.form);
+    forms.reserve(size());
+    for (const Placed &placed : m_forms)
+        forms.append(placed.staged.form);
     const LibraryWriteResult added = addLibraryForms(library, forms, progress);
-    for (qsizetype i = 0; i < placed.size(); ++i) {
-        if (added.entered(i))
+    for (qsizetype i = 0; i < size(); ++i) {
+        platform::PendingFile &file = *m_forms[size_t(i)].staged.file;
+        CollectionEntryReport &report = reports[m_forms[size_t(i)].report];
+        if (added.entered(i)) {
+            if (!file.commit()) {
+                report.outcome = CollectionEntryOutcome::Failed;
+                report.reason = QStringLiteral("The form was entered in the library, but its file could not be put "
+                                               "in place: %1")
+                                    .arg(file.error());
+            }
             continue;
-        CollectionEntryReport &report = reports[placed[i].report];
-        report.outcome = CollectionEntryOutcome::Failed;
+        }
         const QString refusal = added->refusals.value(i);
-        report.reason = refusal.isEmpty() ? added.message() : refusal;
+        report.outcome = CollectionEntryOutcome::Failed;
+        report.reason
+            = (refusal.isEmpty() ? added.message() : refusal) + u' ' + QString::fromLatin1(kFormFileNotPlacedText);
     }
+    // The files of the forms not entered go with their pending files.
+    m_forms.clear();
 }

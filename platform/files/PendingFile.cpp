@@ -4,13 +4,16 @@
 #include "FinalPath.h"
 #include "HeldFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -237,6 +240,31 @@ bool PendingFile::commit()
 QString PendingFile::fileName() const
 {
     return QFile::decodeName(m_name);
+}
+
+qsizetype allowOpenPendingFiles(qsizetype files)
+{
+    // What the process may open besides: its libraries, the files an edit opens, connections.
+    constexpr rlim_t kRoom = 256;
+    rlimit limit{};
+    if (files <= 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return std::max<qsizetype>(files, 1);
+    // A descriptor of a pipe or a socket leads nowhere, as a dangling link does.
+    const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd"), QString(), QDir::NoSort,
+                                    QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                   .count());
+    if (limit.rlim_cur != RLIM_INFINITY) {
+        // Never lowered, so runs one after another do not raise it further.
+        rlim_t wanted = std::max(limit.rlim_cur, open + kRoom + rlim_t(files));
+        if (limit.rlim_max != RLIM_INFINITY)
+            wanted = std::min(wanted, limit.rlim_max);
+        limit.rlim_cur = wanted;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= open + kRoom + rlim_t(files))
+        return files;
+    return std::max<qsizetype>(qsizetype(limit.rlim_cur) - qsizetype(open + kRoom), 1);
 }
 
 void removeUnfinishedSaves(const QString &path, AtLink atLink)

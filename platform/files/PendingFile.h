@@ -51,7 +51,8 @@ public:
     bool write(const char *data, qsizetype size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
     // Puts the bytes on disk, as commit does first: for a caller that checks something last
-    // between the two, so that the check is not made before a long wait for the disk.
+    // between the two, so that the check is not made before a long wait for the disk, or that
+    // commits later, when only the rename should be left to fail. On failure the file is removed.
     bool flush();
     // Puts the bytes on disk and renames the file over the target; on failure the file is removed
     // and the target is as it was.
@@ -80,6 +81,11 @@ private:
     QString m_error;
     bool m_ownerNotKept = false;
 };
+
+// Lets the process hold `files` pending files open at once beside what it holds now, as far as the
+// system allows, for work that keeps many open until it commits them together; gives how many of
+// them it may hold (at least one), room kept for what else it opens meanwhile.
+qsizetype allowOpenPendingFiles(qsizetype files);
 
 // Removes the files that saves of `path` (made with `atLink`) left behind when they died before
 // their rename: beside the file its links lead to, or, for AtLink::Replace, beside the name itself.

@@ -9,6 +9,7 @@
 #include "FolderSnapshot.h"
 #include "LargeLibrary.h"
 #include "LibraryFile.h"
+#include "LibraryRefusals.h"
 #include "LockHolder.h"
 #include "PendingFile.h"
 #include "ReadCollectionFile.h"
@@ -18,13 +19,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -513,12 +519,10 @@ TEST_F(InstallCollectionTest, StepsThatCannotBeDoneHereAreReportedAsFailed)
 
     EXPECT_EQ(outcomes(result), (QStringList{"failed Big.ktf", "failed Small.ktf"}));
     EXPECT_FALSE(result.entries()[0].reason.isEmpty());
-    // The form is in the forms folder, but it could not be entered without a library file.
+    // The form could be written, but not entered without a library file: its file goes too.
     EXPECT_TRUE(result.entries()[1].reason.contains(QStringLiteral("no library file")))
         << qPrintable(result.entries()[1].reason);
-    EXPECT_EQ(snapshot(forms()),
-              (QMap<QString, QByteArray>{{QStringLiteral("Big.ktf"), older},
-                                         {QStringLiteral("Small.ktf"), formBytes("Small")}}));
+    EXPECT_EQ(snapshot(forms()), (QMap<QString, QByteArray>{{QStringLiteral("Big.ktf"), older}}));
     EXPECT_FALSE(QFile::exists(libraryPath()));
 }
 
@@ -621,7 +625,7 @@ TEST_F(InstallCollectionTest, TheWindowAnswersWhileTheFormsWaitForTheLibrary)
 
 // A library near the size its readers take, and a collection whose every field is as long as it
 // may be, all of it "&", which the file writes in five bytes: the forms that would take the
-// library past that size are refused and say why, and their files stay in the forms folder; the
+// library past that size are refused and say why, and their files are not placed; the
 // user's own entry is kept, the file stays readable, and a later small install goes in.
 TEST_F(InstallCollectionTest, FormsThatWouldTakeTheLibraryPastWhatItsReadersTakeAreRefused)
 {
@@ -669,7 +673,7 @@ TEST_F(InstallCollectionTest, FormsThatWouldTakeTheLibraryPastWhatItsReadersTake
         << qPrintable(result.problems()[0]);
     EXPECT_TRUE(result.problems()[0].contains(QStringLiteral("64 MiB"))) << qPrintable(result.problems()[0]);
     for (int i = 0; i < kForms; ++i)
-        EXPECT_EQ(bytesOf(forms() + QStringLiteral("F%1.ktf").arg(i)), formBytes(amps)) << i;
+        EXPECT_EQ(QFile::exists(forms() + QStringLiteral("F%1.ktf").arg(i)), i < 3) << i;
     EXPECT_LE(QFileInfo(libraryPath()).size(), platform::kMaxWholeFileBytes);
     expectBarEndsFull();
 
@@ -731,4 +735,142 @@ TEST_F(InstallCollectionTest, NamesUpToTheLongestAFileMayHaveArePlacedAndLongerO
             EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
         }
     }
+}
+
+// Each way the library file can refuse the forms, with a form that replaces an installed file and
+// a new one: the installed file is back as it was, byte for byte, no new file or pending file is
+// left in the forms folder, the library file is untouched, and the report says why and that.
+TEST_F(InstallCollectionTest, FormsTheLibraryDoesNotTakeLeaveTheFormsFolderAsItWas)
+{
+    const QByteArray installedForm = formBytes(QStringLiteral("T00"), QStringLiteral("Older Publishing"));
+    const QList<LibraryRefusal> refusals = libraryRefusals(
+        libraryPath(),
+        {installed(QStringLiteral("T00"), QStringLiteral("T00.ktf"), QStringLiteral("Office Forms"), "1.0")});
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("T00.ktf"), formBytes(QStringLiteral("T00"), QStringLiteral("Acme")))
+        + entryXml(QStringLiteral("T01.ktf"), formBytes(QStringLiteral("T01")));
+    ASSERT_TRUE(writeCollection(collectionPath(), spec));
+    for (const LibraryRefusal &c : refusals) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(forms() + QStringLiteral("T00.ktf"), installedForm));
+        ASSERT_TRUE(writeBytes(libraryPath(), c.library));
+        QFile::remove(libraryPath() + QStringLiteral(".bak"));
+        const auto formsBefore = snapshot(forms());
+
+        CollectionInstallResult result = CollectionInstallResult::success();
+        c.around([&] { result = installFile(collectionPath()); });
+
+        EXPECT_EQ(outcomes(result), (QStringList{"failed T00.ktf", "failed T01.ktf"}));
+        EXPECT_EQ(result.summary(), u"0 forms installed, 0 files skipped, 2 failed.");
+        ASSERT_EQ(result.problems().size(), 1) << qPrintable(result.problems().join(u'\n'));
+        const QString problem = result.problems()[0];
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("T00.ktf, T01.ktf: "))) << qPrintable(problem);
+        EXPECT_TRUE(problem.contains(QLatin1StringView(c.reasonHolds))) << qPrintable(problem);
+        EXPECT_TRUE(problem.endsWith(QLatin1StringView(kFormFileNotPlacedText))) << qPrintable(problem);
+        EXPECT_EQ(snapshot(forms()), formsBefore);
+        EXPECT_EQ(bytesOf(forms() + QStringLiteral("T00.ktf")), installedForm);
+        EXPECT_TRUE(bytesOf(libraryPath()) == c.library) << "the library file is as it was";
+        expectBarEndsFull();
+    }
+}
+
+// Where the forms folder is not the folder Forms beside the library file, the entry leads to the
+// installed file through "[FormsPath]"; that folder under any of its names keeps the spelling that
+// every library file has. Either way a second install replaces the entry where it stands.
+TEST_F(InstallCollectionTest, EntriesLeadToTheFormsFolderWhereverItLies)
+{
+    const QString elsewhere = m_profile.root() + QStringLiteral("/My Forms/");
+    const QString link = m_profile.root() + QStringLiteral("/FormsLink");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(forms(), link));
+    struct Case {
+        const char *what;
+        std::optional<QString> formsPath;
+        QString folder; // where the file goes
+        const char *location;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, forms(), "[AppPath]Forms\\Invoice.ktf"},
+        {"the folder Forms without its separator", forms().chopped(1), forms(), "[AppPath]Forms\\Invoice.ktf"},
+        {"the folder Forms through a link", link, forms(), "[AppPath]Forms\\Invoice.ktf"},
+        {"another folder", elsewhere, elsewhere, "[FormsPath]Invoice.ktf"},
+    };
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Invoice.ktf"), formBytes(QStringLiteral("Invoice")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.formsPath) {
+            ASSERT_TRUE(m_settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                               ReaderRegistry::FormsPath, *c.formsPath));
+        } else {
+            m_registry.remove(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath);
+        }
+        ASSERT_TRUE(writeBytes(libraryPath(), "<LocalLibrary><Forms/></LocalLibrary>"));
+        QFile::remove(c.folder + QStringLiteral("Invoice.ktf"));
+
+        ASSERT_TRUE(install(spec).complete());
+        ASSERT_TRUE(install(spec).complete());
+
+        const QList<LibraryEntry> entries = libraryEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].location, QLatin1StringView(c.location));
+        const QString resolved = resolveLocation(entries[0].location, m_settings);
+        EXPECT_EQ(QFileInfo(resolved).canonicalFilePath(),
+                  QFileInfo(c.folder + QStringLiteral("Invoice.ktf")).canonicalFilePath());
+        EXPECT_EQ(bytesOf(resolved), formBytes(QStringLiteral("Invoice")));
+    }
+}
+
+// Where the system lets the program hold few files open, the forms go in over more than one edit,
+// each with as many files pending as may be held, and every one of them is installed.
+TEST_F(InstallCollectionTest, WithFewOpenFilesAllowedTheFormsGoInOverMoreThanOneEdit)
+{
+    // Only a privileged process may raise its hard limit back afterwards.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd"), QString(), QDir::NoSort,
+                                    QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                   .count());
+    constexpr int kForms = 40;
+    CollectionSpec spec;
+    for (int i = 0; i < kForms; ++i)
+        spec.entries += entryXml(QStringLiteral("F%1.ktf").arg(i), formBytes(QStringLiteral("Form %1").arg(i)));
+    ASSERT_TRUE(writeCollection(collectionPath(), spec));
+
+    CollectionInstallResult result = CollectionInstallResult::success();
+    {
+        const rlimit few{open + 256 + 16, open + 256 + 16};
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+        result = installFile(collectionPath());
+    }
+
+    EXPECT_EQ(result.formsInstalled(), kForms) << qPrintable(result.problems().join(u'\n'));
+    EXPECT_GE(m_progress.events.filter(QStringLiteral("entering")).size(), 2);
+    EXPECT_EQ(libraryEntries().size(), kForms);
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden).size(), kForms);
+    expectBarEndsFull();
+}
+
+// A control library that cannot take the place of what stands at its name says so, and so does
+// the registration made again of what stays there, when that fails too.
+TEST_F(InstallCollectionTest, AControlLibraryThatCannotBePutInPlaceSaysWhyAndWhatStays)
+{
+    // A folder at the name, which no file is renamed over and which is no control library.
+    ASSERT_TRUE(QDir().mkpath(forms() + QStringLiteral("Dial.so")));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Dial.so/inside"), "the user's"));
+    CollectionSpec spec;
+    spec.entries = entryXml(QStringLiteral("Dial.so"), m_controlLibrary);
+
+    const CollectionInstallResult result = install(spec);
+
+    EXPECT_EQ(outcomes(result), QStringList{QStringLiteral("failed Dial.so")});
+    const QString &reason = result.entries()[0].reason;
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("The file could not be put in place: "))) << qPrintable(reason);
+    EXPECT_TRUE(reason.contains(QStringLiteral("could not be registered again"))) << qPrintable(reason);
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Dial.so/inside")), "the user's");
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(platform::registeredControlLibrary(m_registry, kFixtureProgId), QString());
 }

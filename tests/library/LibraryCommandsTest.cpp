@@ -24,7 +24,7 @@ namespace {
 const QByteArray kLibrary = R"(<LocalLibrary><Forms>
 <Form><Name>Lease &amp;&amp; Rent</Name><Location>[AppPath]Forms\lease.ktf</Location><Library>Legal</Library><Expanded>True</Expanded>
 <Description>Rent a flat</Description><Publisher>Tessaly Press</Publisher><Cost>FREE</Cost><Collection>Legal</Collection><Version>1.0</Version></Form>
-<Form><Name>Deed</Name><Location>/home/ann/My Forms/deed; $(id) 'x'.ktf</Location><Library>Legal</Library><Expanded>True</Expanded>
+<Form><Name>Deed</Name><Location>{dir}/My Forms/deed; $(id) 'x'.ktf</Location><Library>Legal</Library><Expanded>True</Expanded>
 <Description>Land</Description><Publisher>Tessaly Press</Publisher><Cost>FREE</Cost><Collection>Legal</Collection><Version>1.0</Version></Form>
 <Form><Name>Will</Name><Location>[FormsPath]will.ktf</Location><Library>Legal||Old</Library><Expanded>True</Expanded>
 <Description>Last words</Description><Publisher>Tessaly Press</Publisher><Cost>FREE</Cost><Collection>Legal</Collection><Version>1.0</Version></Form>
@@ -38,9 +38,17 @@ protected:
     {
         registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
                          dir.filePath(QStringLiteral("Store")));
-        ASSERT_TRUE(writeFile(libraryPath(), kLibrary));
+        ASSERT_TRUE(writeFile(libraryPath(), library()));
+        for (const QString &form : {dir.filePath(QStringLiteral("Forms/lease.ktf")),
+                                    dir.filePath(QStringLiteral("Store/will.ktf")), deed()}) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(form).path()));
+            ASSERT_TRUE(writeFile(form, "form"));
+        }
         window.LoadLocal();
     }
+    // The library file, its absolute paths in the test's folder.
+    QByteArray library() const { return QByteArray(kLibrary).replace("{dir}", QFile::encodeName(dir.path())); }
+    QString deed() const { return dir.filePath(QStringLiteral("My Forms/deed; $(id) 'x'.ktf")); }
     void selectForm(const QString &name, const QString &library = QStringLiteral("Legal"))
     {
         const LibraryNode *node = window.treeModel().findForm(name, library);
@@ -67,7 +75,7 @@ TEST_F(LibraryCommandsTest, RunStartsCorvaneOnTheFormFileAloneAndEndsTheLibrary)
     } cases[] = {
         {"Lease && Rent", "Legal", dir.filePath(QStringLiteral("Forms/lease.ktf"))},
         // Blanks and a shell's characters are no concern: the path is one argument, as it stands.
-        {"Deed", "Legal", QStringLiteral("/home/ann/My Forms/deed; $(id) 'x'.ktf")},
+        {"Deed", "Legal", deed()},
         {"Will", "Legal||Old", dir.filePath(QStringLiteral("Store/will.ktf"))},
     };
     for (const auto &c : cases) {
@@ -114,7 +122,7 @@ TEST_F(LibraryCommandsTest, RunStartShortcutAndDeleteNeedTheirKindOfNode)
 TEST_F(LibraryCommandsTest, OnlineCatalogueOnlyOpensTheHelp)
 {
     LocalFormsServer server;
-    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), kLibrary);
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), library());
     ASSERT_TRUE(server.start());
     setServer(server.baseAddress());
     window.LoadOnline();
@@ -151,6 +159,22 @@ TEST_F(LibraryCommandsTest, FailedStartKeepsTheLibraryOpenAndSaysWhy)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Corvane would open an empty window on a file that is not there: the library says so instead.
+TEST_F(LibraryCommandsTest, RunOfAFormWhoseFileIsGoneSaysSoAndKeepsTheLibraryOpen)
+{
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Store/will.ktf"))));
+    selectForm(QStringLiteral("Will"), QStringLiteral("Legal||Old"));
+
+    window.RunSelectedForm();
+
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("Tessaly Stackwell: ") + QString::fromLatin1(frmLibrary::FormFileMissingText)
+                          + u'\n' + dir.filePath(QStringLiteral("Store/will.ktf"))});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // The real starter and a real program in Corvane's place, which records what it was given.
 TEST_F(LibraryCommandsTest, RealStartHandsCorvaneExactlyThePath)
 {
@@ -171,9 +195,9 @@ TEST_F(LibraryCommandsTest, RealStartHandsCorvaneExactlyThePath)
                                        .folders = folders,
                                        .collections = collections});
     library.LoadLocal();
-    const LibraryNode *deed = library.treeModel().findForm(QStringLiteral("Deed"), QStringLiteral("Legal"));
-    ASSERT_TRUE(deed);
-    library.trvLibrary()->setCurrentIndex(library.treeModel().indexOf(deed));
+    const LibraryNode *node = library.treeModel().findForm(QStringLiteral("Deed"), QStringLiteral("Legal"));
+    ASSERT_TRUE(node);
+    library.trvLibrary()->setCurrentIndex(library.treeModel().indexOf(node));
 
     library.RunSelectedForm();
 
@@ -182,7 +206,7 @@ TEST_F(LibraryCommandsTest, RealStartHandsCorvaneExactlyThePath)
     const QDeadlineTimer deadline(10000);
     while (!QFileInfo::exists(record) && !deadline.hasExpired())
         QTest::qWait(20);
-    EXPECT_EQ(bytesOf(record), QFile::encodeName(QStringLiteral("/home/ann/My Forms/deed; $(id) 'x'.ktf")) + '\0');
+    EXPECT_EQ(bytesOf(record), QFile::encodeName(deed()) + '\0');
 }
 
 TEST_F(LibraryCommandsTest, ShortcutIsAValidLauncherOfCorvaneOnTheForm)
@@ -247,7 +271,7 @@ TEST_F(LibraryCommandsTest, DeleteAsksThenDropsTheFormOrTheWholeCategory)
     selectCategory({QStringLiteral("Legal")});
     window.cmdToolBar_Click(frmLibrary::DeleteCommand);
     EXPECT_EQ(prompts.questions, (QStringList{formQuestion, categoryQuestion}));
-    EXPECT_EQ(bytesOf(libraryPath()), kLibrary);
+    EXPECT_EQ(bytesOf(libraryPath()), library());
     EXPECT_EQ(outline(window), whole);
 
     // Yes drops the form from the file and its node from the tree.

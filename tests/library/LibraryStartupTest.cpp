@@ -711,10 +711,10 @@ TEST_F(SampleCollectionTest, OutcomeNamesWhatWasSkippedOrFailed)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("MeetingNotes.ktf: "))) << lines[1].toStdString();
 }
 
-// A silent install while a program that never lets go holds the library file: the forms are put
-// in the forms folder but none can be entered, and the outcome names the busy file once, not
-// once for each form. The program had waited that holder out already (an earlier writer of it
-// gave up), so no form costs the install a wait of its own.
+// A silent install while a program that never lets go holds the library file: none of the forms
+// can be entered, so none of their files is put in the forms folder, and the outcome names the
+// busy file once, not once for each form, and says that. The program had waited that holder out already (an earlier
+// writer of it gave up), so no form costs the install a wait of its own.
 TEST_F(SampleCollectionTest, ASilentInstallWithTheLibraryStuckNamesTheBusyFileOnce)
 {
     constexpr int kForms = 20;
@@ -746,7 +746,8 @@ TEST_F(SampleCollectionTest, ASilentInstallWithTheLibraryStuckNamesTheBusyFileOn
     EXPECT_EQ(lines[0], QStringLiteral("Twenty Forms: 0 forms installed, 0 files skipped, 20 failed."));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Form1.ktf, Form2.ktf, "))) << qPrintable(lines[1]);
     EXPECT_EQ(lines[1].count(libraryPath() + QStringLiteral(" is busy")), 1) << qPrintable(lines[1]);
-    EXPECT_EQ(installedFiles().size(), kForms);
+    EXPECT_TRUE(lines[1].endsWith(QLatin1StringView(kFormFileNotPlacedText))) << qPrintable(lines[1]);
+    EXPECT_EQ(installedFiles().size(), 0);
     EXPECT_EQ(bytesOf(libraryPath()), before);
 }
 

@@ -33,7 +33,7 @@ void seedLibrary(const Settings &settings, QTextStream &err)
     const QString library = LibraryFile::pathFor(settings);
     const QString forms = formsFolder(settings);
     if (QFileInfo::exists(library) || QFileInfo::exists(library + QStringLiteral(".bak"))
-        || QDir(forms) != QDir(folderWithSeparator(localLibraryFolder(settings)) + QStringLiteral("Forms")))
+        || !formsFolderBesideLibrary(localLibraryFolder(settings), forms))
         return;
 
     QList<LibraryEntry> entries;

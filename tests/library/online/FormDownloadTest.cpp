@@ -6,19 +6,25 @@
 #include "CollectionBuilder.h"
 #include "ControlLibraries.h"
 #include "DialogLibraryPrompts.h"
+#include "FixtureProgram.h"
 #include "FolderSnapshot.h"
 #include "FormDownloader.h"
 #include "KTProgressBar.h"
 #include "KilledWriter.h"
+#include "LibraryRefusals.h"
+#include "LockHolder.h"
 #include "ServerSuite.h"
 #include "frmDownload.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Stackwell;
 
@@ -494,4 +500,95 @@ TEST_F(FormDownloadTest, AnAcceptedUpdateEntersTheNewVersionAndAFailingOneIsNotO
     EXPECT_EQ(list[0].version, QStringLiteral("2.0"));
     EXPECT_EQ(list[1].version, QStringLiteral("1.0"));
     EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), formBytes(QStringLiteral("Invoice")));
+}
+
+// Each way the library file can refuse the forms that came, with a form that replaces an installed
+// file and a new one: the installed file is back as it was, byte for byte, nothing new is left in
+// the forms folder, and the window's report says why and that.
+TEST_F(FormDownloadTest, FormsTheLibraryDoesNotTakeLeaveTheFormsFolderAsItWas)
+{
+    const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
+    for (const LibraryRefusal &c : libraryRefusals(fixture.libraryPath(), {})) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Invoice.ktf"), olderForm));
+        ASSERT_TRUE(writeBytes(fixture.libraryPath(), c.library));
+        const auto formsBefore = snapshot(forms());
+
+        CollectionInstallResult result = CollectionInstallResult::success();
+        c.around([&] { result = download(QStringLiteral("Invoice.ktf;Order.KTF;")); });
+
+        EXPECT_EQ(outcomes(result),
+                  (QStringList{outcome(CollectionEntryOutcome::Failed, "Invoice.ktf"),
+                               outcome(CollectionEntryOutcome::Failed, "Order.KTF")}));
+        const QStringList report = FormDownloader::report(result).split(u'\n');
+        ASSERT_EQ(report.size(), 3) << qPrintable(report.join(u'\n'));
+        EXPECT_EQ(report[0], QStringLiteral("0 files were downloaded."));
+        EXPECT_TRUE(report[2].startsWith(QStringLiteral("Invoice.ktf, Order.KTF: "))) << qPrintable(report[2]);
+        EXPECT_TRUE(report[2].contains(QLatin1StringView(c.reasonHolds))) << qPrintable(report[2]);
+        EXPECT_TRUE(report[2].endsWith(QLatin1StringView(kFormFileNotPlacedText))) << qPrintable(report[2]);
+        EXPECT_EQ(snapshot(forms()), formsBefore);
+        EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), olderForm);
+        EXPECT_TRUE(bytesOf(fixture.libraryPath()) == c.library) << "the library file is as it was";
+    }
+}
+
+// Killed while its forms wait for the library file, a download has replaced no file: the older
+// form is whole, the new one is not there, and what it leaves is pending files that the next
+// placement clears.
+TEST_F(FormDownloadTest, AKilledDownloadWaitingForTheLibraryHasReplacedNothing)
+{
+    const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
+    ASSERT_TRUE(writeBytes(forms() + QStringLiteral("Invoice.ktf"), olderForm));
+    const QByteArray library = bytesOf(fixture.libraryPath());
+    LockHolder otherWriter(fixture.libraryPath());
+    ASSERT_TRUE(otherWriter.held());
+
+    QProcess downloader;
+    downloader.start(fixtureProgram(QStringLiteral("formdownloader")),
+                     {fixture.dir.path(), server->baseAddress(), QStringLiteral("Invoice.ktf;Order.KTF;")});
+    QStringList said;
+    const QDeadlineTimer deadline(30000);
+    while (!said.contains(QStringLiteral("entering")) && downloader.waitForReadyRead(int(deadline.remainingTime())))
+        said << outputLines(downloader.readAllStandardOutput());
+    ASSERT_TRUE(said.contains(QStringLiteral("entering"))) << qPrintable(said.join(u' '));
+    ::kill(pid_t(downloader.processId()), SIGKILL);
+    ASSERT_TRUE(downloader.waitForFinished(10000));
+    otherWriter.release();
+
+    EXPECT_EQ(bytesOf(forms() + QStringLiteral("Invoice.ktf")), olderForm);
+    EXPECT_FALSE(QFile::exists(forms() + QStringLiteral("Order.KTF")));
+    EXPECT_EQ(unfinishedSaves(forms(), QStringLiteral("Invoice.ktf")).size(), 1);
+    EXPECT_EQ(unfinishedSaves(forms(), QStringLiteral("Order.KTF")).size(), 1);
+    EXPECT_EQ(bytesOf(fixture.libraryPath()), library);
+
+    EXPECT_EQ(outcomes(download(QStringLiteral("Big.ktf;"))),
+              QStringList{outcome(CollectionEntryOutcome::FormInstalled, "Big.ktf")});
+    EXPECT_EQ(QDir(forms()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Big.ktf", "Invoice.ktf"}));
+}
+
+// With the forms folder apart from the library's, a downloaded form's entry leads to its file
+// through "[FormsPath]", and the library runs it from there.
+TEST_F(FormDownloadTest, AFormsFolderApartFromTheLibraryIsWhereTheEntryLeads)
+{
+    const QString elsewhere = fixture.dir.filePath(QStringLiteral("Elsewhere/"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    fixture.registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, elsewhere);
+
+    EXPECT_TRUE(download(QStringLiteral("Invoice.ktf;")).complete());
+
+    const QList<LibraryEntry> list = entries();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].location, QStringLiteral("[FormsPath]Invoice.ktf"));
+    EXPECT_EQ(resolveLocation(list[0].location, fixture.settings), elsewhere + QStringLiteral("Invoice.ktf"));
+    EXPECT_EQ(bytesOf(elsewhere + QStringLiteral("Invoice.ktf")), formBytes(QStringLiteral("Invoice")));
+
+    Stackwell::frmLibrary window(fixture.services);
+    window.LoadLocal();
+    const Stackwell::LibraryNode *node = window.treeModel().findForm(QStringLiteral("Invoice"), list[0].library);
+    ASSERT_TRUE(node);
+    window.trvLibrary()->setCurrentIndex(window.treeModel().indexOf(node));
+    window.RunSelectedForm();
+    ASSERT_EQ(fixture.shell.started.size(), 1);
+    EXPECT_EQ(fixture.shell.started[0].arguments, QStringList{elsewhere + QStringLiteral("Invoice.ktf")});
+    EXPECT_TRUE(fixture.prompts.messages.isEmpty()) << qPrintable(fixture.prompts.messages.join(u'\n'));
 }
