@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -50,6 +51,9 @@ class WebDownloadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Qt's proxy lookup keeps one thread for the whole program, made at its first use: made
+        // now, it is not counted as a request's.
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1/"))));
         server = std::make_unique<LocalFormsServer>();
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -589,11 +593,11 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
     };
     const Case cases[] = {
         {"endless header lines", ServerFault::endlessHeaders(), false,
-         "sent a malformed answer: a head of more than 65536 bytes"},
+         "sent a malformed answer: Too large response headers"},
         {"an endless header line", ServerFault::endlessHeaderLine(), false,
-         "sent a malformed answer: a header line longer than 8192 bytes"},
+         "sent a malformed answer: a header line of more than 100 KiB"},
         {"an endless chunk-size line", ServerFault::endlessChunkSize(), true,
-         "sent a malformed answer: a chunk-size line longer than 8192 bytes"},
+         "sent a malformed answer: Too long hexadecimal number in chunked-encoding"},
         {"an endless body", ServerFault::endless(), true, "more than the 1048576 bytes allowed"},
         {"an endless redirect to another server",
          ServerFault::redirect(other.url(QStringLiteral("/forms/x.ktf")), 302, true), true, "not the same server"},
