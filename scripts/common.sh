@@ -7,6 +7,7 @@ TESSALY_BUILD="${TESSALY_BUILD:-$TESSALY_ROOT/build}"
 TESSALY_PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-private-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+    libcurl4-openssl-dev openssl libproxy1-plugin-gsettings libproxy1-plugin-webkit
     libpugixml-dev libzip-dev libgtest-dev
     wine wine64
     postgresql

@@ -159,6 +159,19 @@ QJsonObject status(int code)
     return kind("status", {{QStringLiteral("status"), code}});
 }
 
+QJsonObject status(int code, const QString &reason)
+{
+    return kind("status", {{QStringLiteral("status"), code}, {QStringLiteral("reason"), reason}});
+}
+
+QJsonObject lengths(const QList<qint64> &lengths)
+{
+    QJsonArray values;
+    for (const qint64 length : lengths)
+        values.append(length);
+    return kind("lengths", {{QStringLiteral("lengths"), values}});
+}
+
 QJsonObject cutAfter(qint64 bytes)
 {
     return kind("cut", {{QStringLiteral("after"), bytes}});

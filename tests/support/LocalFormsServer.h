@@ -62,8 +62,12 @@ private:
 // The failures the server can give, for LocalFormsServer::setFault.
 namespace ServerFault {
 
-// An answer with that status and a short text body.
+// An answer with that status and a short text body; with a reason phrase of its own, which may
+// be empty (none at all on the status line).
 QJsonObject status(int code);
+QJsonObject status(int code, const QString &reason);
+// The whole body under one Content-Length line for each of `lengths`.
+QJsonObject lengths(const QList<qint64> &lengths);
 // The true Content-Length, then only the first `bytes` of the body, then the connection closes.
 QJsonObject cutAfter(qint64 bytes);
 // The same, but the connection stays open and nothing more comes.

@@ -16,6 +16,10 @@ int main(int argc, char **argv)
         qputenv("TESSALY_CONTROLS_DIR", TESSALY_BUILT_CONTROLS_DIR);
     if (!qEnvironmentVariableIsSet("TESSALY_TEST_BINARY_DIR"))
         qputenv("TESSALY_TEST_BINARY_DIR", TESSALY_BUILT_BINARY_DIR);
+    // Requests go to the tests' own servers on 127.0.0.1, never through the machine's proxy; the
+    // tests of proxies set their own.
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        qunsetenv(name);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

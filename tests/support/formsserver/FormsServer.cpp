@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
@@ -96,12 +97,20 @@ void deliver(QTcpSocket *socket, const HttpAnswer &answer, const QJsonObject &fa
         return;
 
     auto head = [&](std::optional<qint64> length) {
-        QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status)
+        const QByteArray reason = fault.contains(QLatin1String("reason"))
+            ? fault.value(QLatin1String("reason")).toString().toUtf8()
+            : reasonPhrase(answer.status);
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(answer.status) + (reason.isEmpty() ? "" : " " + reason)
             + "\r\nContent-Type: " + answer.contentType + "\r\nConnection: close\r\n";
         if (kind == QLatin1String("redirect"))
             text += "Location: " + fault.value(QLatin1String("location")).toString().toUtf8() + "\r\n";
-        text += length ? "Content-Length: " + QByteArray::number(*length) + "\r\n"
-                       : QByteArray("Transfer-Encoding: chunked\r\n");
+        if (kind == QLatin1String("lengths")) {
+            for (const QJsonValue value : fault.value(QLatin1String("lengths")).toArray())
+                text += "Content-Length: " + QByteArray::number(value.toInteger()) + "\r\n";
+        } else {
+            text += length ? "Content-Length: " + QByteArray::number(*length) + "\r\n"
+                           : QByteArray("Transfer-Encoding: chunked\r\n");
+        }
         socket->write(text + "\r\n");
     };
     const qint64 after = fault.value(QLatin1String("after")).toInteger(0);
@@ -329,6 +338,7 @@ HttpAnswer FormsServer::answer(const HttpRequest &request, const ServerConfig &c
                                            QStringLiteral("chunked"),
                                            QStringLiteral("slow"),
                                            QStringLiteral("silent"),
+                                           QStringLiteral("lengths"),
                                            QStringLiteral("trickle"),
                                            QStringLiteral("endless"),
                                            QStringLiteral("endlessHeaders"),

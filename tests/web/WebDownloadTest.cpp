@@ -1,5 +1,6 @@
 #include "WebDownload.h"
 
+#include "FullListener.h"
 #include "KTProgressBar.h"
 #include "LocalFormsServer.h"
 #include "WebRequests.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,11 +17,7 @@
 #include <QTest>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +48,9 @@ class WebDownloadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Qt's proxy lookup keeps one thread for the whole program, made at its first use: made
+        // now, it is not counted as a request's.
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1/"))));
         server = std::make_unique<LocalFormsServer>();
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -65,6 +66,15 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("older file");
+        return path;
+    }
+
+    // The path /forms/<name>.ktf, which serves body with the fault.
+    static QString served(const char *name, const QByteArray &body, const QJsonObject &fault)
+    {
+        const QString path = QStringLiteral("/forms/%1.ktf").arg(QLatin1String(name));
+        server->addFile(path.mid(1), body);
+        server->setFault(path, fault);
         return path;
     }
 
@@ -281,43 +291,78 @@ TEST_F(WebDownloadTest, PostSendsItsHeadersAndKeepsTheBodyOfAFault)
     EXPECT_EQ(server->requests().size(), before);
 }
 
+// What servers that no one here wrote send and clients take: a length given twice, a reason
+// phrase in UTF-8 or none; and what they refuse, two different lengths.
+TEST_F(WebDownloadTest, TakesWhatRealServersSendAndRefusesTwoLengths)
+{
+    struct Case {
+        const char *name;
+        QJsonObject fault;
+        const char *error; // the whole message after "The server ", up to the address; empty: no failure
+    };
+    const Case cases[] = {
+        {"one length twice", ServerFault::lengths({5, 5}), ""},
+        {"two lengths", ServerFault::lengths({5, 3}),
+         "127.0.0.1:%1 sent a malformed answer: Content-Length given as 3 and 5 ("},
+        {"a reason in UTF-8", ServerFault::status(404, QStringLiteral("Nicht gefunden \u2013 f\u00fcr immer")),
+         "answered 404 Nicht gefunden \u2013 f\u00fcr immer for http://"},
+        {"no reason", ServerFault::status(404, QString()), "answered 404 for http://"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/forms/%1.xml").arg(QLatin1String(c.name));
+        server->addFile(path.mid(1), "hello");
+        server->setFault(path, c.fault);
+        const WebReply reply = ktWebDownload::fetch(server->url(path));
+        if (*c.error == '\0') {
+            ASSERT_TRUE(reply) << reply.message().toStdString();
+            EXPECT_EQ(reply->body, "hello");
+            continue;
+        }
+        EXPECT_FALSE(reply);
+        QString expected = QStringLiteral("The server ") + QString::fromUtf8(c.error);
+        if (expected.contains(QLatin1String("%1")))
+            expected = expected.arg(server->port());
+        EXPECT_TRUE(reply.message().startsWith(expected)) << reply.message().toStdString();
+    }
+}
+
+// The floor ends a drip that the other rules let through, and lets a steady slow link finish.
+TEST_F(WebDownloadTest, TheRateFloorEndsADripAndLetsASteadySlowLinkFinish)
+{
+    const qint64 floor = WebTimeLimits().floorBytesPerSecond;
+    ASSERT_EQ(floor, 1024);
+    const QByteArray body = randomBytes(6000);
+    struct Case {
+        const char *name;
+        QJsonObject fault;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {"a drip at 640 B/s", ServerFault::slow(64, 100), false},
+        {"steady at 2 KB/s", ServerFault::slow(200, 100), true},
+    };
+    // The floor's own rate over a span of a second; the other rules out of its way.
+    WebTimeLimits limits{.silence = 1000ms, .crawlSpan = 1000ms, .crawlBytes = 64, .floorSpan = 1000ms};
+    const ScopedWebTimeLimits scoped(limits);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = served(c.name, body, c.fault);
+        const QString target = oldTarget();
+        ktWebDownload download;
+        const WebReply reply = download.DownloadFile(server->url(path), target);
+        if (c.finishes) {
+            EXPECT_TRUE(reply) << reply.message().toStdString();
+            EXPECT_EQ(contents(target), body);
+        } else {
+            EXPECT_FALSE(reply);
+            EXPECT_TRUE(reply.message().contains(QLatin1String("less than the 1 KiB/s a transfer needs")))
+                << reply.message().toStdString();
+        }
+    }
+}
+
 namespace {
-
-// A listening socket whose queue is full: the system drops every further connection attempt
-// unanswered, as an unreachable server does.
-class FullListener {
-public:
-    FullListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_fd, 0) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        // The one connection the queue holds, never accepted.
-        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
-        if (!m_filler.waitForConnected(5000))
-            m_port = 0;
-    }
-    ~FullListener()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FullListener(const FullListener &) = delete;
-    FullListener &operator=(const FullListener &) = delete;
-
-    quint16 port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-    QTcpSocket m_filler;
-};
 
 // The process's peak memory since the last reset, in bytes.
 qint64 peakMemory()
@@ -589,11 +634,11 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
     };
     const Case cases[] = {
         {"endless header lines", ServerFault::endlessHeaders(), false,
-         "sent a malformed answer: a head of more than 65536 bytes"},
+         "sent a malformed answer: Too large response headers"},
         {"an endless header line", ServerFault::endlessHeaderLine(), false,
-         "sent a malformed answer: a header line longer than 8192 bytes"},
+         "sent a malformed answer: a header line of more than 100 KiB"},
         {"an endless chunk-size line", ServerFault::endlessChunkSize(), true,
-         "sent a malformed answer: a chunk-size line longer than 8192 bytes"},
+         "sent a malformed answer: Too long hexadecimal number in chunked-encoding"},
         {"an endless body", ServerFault::endless(), true, "more than the 1048576 bytes allowed"},
         {"an endless redirect to another server",
          ServerFault::redirect(other.url(QStringLiteral("/forms/x.ktf")), 302, true), true, "not the same server"},
@@ -611,9 +656,7 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
                                       .floorBytesPerSecond = 8 * 1024});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = QStringLiteral("/forms/%1.ktf").arg(QLatin1String(c.name));
-        server->addFile(path.mid(1), body);
-        server->setFault(path, c.fault);
+        const QString path = served(c.name, body, c.fault);
         const QString target = oldTarget();
         const qsizetype threads = threadCount();
 

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -39,8 +40,9 @@ using WebReply = platform::Result<platform::Outcome, WebAnswer>;
 // it cannot reach its server and send itself within `connect`, when no byte of the answer comes
 // for `silence`, when less than `crawlBytes` come in any span of `crawlSpan`, once a whole
 // `floorSpan` has passed when less than `floorBytesPerSecond` a second came on average over the
-// latest such span (a steady trickle that the other rules let through), and, for a small
-// document (fetch and post), when the whole answer has not come within `document`.
+// latest such span (a drip that the other rules let through; a steady slow link above it
+// finishes), and, for a small document (fetch and post), when the whole answer has not come
+// within `document`.
 struct WebTimeLimits {
     std::chrono::milliseconds connect{10000};
     std::chrono::milliseconds silence{15000};
@@ -48,7 +50,7 @@ struct WebTimeLimits {
     qint64 crawlBytes = 1024;
     std::chrono::milliseconds document{60000};
     std::chrono::milliseconds floorSpan{60000};
-    qint64 floorBytesPerSecond = 4096;
+    qint64 floorBytesPerSecond = 1024;
 };
 
 // Which redirects a GET follows.
@@ -68,7 +70,8 @@ struct WebFetchOptions {
     WebRedirects redirects = WebRedirects::SameServer;
 };
 
-// Synchronous transfers over http and https (other schemes are refused). Each call waits in a
+// Synchronous transfers over http and https (other schemes are refused), through the proxy the
+// user's settings name for each address, with a User-Agent naming the program and its version. Each call waits in a
 // local event loop that keeps windows painted and lets the user work on, so every caller guards
 // its own commands against starting a second request meanwhile and hands in the WebRequests of
 // its window, which ends the request when the window closes. A non-2xx answer, a time limit
@@ -76,7 +79,8 @@ struct WebFetchOptions {
 // and a body larger than the size cap are failures with a message; nothing throws. A request
 // reads only a small buffer ahead, so an endless body costs no more memory than what is kept of
 // it, and when it ends, whatever the reason, its connection is closed and nothing of it goes on
-// running (see WebTransfer). Needs a QCoreApplication.
+// running (see WebTransfer). An address's user and password are never sent. Needs a
+// QCoreApplication.
 class ktWebDownload : public QObject {
     Q_OBJECT
 
@@ -138,4 +142,24 @@ public:
 
 private:
     WebTimeLimits m_previous;
+};
+
+// For tests, which must not depend on the machine's names and certificates.
+struct WebTestNetwork {
+    // A file of certificates trusted besides the system's store.
+    QString caFile = {};
+    // Answers for names, in curl's form "host:port:address[,address...]", asked of no resolver.
+    QStringList resolve = {};
+};
+
+// The test network in force while it lives.
+class ScopedWebTestNetwork {
+public:
+    explicit ScopedWebTestNetwork(const WebTestNetwork &network);
+    ~ScopedWebTestNetwork();
+    ScopedWebTestNetwork(const ScopedWebTestNetwork &) = delete;
+    ScopedWebTestNetwork &operator=(const ScopedWebTestNetwork &) = delete;
+
+private:
+    WebTestNetwork m_previous;
 };

@@ -1,26 +1,27 @@
 #pragma once
 
 #include "CrawlMeter.h"
-#include "HttpReplyParser.h"
+#include "CurlMulti.h"
 #include "WebDownload.h"
+#include "WebProxy.h"
 
-#include <QAbstractSocket>
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
+#include <array>
 #include <functional>
-#include <memory>
-
-class QTcpSocket;
+#include <optional>
 
 // One request to a web server with the redirects it follows, from its start to its outcome: the
-// request loop behind ktWebDownload's downloads, fetches and posts. It speaks HTTP/1.1 itself,
-// over a connection of its own on the calling thread (a new one for each redirect), so that
-// when it ends, whatever the reason, closing that connection ends all its work: no thread of a
-// network library keeps reading an endless answer after it. Run once.
+// request loop behind ktWebDownload's downloads, fetches and posts. libcurl speaks HTTP/1.1 and
+// TLS, through the proxy the user's settings name for each address, driven from the calling
+// thread's event loop (CurlMulti); this class keeps the policy: the time limits, the caps, which
+// redirects are followed and what each failure says. Each address gets a connection of its own,
+// closed when its answer ends, so when a request ends, whatever the reason, nothing of it goes on
+// running. Run once.
 class WebTransfer : public QObject {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ public:
         WebRedirects redirects;
         WebRequests *requests;
         WebTimeLimits time;
+        WebTestNetwork network;
     };
     // Takes each piece of a 2xx answer's body and returns an error text to stop the transfer.
     // Without a sink the body is kept in the reply.
@@ -55,12 +57,12 @@ public:
     static int defaultPort(const QString &scheme);
 
 private:
-    // Start: the checks before anything is sent, then a connection for each address.
+    // Start: the checks before anything is sent, then a transfer for each address.
     std::optional<QString> refusal() const;
     void startHop(const QUrl &url);
-    void sendRequest();
-    QByteArray requestBytes() const;
-    void noteWritten();
+    CURL *newHandle(const QUrl &url);
+    void dropHandle();
+    void worked();
     void requestSent();
 
     // The timers.
@@ -70,13 +72,16 @@ private:
     void sampleSpeed();
     void documentTimedOut();
 
-    // Taking bytes.
-    void readAvailable();
-    void takeEvents();
-    void takeHead();
-    void takeBody(const QByteArray &piece);
-    void connectionEnded(QAbstractSocket::SocketError error);
-    void closedByServer() { connectionEnded(QAbstractSocket::RemoteHostClosedError); }
+    // Taking bytes, from curl's callbacks; false stops the transfer.
+    static size_t headerArrived(char *bytes, size_t size, size_t count, void *self);
+    static size_t bodyArrived(char *bytes, size_t size, size_t count, void *self);
+    void noteArrival(qint64 bytes);
+    bool takeHeaderLine(QByteArray line);
+    bool takeHead();
+    bool takeBody(const QByteArray &piece);
+    void transferDone(CURL *easy, CURLcode result);
+    QString curlError(CURLcode result) const;
+    QString failureText(CURLcode result) const;
 
     // Following a redirect.
     bool followRedirect();
@@ -98,13 +103,25 @@ private:
     const Progress m_progress;
     const QPointer<WebRequests> m_requests;
     const QUrl m_url; // the address asked for
-    QUrl m_hop; // the address of the connection now open
+    QUrl m_hop; // the address of the transfer now running
+    WebProxy m_proxy; // the proxy of that address
     int m_redirects = 0;
-    std::unique_ptr<QTcpSocket> m_socket;
-    std::unique_ptr<QTcpSocket> m_retired; // the previous hop's, closed, until no signal of it runs
-    HttpReplyParser m_parser;
+    CurlMulti m_multi;
+    CURL *m_easy = nullptr;
+    curl_slist *m_headerList = nullptr;
+    curl_slist *m_resolveList = nullptr;
+    std::array<char, CURL_ERROR_SIZE> m_error{};
+    std::optional<QUrl> m_nextHop; // a redirect to follow once curl has let go of this transfer
+
+    // The answer as it comes on this hop.
+    int m_status = 0;
+    QByteArray m_reason;
+    QByteArray m_location;
+    QList<QByteArray> m_lengths; // every Content-Length value of the head
+    bool m_headWhole = false;
+    qint64 m_declared = -1;
     bool m_sent = false; // the whole request has gone out on this hop
-    qint64 m_arrived = 0; // the bytes that came on this hop's connection
+    qint64 m_arrived = 0; // the bytes that came on this hop
     qint64 m_received = 0; // of the final answer's body
     QString m_answerError; // a post's failed answer, told once its body has come
 

@@ -9,6 +9,7 @@
 namespace {
 
 WebTimeLimits g_timeLimits;
+WebTestNetwork g_testNetwork;
 
 WebTransfer::Request getRequest(const QString &url)
 {
@@ -46,7 +47,8 @@ WebReply ktWebDownload::DownloadFile(const QString &url, const QString &path)
 
 WebReply ktWebDownload::DownloadFile(const QString &url, platform::PendingFile &file)
 {
-    const WebTransfer::Limits limits{m_maxBytes, false, WebRedirects::SameServer, m_requests.data(), g_timeLimits};
+    const WebTransfer::Limits limits{m_maxBytes,        false,        WebRedirects::SameServer,
+                                     m_requests.data(), g_timeLimits, g_testNetwork};
     WebTransfer transfer(
         getRequest(url), limits, [&](const QByteArray &piece) { return file.write(piece) ? QString() : file.error(); },
         [this](qint64 received, qint64 total) { emit DownloadProgress(received, total); });
@@ -55,7 +57,8 @@ WebReply ktWebDownload::DownloadFile(const QString &url, platform::PendingFile &
 
 WebReply ktWebDownload::fetch(const QString &url, const WebFetchOptions &options)
 {
-    WebTransfer transfer(getRequest(url), {options.maxBytes, true, options.redirects, options.requests, g_timeLimits});
+    WebTransfer transfer(getRequest(url),
+                         {options.maxBytes, true, options.redirects, options.requests, g_timeLimits, g_testNetwork});
     return transfer.run();
 }
 
@@ -63,7 +66,7 @@ WebReply ktWebDownload::post(const QString &url, const QByteArray &contentType, 
                              const QByteArray &body, const WebFetchOptions &options)
 {
     WebTransfer transfer({url, true, contentType, headers, body},
-                         {options.maxBytes, true, WebRedirects::None, options.requests, g_timeLimits});
+                         {options.maxBytes, true, WebRedirects::None, options.requests, g_timeLimits, g_testNetwork});
     return transfer.run();
 }
 
@@ -81,4 +84,14 @@ ScopedWebTimeLimits::ScopedWebTimeLimits(const WebTimeLimits &limits) : m_previo
 ScopedWebTimeLimits::~ScopedWebTimeLimits()
 {
     g_timeLimits = m_previous;
+}
+
+ScopedWebTestNetwork::ScopedWebTestNetwork(const WebTestNetwork &network) : m_previous(g_testNetwork)
+{
+    g_testNetwork = network;
+}
+
+ScopedWebTestNetwork::~ScopedWebTestNetwork()
+{
+    g_testNetwork = m_previous;
 }
