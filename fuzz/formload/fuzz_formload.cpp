@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             __builtin_trap();
     }
     // Only that it ends: the bytes as they are seldom decipher to anything.
-    static_cast<void>(LoadFormBytes(input, QStringLiteral("/forms")));
+    (void)LoadFormBytes(input, QStringLiteral("/forms"));
     return 0;
 }
