@@ -6,8 +6,7 @@
 
 struct LoadedForm;
 
-// Registers one control library that the write-out has just written. Its outcome is not
-// checked: a file that is no library simply provides no controls.
+// Registers a file that the write-out has just written, which may be a control library.
 using RegisterDependency = std::function<void(const QString &path)>;
 
 // Writes the form's carried content into its folder under the forms folder and records where

@@ -1,7 +1,9 @@
 #include "LoadFormFile.h"
 
 #include "BinaryText.h"
+#include "FileNames.h"
 #include "FormText.h"
+#include "Text.h"
 #include "XmlText.h"
 
 #include <QFile>
@@ -151,55 +153,69 @@ pugi::xml_node documentElement(const pugi::xml_document &document)
 }
 
 // Parses the document text (UTF-8, parsed in place) into `form`, whose folder is already set.
-int loadFormText(std::optional<QByteArray> text, LoadedForm &form)
+FormLoadResult loadFormText(std::optional<QByteArray> text, LoadedForm form)
 {
+    const auto notAForm = [&form] {
+        return FormLoadResult::failure(FormLoad::NotAForm, QStringLiteral("The file is not a form file."),
+                                       std::move(form));
+    };
     if (!text || text->isEmpty())
-        return 1;
+        return notAForm();
     pugi::xml_document document;
     const pugi::xml_parse_result parsed
         = document.load_buffer_inplace(text->data(), size_t(text->size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed)
-        return 1;
+        return notAForm();
     const pugi::xml_node root = documentElement(document);
     const pugi::xml_node formNode = std::strcmp(root.name(), "KT") == 0 ? root.child("Form") : pugi::xml_node();
     if (!formNode)
-        return 1;
+        return notAForm();
 
     readHeader(formNode, form);
     readLogo(formNode, form);
     readDepends(formNode, form);
     readControls(formNode, form);
     readActions(formNode, form);
-    return 0;
+    // The name becomes the form's folder.
+    if (isBlank(form.Name))
+        return FormLoadResult::failure(FormLoad::Unnamed, QStringLiteral("The form file holds no form name."),
+                                       std::move(form));
+    if (!isPlainFileName(form.Name))
+        return FormLoadResult::failure(FormLoad::Unnamed, QStringLiteral("The form's name is not a plain file name."),
+                                       std::move(form));
+    return FormLoadResult::success(std::move(form));
 }
 
-// A load replaces everything an earlier one left, header and flags included.
-void startLoad(const QString &formsFolder, LoadedForm &form)
+// A new form, in its forms folder.
+LoadedForm startLoad(const QString &formsFolder)
 {
-    form = LoadedForm{};
+    LoadedForm form;
     form.FormFolder = formsFolder;
     if (!form.FormFolder.endsWith(u'/'))
         form.FormFolder += u'/';
+    return form;
 }
 
 } // namespace
 
-int LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
+FormLoadResult LoadFormBytes(const QByteArray &fileBytes, const QString &formsFolder, const QByteArray &key)
 {
-    startLoad(formsFolder, form);
-    return loadFormText(formText(fileBytes, key), form);
+    return loadFormText(formText(fileBytes, key), startLoad(formsFolder));
 }
 
-int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm &form, const QByteArray &key)
+FormLoadResult LoadFormFile(const QString &formPath, const QString &formsFolder, const QByteArray &key)
 {
-    startLoad(formsFolder, form);
-    // A missing or unreadable file ends like an empty one: result 1.
+    const auto unreadable = [&](const QString &why) {
+        return FormLoadResult::failure(FormLoad::Unreadable,
+                                       QStringLiteral("The form file %1 could not be read: %2.").arg(formPath, why),
+                                       startLoad(formsFolder));
+    };
     // Only a regular file: a device or a pipe could be read without end.
     if (!QFileInfo(formPath).isFile())
-        return 1;
+        return unreadable(QStringLiteral("it is missing or not a regular file"));
     QFile file(formPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return 1;
+        return unreadable(file.errorString());
     // The whole file in one read into the buffer that becomes the text, with room for characters
     // that grow in UTF-8; it is deciphered and parsed where it lies.
     const qsizetype expected = file.size();
@@ -212,10 +228,10 @@ int LoadFormFile(const QString &formPath, const QString &formsFolder, LoadedForm
         bytes.resize(at + room);
         const qint64 got = file.read(bytes.data() + at, room);
         if (got < 0)
-            return 1;
+            return unreadable(file.errorString());
         bytes.truncate(at + qsizetype(got));
         if (got == 0)
             break;
     }
-    return loadFormText(formText(std::move(bytes), key), form);
+    return loadFormText(formText(std::move(bytes), key), startLoad(formsFolder));
 }

@@ -1,8 +1,6 @@
 #include "ReaderStartup.h"
 
-#include "ControlLibraries.h"
-#include "FileNames.h"
-#include "FormWriteOut.h"
+#include "FormContent.h"
 #include "LoadFormFile.h"
 #include "LoadedForm.h"
 #include "ProgramExit.h"
@@ -29,13 +27,14 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
     if (!QFileInfo(commandLine).isFile())
         return Outcome::EmptyWindow;
 
-    LoadFormFile(commandLine, formsFolder(m_services.settings), form, formFileKey(m_services.settings));
-
-    // The name becomes the form's folder, so anything but one plain file name is as bad as none.
-    if (!isPlainFileName(form.Name)) {
+    FormLoadResult loaded
+        = LoadFormFile(commandLine, formsFolder(m_services.settings), formFileKey(m_services.settings));
+    // The text is fixed: it names neither the file nor what was wrong with it.
+    if (!loaded) {
         m_services.prompts.showMessage(nullptr, QString::fromLatin1(CorruptedFormText), MessageIcon::Critical, true);
         return end();
     }
+    form = std::move(loaded).value();
 
     if (!TrustRecords::isTrusted(m_services.settings, form) && !m_services.prompts.askTrust(form))
         return end();
@@ -45,8 +44,9 @@ ReaderStartup::Outcome ReaderStartup::run(const QString &commandLine, LoadedForm
         return end();
 
     makeDefaultFormsFolder(m_services.settings);
-    writeFormContent(form,
-                     [this](const QString &path) { platform::registerControlLibrary(m_services.registry, path); });
+    // The form opens all the same; the user learns why some of its controls may be missing.
+    if (const platform::Result<> written = writeAndRegisterFormContent(form, m_services.registry); !written)
+        m_services.prompts.showMessage(nullptr, written.message(), MessageIcon::Critical, true);
 
     window.setCommandLine(commandLine);
     window.showForm(form);

@@ -1,10 +1,8 @@
 #include "FormOpening.h"
 
 #include "ControlFolder.h"
-#include "ControlLibraries.h"
 #include "DataFolder.h"
-#include "FileNames.h"
-#include "FormWriteOut.h"
+#include "FormContent.h"
 #include "GetTempFile.h"
 #include "LoadFormFile.h"
 #include "LoadedForm.h"
@@ -104,10 +102,11 @@ FormOpening::Opened FormOpening::run(QString &path, ModuleData &module, bool &ca
         }
     }
 
-    LoadFormFile(path, m_services.folder, form, formFileKey(m_services.settings));
+    // Each open replaces the thread's form, a failed one too.
+    FormLoadResult loaded = LoadFormFile(path, m_services.folder, formFileKey(m_services.settings));
+    form = std::move(loaded.value());
     form.FormSigned = form.Signature == kSignedText;
-    // The name becomes the form's folder: anything but one plain file name is as bad as none.
-    if (!isPlainFileName(form.Name)) {
+    if (!loaded) {
         status(CorruptedText);
         return ended(Outcome::Corrupted);
     }
@@ -133,7 +132,8 @@ FormOpening::Opened FormOpening::run(QString &path, ModuleData &module, bool &ca
     form.FormUnlocked = true;
 
     platform::makePrivateFolder(m_services.folder);
-    writeFormContent(
-        form, [this](const QString &library) { platform::registerControlLibrary(m_services.registry, library); });
+    // The form opens all the same; the user learns why some of its controls may be missing.
+    if (const platform::Result<> written = writeAndRegisterFormContent(form, m_services.registry); !written)
+        m_services.prompts.showMessage(m_hooks.owner, written.message(), MessageIcon::Critical);
     return Opened::success(std::move(temporaryForm));
 }

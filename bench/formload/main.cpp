@@ -121,10 +121,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs + 1; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const int result = LoadFormFile(path, QStringLiteral("/forms"), form);
+        FormLoadResult loaded = LoadFormFile(path, QStringLiteral("/forms"));
+        // Replacing the form of the round before counts, as pugixml's document goes in its time.
+        form = std::move(loaded.value());
         const double load = milliseconds(timer);
-        if (result != 0 || form.FormControls.Count() != 400 || form.DependFiles.size() != 5) {
-            std::fprintf(stderr, "bench_formload: the form did not load (result %d)\n", result);
+        if (!loaded || form.FormControls.Count() != 400 || form.DependFiles.size() != 5) {
+            std::fprintf(stderr, "bench_formload: the form did not load: %s\n",
+                         loaded ? "not all of its records came" : qPrintable(loaded.message()));
             return 1;
         }
         timer.restart();

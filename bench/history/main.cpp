@@ -112,8 +112,12 @@ int main(int argc, char **argv)
 
     platform::FileRegistry registry;
     Settings settings(registry);
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
-                         profile.filePath(QStringLiteral("Forms")));
+    if (const auto saved = settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                                ReaderRegistry::FormsPath, profile.filePath(QStringLiteral("Forms")));
+        !saved) {
+        std::fprintf(stderr, "bench_history: %s\n", qPrintable(saved.message()));
+        return 1;
+    }
     SystemCalendar calendar;
     LoadedForm form;
     form.Name = QStringLiteral("Invoice");

@@ -23,13 +23,10 @@ const QString kNoControlLibrary = QStringLiteral("The file is not a control libr
 platform::Result<platform::Outcome, QString> loadedFormName(const QByteArray &bytes, const FilePlacement &placement)
 {
     using Name = platform::Result<platform::Outcome, QString>;
-    LoadedForm form;
-    LoadFormBytes(bytes, placement.formsFolder, form, placement.formKey);
-    if (form.Name.isEmpty())
-        return Name::failure(QStringLiteral("The form file holds no form name."));
-    if (!isPlainFileName(form.Name))
-        return Name::failure(QStringLiteral("The form's name is not a plain file name."));
-    return Name::success(form.Name);
+    const FormLoadResult loaded = LoadFormBytes(bytes, placement.formsFolder, placement.formKey);
+    if (!loaded)
+        return Name::failure(loaded.message());
+    return Name::success(loaded->Name);
 }
 
 // Readies the form whose bytes these are to go in place: `fill` puts them into its pending file,

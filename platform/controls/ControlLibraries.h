@@ -31,8 +31,8 @@ std::optional<ControlLibraryInfo> readControlLibrary(const QString &path);
 // in the way self-registration does, but for the ProgIDs and class ids of the bundled libraries:
 // those stay with the programs' own copies, so no form's library can take over a control that
 // every form uses. A failure when the file is no control library or a value could not be written
-// (the message says which, and which file was busy); as with a silent registration, callers may
-// ignore the outcome.
+// (the message says which, and which file was busy); a silent registration tells the first apart
+// with readControlLibrary and passes it over.
 Result<> registerControlLibrary(Registry &registry, const QString &path);
 // Removes the records of the library's ProgIDs (and class ids) that still point at this file.
 bool unregisterControlLibrary(Registry &registry, const QString &path);

@@ -21,7 +21,7 @@ enum class Outcome { Ok, Failed };
 // A failure may carry a value too, where the operation has more to tell than its message (the
 // body of an answer that was refused, the entries a half-done install did not take).
 template <typename Status = Outcome, typename Value = void>
-class Result {
+class [[nodiscard]] Result {
     struct Nothing { };
     using Stored = std::conditional_t<std::is_void_v<Value>, Nothing, Value>;
 

@@ -338,7 +338,7 @@ TEST_F(InstallCollectionTest, HostileEntriesAreSkippedAndNothingIsWrittenOutside
         {"form named outside its folder", entryXml(QStringLiteral("Victim.ktf"), formBytes(QStringLiteral("../evil"))),
          "not a plain file name"},
         {"form file that is no form", entryXml(QStringLiteral("Victim.ktf"), QByteArray("garbage, not enciphered")),
-         "no form name"},
+         "not a form file"},
     };
     // The lock a writer of the library file leaves beside it, and the library file and its backup
     // (which the good form changes), are looked at on their own.

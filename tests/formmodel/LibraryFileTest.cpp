@@ -7,6 +7,7 @@
 #include "LibraryRestore.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
+#include "Succeeded.h"
 #include "TempProfile.h"
 #include "UnusualFiles.h"
 #include "XmlTextCases.h"
@@ -735,14 +736,14 @@ TEST(LibraryFilePlaces, LibraryFileLiesInTheLocalLibraryFolder)
 
     for (const char *folder : {"/srv/library", "/srv/library/"}) {
         SCOPED_TRACE(folder);
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary,
-                             QString::fromUtf8(folder));
+        ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                                   ReaderRegistry::LocalLibrary, QString::fromUtf8(folder))));
         const LibraryFile file(LibraryFile::pathFor(settings));
         EXPECT_EQ(file.path(), QStringLiteral("/srv/library/LocalLibrary.xml"));
         EXPECT_EQ(file.backupPath(), QStringLiteral("/srv/library/LocalLibrary.xml.bak"));
     }
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath,
-                         QStringLiteral("/srv/forms"));
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                               ReaderRegistry::FormsPath, QStringLiteral("/srv/forms"))));
     EXPECT_EQ(resolveLocation(LibraryFile::installedLocation(QStringLiteral("a.ktf")), settings),
               QStringLiteral("/srv/library/Forms/a.ktf"));
 }

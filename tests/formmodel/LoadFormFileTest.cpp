@@ -18,9 +18,12 @@ protected:
         EXPECT_TRUE(written) << written.message().toStdString();
         return path;
     }
-    int load(const QString &xml, const QString &formsFolder = QStringLiteral("/forms"))
+    // Loads the document into m_form, what was read of it when it gave no form.
+    FormLoad load(const QString &xml, const QString &formsFolder = QStringLiteral("/forms"))
     {
-        return LoadFormFile(writeXml(xml), formsFolder, m_form);
+        FormLoadResult loaded = LoadFormFile(writeXml(xml), formsFolder);
+        m_form = std::move(loaded.value());
+        return loaded.status();
     }
 
     QTemporaryDir m_dir;
@@ -77,7 +80,7 @@ TEST_F(LoadFormFileTest, ReadsAWholeFormIncludingCodePageCharacters)
                           std::nullopt};
     spec.actions = {letter, custom};
 
-    ASSERT_EQ(load(formXml(spec), QStringLiteral("/forms")), 0);
+    ASSERT_EQ(load(formXml(spec), QStringLiteral("/forms")), FormLoad::Ok);
     EXPECT_EQ(m_form.Name, QStringLiteral("Fa\u00e7ture \u20ac"));
     EXPECT_EQ(m_form.Publisher, QStringLiteral("Tessaly & Sons <Ltd>"));
     EXPECT_EQ(m_form.DateCreated, QStringLiteral("2003-04-05"));
@@ -143,7 +146,7 @@ TEST_F(LoadFormFileTest, EdgeCasesOfRecordsAndHeader)
 </Form>
 <Form><Name>Second</Name><Publisher>Not read</Publisher></Form>
 </KT>)");
-    ASSERT_EQ(load(xml, QStringLiteral("/data/forms/")), 0);
+    ASSERT_EQ(load(xml, QStringLiteral("/data/forms/")), FormLoad::Ok);
 
     // The first Form only; present-but-empty header elements give empty text.
     EXPECT_EQ(m_form.Name, QStringLiteral("Edge"));
@@ -192,11 +195,11 @@ TEST_F(LoadFormFileTest, MissingListsGiveEmptyCollectionsAndASecondLoadResetsEve
                    {"Locked", QStringLiteral("pw")}};
     full.logo = QByteArray("icon");
     full.controls = {control(QStringLiteral("VB.Label"), QStringLiteral("1"), QStringLiteral("L"))};
-    ASSERT_EQ(load(formXml(full)), 0);
+    ASSERT_EQ(load(formXml(full)), FormLoad::Ok);
     m_form.FormUnlocked = true;
     m_form.LogoPath = QStringLiteral("/forms/Full/Logo.ico");
 
-    ASSERT_EQ(load(QStringLiteral("<KT><Form><Name>Bare</Name></Form></KT>")), 0);
+    ASSERT_EQ(load(QStringLiteral("<KT><Form><Name>Bare</Name></Form></KT>")), FormLoad::Ok);
     EXPECT_EQ(m_form.Name, QStringLiteral("Bare"));
     EXPECT_EQ(m_form.FormFolder, QStringLiteral("/forms/Bare/"));
     EXPECT_EQ(m_form.Publisher, QString());
@@ -241,7 +244,8 @@ TEST_F(LoadFormFileTest, BinaryElementTypesAndEncodings)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(load(QStringLiteral("<KT %1><Form><Name>B</Name>%2</Form></KT>").arg(c.declarations, c.logo)), 0);
+        ASSERT_EQ(load(QStringLiteral("<KT %1><Form><Name>B</Name>%2</Form></KT>").arg(c.declarations, c.logo)),
+                  FormLoad::Ok);
         EXPECT_TRUE(m_form.HasLogo);
         EXPECT_EQ(m_form.LogoData, c.expected.value_or(QByteArray()));
         if (c.expected) {
@@ -250,7 +254,7 @@ TEST_F(LoadFormFileTest, BinaryElementTypesAndEncodings)
     }
 }
 
-TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
+TEST_F(LoadFormFileTest, BadInputSaysWhyItGaveNoForm)
 {
     const QString good
         = writeXml(QStringLiteral("<KT><Form><Name>Good</Name><GUI><Controls><C><OutputMark>x</OutputMark>"
@@ -265,47 +269,70 @@ TEST_F(LoadFormFileTest, BadInputEndsWithResultOneAndAnEmptyForm)
     const struct {
         const char *name;
         std::optional<QByteArray> content; // nothing: no file
-        int result;
+        FormLoad status;
+        const char *message;
     } cases[] = {
-        {"missing file", std::nullopt, 1},
-        {"empty file", QByteArray(), 1},
-        {"one byte", QByteArray("<"), 1},
-        {"two bytes", QByteArray("ab"), 1},
-        {"truncated", goodBytes.left(goodBytes.size() / 2), 1},
-        {"garbage", garbage, 1},
-        {"not XML after deciphering", enciphered("plain words, no markup"), 1},
-        {"no KT/Form", enciphered("<KT><Other/></KT>"), 1},
-        {"Form without KT", enciphered("<Form><Name>x</Name></Form>"), 1},
-        {"plain XML not enciphered", QByteArray("<KT><Form><Name>x</Name></Form></KT>\r\n"), 1},
+        {"missing file", std::nullopt, FormLoad::Unreadable, "could not be read"},
+        {"empty file", QByteArray(), FormLoad::NotAForm, "not a form file"},
+        {"one byte", QByteArray("<"), FormLoad::NotAForm, "not a form file"},
+        {"two bytes", QByteArray("ab"), FormLoad::NotAForm, "not a form file"},
+        {"truncated", goodBytes.left(goodBytes.size() / 2), FormLoad::NotAForm, "not a form file"},
+        {"garbage", garbage, FormLoad::NotAForm, "not a form file"},
+        {"not XML after deciphering", enciphered("plain words, no markup"), FormLoad::NotAForm, "not a form file"},
+        {"no KT/Form", enciphered("<KT><Other/></KT>"), FormLoad::NotAForm, "not a form file"},
+        {"Form without KT", enciphered("<Form><Name>x</Name></Form>"), FormLoad::NotAForm, "not a form file"},
+        {"plain XML not enciphered", QByteArray("<KT><Form><Name>x</Name></Form></KT>\r\n"), FormLoad::NotAForm,
+         "not a form file"},
         // Not well-formed at the top, though every element in it is.
-        {"text after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>trailing"), 1},
-        {"reference after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>&amp;"), 1},
-        {"CDATA after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><![CDATA[x]]>"), 1},
-        {"element after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><KT/>"), 1},
-        {"element before KT", enciphered("<Other/><KT><Form><Name>x</Name></Form></KT>"), 1},
-        {"text before KT", enciphered("text<KT><Form><Name>x</Name></Form></KT>"), 1},
+        {"text after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>trailing"), FormLoad::NotAForm,
+         "not a form file"},
+        {"reference after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT>&amp;"),
+         FormLoad::NotAForm, "not a form file"},
+        {"CDATA after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><![CDATA[x]]>"),
+         FormLoad::NotAForm, "not a form file"},
+        {"element after the root element", enciphered("<KT><Form><Name>x</Name></Form></KT><KT/>"), FormLoad::NotAForm,
+         "not a form file"},
+        {"element before KT", enciphered("<Other/><KT><Form><Name>x</Name></Form></KT>"), FormLoad::NotAForm,
+         "not a form file"},
+        {"text before KT", enciphered("text<KT><Form><Name>x</Name></Form></KT>"), FormLoad::NotAForm,
+         "not a form file"},
+        // A form, but its name can give it no folder.
+        {"no Name element", enciphered("<KT><Form/></KT>"), FormLoad::Unnamed, "no form name"},
+        {"blank name", enciphered("<KT><Form><Name>   </Name></Form></KT>"), FormLoad::Unnamed, "no form name"},
+        {"name with a folder", enciphered("<KT><Form><Name>../Other</Name></Form></KT>"), FormLoad::Unnamed,
+         "not a plain file name"},
+        {"name with a control character", enciphered("<KT><Form><Name>a&#9;b</Name></Form></KT>"), FormLoad::Unnamed,
+         "not a plain file name"},
     };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(LoadFormFile(good, QStringLiteral("/forms"), m_form), 0);
         const QString path = m_dir.filePath(QStringLiteral("bad%1.ktf").arg(++n));
         if (c.content) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.content);
         }
-        EXPECT_EQ(LoadFormFile(path, QStringLiteral("/forms"), m_form), c.result);
-        EXPECT_EQ(m_form.Name, QString());
-        EXPECT_EQ(m_form.FormFolder, QStringLiteral("/forms/"));
-        EXPECT_EQ(m_form.FormControls.Count(), 0);
-        EXPECT_EQ(m_form.FormActions.Count(), 0);
+        const FormLoadResult loaded = LoadFormFile(path, QStringLiteral("/forms"));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.status(), c.status);
+        EXPECT_TRUE(loaded.message().contains(QLatin1String(c.message))) << loaded.message().toStdString();
+        // What was read of a form without a usable name comes with it; nothing of anything else.
+        if (c.status != FormLoad::Unnamed) {
+            EXPECT_EQ(loaded->Name, QString());
+            EXPECT_EQ(loaded->FormFolder, QStringLiteral("/forms/"));
+            EXPECT_EQ(loaded->FormControls.Count(), 0);
+            EXPECT_EQ(loaded->FormActions.Count(), 0);
+        }
     }
     // A folder or a device is not a form file either; a device must not be read without end.
-    EXPECT_EQ(LoadFormFile(m_dir.path(), QStringLiteral("/forms"), m_form), 1);
-    EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms"), m_form), 1);
+    EXPECT_EQ(LoadFormFile(m_dir.path(), QStringLiteral("/forms")).status(), FormLoad::Unreadable);
+    EXPECT_EQ(LoadFormFile(QStringLiteral("/dev/zero"), QStringLiteral("/forms")).status(), FormLoad::Unreadable);
     EXPECT_EQ(CipherFormFile(QStringLiteral("/dev/zero"), kFormFileKey, CipherDirection::Decipher).status(),
               CipherStatus::FileError);
+    // The same over the bytes, as an install reads them.
+    EXPECT_EQ(LoadFormBytes(goodBytes, QStringLiteral("/forms")).value().Name, QStringLiteral("Good"));
+    EXPECT_EQ(LoadFormBytes(garbage, QStringLiteral("/forms")).status(), FormLoad::NotAForm);
 }
 
 TEST_F(LoadFormFileTest, CommentsProcessingInstructionsAndBlanksMayStandAroundTheRoot)
@@ -313,15 +340,18 @@ TEST_F(LoadFormFileTest, CommentsProcessingInstructionsAndBlanksMayStandAroundTh
     EXPECT_EQ(load(QStringLiteral("<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\r\n<!DOCTYPE KT>\r\n"
                                   "<?editor x?><KT><Form><Name>Kept</Name></Form></KT>\r\n<!-- end -->\r\n"
                                   "<?editor y?>\t \r\n")),
-              0);
+              FormLoad::Ok);
     EXPECT_EQ(m_form.Name, QStringLiteral("Kept"));
 }
 
-TEST_F(LoadFormFileTest, BlankNameLoadsAndIsLeftToTheCaller)
+// A form without a usable name is still read, for a caller that wants to say more of it.
+TEST_F(LoadFormFileTest, ANamelessFormComesWithWhatWasRead)
 {
-    EXPECT_EQ(load(QStringLiteral("<KT><Form><Name>   </Name></Form></KT>")), 0);
+    EXPECT_EQ(load(QStringLiteral("<KT><Form><Name>   </Name><Publisher>P</Publisher></Form></KT>")),
+              FormLoad::Unnamed);
     EXPECT_TRUE(isBlank(m_form.Name));
-    EXPECT_EQ(load(QStringLiteral("<KT><Form/></KT>")), 0);
+    EXPECT_EQ(m_form.Publisher, QStringLiteral("P"));
+    EXPECT_EQ(load(QStringLiteral("<KT><Form/></KT>")), FormLoad::Unnamed);
     EXPECT_EQ(m_form.Name, QString());
     EXPECT_EQ(m_form.FormFolder, QStringLiteral("/forms//"));
 }
@@ -330,9 +360,10 @@ TEST_F(LoadFormFileTest, ADifferentKeyReadsNothing)
 {
     const QString path = m_dir.filePath(QStringLiteral("k.ktf"));
     ASSERT_TRUE(writeFormFile(path, QStringLiteral("<KT><Form><Name>K</Name></Form></KT>"), "Lunarbeck"));
-    EXPECT_EQ(LoadFormFile(path, QStringLiteral("/forms"), m_form), 1);
-    EXPECT_EQ(LoadFormFile(path, QStringLiteral("/forms"), m_form, "Lunarbeck"), 0);
-    EXPECT_EQ(m_form.Name, QStringLiteral("K"));
+    EXPECT_EQ(LoadFormFile(path, QStringLiteral("/forms")).status(), FormLoad::NotAForm);
+    const FormLoadResult loaded = LoadFormFile(path, QStringLiteral("/forms"), "Lunarbeck");
+    ASSERT_TRUE(loaded) << loaded.message().toStdString();
+    EXPECT_EQ(loaded->Name, QStringLiteral("K"));
 }
 
 TEST(ExampleForms, SampleInvoiceLoads)
@@ -341,8 +372,9 @@ TEST(ExampleForms, SampleInvoiceLoads)
     const QString path = binary + QStringLiteral("/examples/Sample.ktf");
     if (binary.isEmpty() || !QFile::exists(path))
         GTEST_SKIP() << "the built examples are not at hand";
-    LoadedForm form;
-    ASSERT_EQ(LoadFormFile(path, QStringLiteral("/forms"), form), 0);
+    const FormLoadResult loaded = LoadFormFile(path, QStringLiteral("/forms"));
+    ASSERT_TRUE(loaded) << loaded.message().toStdString();
+    const LoadedForm &form = loaded.value();
     EXPECT_EQ(form.Name, QStringLiteral("Sample Invoice"));
     EXPECT_EQ(form.Publisher, QStringLiteral("Tessaly Samples"));
     EXPECT_EQ(form.History, QStringLiteral("Customer"));

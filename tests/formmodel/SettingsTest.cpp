@@ -2,6 +2,7 @@
 #include "FileRegistry.h"
 #include "MemoryRegistry.h"
 #include "ReaderSettings.h"
+#include "Succeeded.h"
 #include "TempProfile.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +54,10 @@ TEST_F(SettingsTest, GetSettingGivesTheStoredTextOrTheDefault)
         SCOPED_TRACE(c.what);
         MemoryRegistry fresh;
         // Another value under the key, so "missing value" finds the key but not the value.
-        fresh.write(Hive::CurrentUser, kKey, QStringLiteral("Other"), raw("x\0"));
-        if (c.stored)
-            fresh.write(Hive::CurrentUser, kKey, kName, *c.stored);
+        ASSERT_TRUE(succeeded(fresh.write(Hive::CurrentUser, kKey, QStringLiteral("Other"), raw("x\0"))));
+        if (c.stored) {
+            ASSERT_TRUE(succeeded(fresh.write(Hive::CurrentUser, kKey, kName, *c.stored)));
+        }
         QStringList messages;
         Settings s(fresh, [&](const QString &message) { messages << message; });
 
@@ -77,7 +79,7 @@ TEST_F(SettingsTest, MissingKeyGivesTheDefaultAndNoReporterIsNeeded)
               QStringLiteral("d"));
     EXPECT_TRUE(reported.isEmpty());
 
-    registry.write(Hive::CurrentUser, kKey, kName, QByteArray());
+    ASSERT_TRUE(succeeded(registry.write(Hive::CurrentUser, kKey, kName, QByteArray())));
     Settings silent(registry);
     EXPECT_EQ(silent.GetSetting(Hive::CurrentUser, kKey, kName, QStringLiteral("d")), QString());
 }
@@ -96,7 +98,7 @@ TEST_F(SettingsTest, SaveSettingStoresTextWithItsNul)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data.toStdString());
-        settings.SaveSetting(Hive::CurrentUser, kKey, kName, c.data);
+        ASSERT_TRUE(succeeded(settings.SaveSetting(Hive::CurrentUser, kKey, kName, c.data)));
         const auto value = registry.read(Hive::CurrentUser, kKey, kName);
         ASSERT_TRUE(value);
         EXPECT_EQ(value->data, c.stored);
@@ -107,9 +109,9 @@ TEST_F(SettingsTest, SaveSettingStoresTextWithItsNul)
 
 TEST_F(SettingsTest, FailedSaveReportsNothingAndChangesNothing)
 {
-    settings.SaveSetting(Hive::CurrentUser, kKey, kName, QStringLiteral("old"));
+    ASSERT_TRUE(succeeded(settings.SaveSetting(Hive::CurrentUser, kKey, kName, QStringLiteral("old"))));
     registry.failWrites = true;
-    settings.SaveSetting(Hive::CurrentUser, kKey, kName, QStringLiteral("new"));
+    EXPECT_FALSE(settings.SaveSetting(Hive::CurrentUser, kKey, kName, QStringLiteral("new")));
     EXPECT_EQ(settings.GetSetting(Hive::CurrentUser, kKey, kName), QStringLiteral("old"));
     EXPECT_TRUE(reported.isEmpty());
 }
@@ -121,9 +123,10 @@ TEST_F(SettingsTest, RoundTripThroughTheHiveFiles)
     Settings onFiles(files, [this](const QString &message) { reported << message; });
     const QString trustKey = ReaderRegistry::TrustKey;
 
-    onFiles.SaveSetting(Hive::CurrentUser, trustKey, QStringLiteral("Acme/Ltd_Invoice"), ReaderRegistry::Trusted);
-    onFiles.SaveSetting(Hive::CurrentUser, kKey, kName, QString());
-    onFiles.SaveSetting(Hive::Machine, kKey, QString(), QStringLiteral("9.9"));
+    ASSERT_TRUE(succeeded(
+        onFiles.SaveSetting(Hive::CurrentUser, trustKey, QStringLiteral("Acme/Ltd_Invoice"), ReaderRegistry::Trusted)));
+    ASSERT_TRUE(succeeded(onFiles.SaveSetting(Hive::CurrentUser, kKey, kName, QString())));
+    EXPECT_FALSE(onFiles.SaveSetting(Hive::Machine, kKey, QString(), QStringLiteral("9.9"))) << "read-only";
 
     platform::FileRegistry other;
     Settings reader(other);

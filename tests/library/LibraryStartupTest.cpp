@@ -12,6 +12,7 @@
 #include "LibraryProgram.h"
 #include "LocalFormsServer.h"
 #include "LockHolder.h"
+#include "Succeeded.h"
 #include "TempProfile.h"
 #include "frmCollection.h"
 #include "frmFirewall.h"
@@ -1014,7 +1015,8 @@ TEST(StackwellProgram, SilentInstallThatMeetsARefusalEndsWithoutWaitingAndSaysWh
     }
     {
         platform::FileRegistry registry;
-        Settings(registry).SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server, down);
+        ASSERT_TRUE(succeeded(Settings(registry).SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                                             ReaderRegistry::Server, down)));
     }
     const auto collection = [](const std::function<void(CollectionSpec &)> &change) {
         CollectionSpec spec;

@@ -11,6 +11,7 @@
 #include "Memo.h"
 #include "OfficeTestSupport.h"
 #include "ReaderSettings.h"
+#include "Succeeded.h"
 #include "UserContactsSource.h"
 #include "frmCalender.h"
 
@@ -44,8 +45,8 @@ protected:
 
     void SetUp() override
     {
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::ContactsFolder,
-                             dir.path());
+        ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                                   ReaderRegistry::ContactsFolder, dir.path())));
         contactfixtures::write(dir.path(), u"bob.vcf"_s,
                                card("Bob Jones", "Buyer", "Acme", "1 Main St", "555-0142", "555-0143"));
         contactfixtures::write(dir.path(), u"Work/carol.vcf"_s, card("Carol White", "Chief"));
@@ -131,8 +132,8 @@ TEST_F(PenwickDialogsTest, SenderDialogSavesForEveryControl)
 TEST_F(PenwickDialogsTest, TheAddressBookLinkPointsAtTheFormsServer)
 {
     EXPECT_EQ(dialogs.moreAddressBooksPage(), QString());
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
-                         u"http://127.0.0.1:8080"_s);
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                                               u"http://127.0.0.1:8080"_s)));
     EXPECT_EQ(dialogs.moreAddressBooksPage(), u"http://127.0.0.1:8080/Penwick.html"_s);
 }
 

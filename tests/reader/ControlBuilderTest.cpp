@@ -29,7 +29,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("form.ktf"));
         const platform::Result<> written = writeFormFile(path, formXml({{{"Name", "Invoice"}}, controls, {}, {}, {}}));
         ASSERT_TRUE(written) << written.message().toStdString();
-        ASSERT_EQ(LoadFormFile(path, formsFolder(), form), 0);
+        FormLoadResult loaded = LoadFormFile(path, formsFolder());
+        ASSERT_TRUE(loaded) << loaded.message().toStdString();
+        form = std::move(loaded.value());
         window->showForm(form);
     }
 

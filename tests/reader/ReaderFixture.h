@@ -15,6 +15,7 @@
 #include "ScriptHost.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "Succeeded.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ class ReaderFixture {
 public:
     ReaderFixture()
     {
-        platform::registerBundledControlLibraries(registry);
+        EXPECT_TRUE(succeeded(platform::registerBundledControlLibraries(registry)));
         QDir(dir.path()).mkpath(QStringLiteral("Forms"));
         registry.setText(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, formsFolder());
     }
@@ -96,7 +97,7 @@ public:
     QString formsFolder() const { return dir.filePath(QStringLiteral("Forms")); }
 
     // The same services with other prompts (the real dialogs, say), another history (the real
-    // files, say) or another script host (the real one).
+    // files, say), another script host (the real one) or another registry (the real hives, say).
     ReaderServices servicesWith(ReaderPrompts &otherPrompts) { return servicesWith(otherPrompts, history); }
     ReaderServices servicesWith(ReaderPrompts &otherPrompts, FormHistory &otherHistory)
     {
@@ -105,8 +106,17 @@ public:
     ReaderServices servicesWith(platform::ScriptHost &otherHost) { return servicesWith(prompts, history, otherHost); }
     ReaderServices servicesWith(ReaderPrompts &otherPrompts, FormHistory &otherHistory, platform::ScriptHost &otherHost)
     {
-        return {.registry = registry,
-                .settings = settings,
+        return servicesWith(registry, settings, otherPrompts, otherHistory, otherHost);
+    }
+    ReaderServices servicesWith(platform::Registry &otherRegistry, Settings &otherSettings)
+    {
+        return servicesWith(otherRegistry, otherSettings, prompts, history, scriptHost);
+    }
+    ReaderServices servicesWith(platform::Registry &otherRegistry, Settings &otherSettings, ReaderPrompts &otherPrompts,
+                                FormHistory &otherHistory, platform::ScriptHost &otherHost)
+    {
+        return {.registry = otherRegistry,
+                .settings = otherSettings,
                 .prompts = otherPrompts,
                 .exit = exit,
                 .controls = controls,

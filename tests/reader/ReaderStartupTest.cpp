@@ -1,8 +1,11 @@
 #include "ReaderStartup.h"
 #include "ControlSites.h"
+#include "FileRegistry.h"
 #include "FolderSnapshot.h"
+#include "FormContent.h"
 #include "FormFileBuilder.h"
 #include "LoadedForm.h"
+#include "LockHolder.h"
 #include "ReaderFixture.h"
 #include "TempProfile.h"
 #include "frmReader.h"
@@ -190,6 +193,57 @@ TEST_F(ReaderStartupTest, ANewProfileGetsTheDefaultFormsFolderButAConfiguredOneI
         EXPECT_EQ(loaded.LogoPath.isEmpty(), !c.writes);
         EXPECT_FALSE(QFileInfo::exists(configured));
     }
+}
+
+// With the settings held by a program that never lets go (and waited out once already), a form
+// that carries a control library still opens, and the user hears that the library was not
+// registered and which file is busy. A carried file that is no library is passed over in silence.
+TEST_F(ReaderStartupTest, AControlLibraryThatCannotBeRegisteredIsToldAndTheFormStillOpens)
+{
+    const QString library = QStringLiteral(TESSALY_FIXTURE_CONTROL_LIBRARY);
+    ASSERT_TRUE(QFileInfo(library).isFile()) << "build the fixture control library";
+    const QString path = writeForm(
+        {{{"Name", "Invoice"}, {"Publisher", "Acme"}},
+         {KTControl{"VB.TextBox", "1", "Page", "120", "120", "300", "1200", {}, {}, {}, {}, {}, "Customer"}},
+         {},
+         {{"libdial.so", bytesOf(library)}, {"readme.txt", "not a library"}},
+         {}});
+    const QString userHive = dir.filePath(QStringLiteral("user-hive.txt"));
+    const QString machineHive = dir.filePath(QStringLiteral("machine-hive.txt"));
+    platform::FileRegistry files(userHive, machineHive);
+    Settings onFiles(files);
+    ASSERT_TRUE(succeeded(onFiles.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key,
+                                              ReaderRegistry::FormsPath, formsFolder())));
+    LockHolder stuck(userHive);
+    ASSERT_TRUE(stuck.held());
+    platform::FileRegistry earlier(userHive, machineHive);
+    earlier.setLockTimeout(std::chrono::milliseconds(50));
+    ASSERT_FALSE(earlier.write(platform::Hive::CurrentUser, ReaderRegistry::Key, QStringLiteral("x"), "x"));
+
+    const ReaderServices busy = servicesWith(files, onFiles);
+    frmReader shown(busy);
+    LoadedForm loaded;
+    EXPECT_EQ(ReaderStartup(busy).run(path, loaded, shown), ReaderStartup::Outcome::FormShown);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(prompts.asked,
+              QStringList({QStringLiteral("trust"),
+                           QStringLiteral("message:%1\n%2 is busy: another program keeps it locked:"
+                                          "critical:screen")
+                               .arg(QLatin1String(FormControlsNotRegisteredText), userHive)}));
+    EXPECT_EQ(bytesOf(loaded.FormFolder + QStringLiteral("libdial.so")), bytesOf(library));
+    EXPECT_NE(shown.formControls().find(QStringLiteral("Customer")), nullptr);
+    EXPECT_TRUE(platform::registeredControlLibrary(files, QStringLiteral("Fixture.Dial")).isEmpty());
+
+    // Once the settings are free, the same form opens without a word and its library is registered.
+    stuck.release();
+    prompts.asked.clear();
+    platform::FileRegistry later(userHive, machineHive);
+    const ReaderServices unbusy = servicesWith(later, onFiles);
+    frmReader again(unbusy);
+    EXPECT_EQ(ReaderStartup(unbusy).run(path, loaded, again), ReaderStartup::Outcome::FormShown);
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("trust")});
+    EXPECT_EQ(platform::registeredControlLibrary(later, QStringLiteral("Fixture.Dial")),
+              QFileInfo(loaded.FormFolder + QStringLiteral("libdial.so")).canonicalFilePath());
 }
 
 } // namespace

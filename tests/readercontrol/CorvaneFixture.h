@@ -11,6 +11,7 @@
 #include "ReaderSettings.h"
 #include "ScriptHost.h"
 #include "Settings.h"
+#include "Succeeded.h"
 #include "ThreadModules.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ public:
 // control factory with the bundled control libraries). The control's folder is a temporary one.
 class CorvaneFixture {
 public:
-    CorvaneFixture() { platform::registerBundledControlLibraries(registry); }
+    CorvaneFixture() { EXPECT_TRUE(succeeded(platform::registerBundledControlLibraries(registry))); }
 
     // The same services with other prompts (the real dialogs, say).
     CorvaneServices servicesWith(ReaderPrompts &otherPrompts)

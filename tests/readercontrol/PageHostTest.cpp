@@ -10,6 +10,7 @@
 #include "LocalFormsServer.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
+#include "Succeeded.h"
 #include "TempProfile.h"
 
 #include <QDir>
@@ -82,11 +83,12 @@ protected:
         profile.reset();
     }
 
-    void SetUp() override { platform::registerBundledControlLibraries(registry); }
+    void SetUp() override { ASSERT_TRUE(succeeded(platform::registerBundledControlLibraries(registry))); }
 
     QString form(const QString &name, const QList<KTControl> &controls)
     {
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, u"Acme_"_s + name, u"Trusted"_s);
+        EXPECT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey,
+                                                   u"Acme_"_s + name, u"Trusted"_s)));
         const QString path = profile->root() + u'/' + name + u".ktf"_s;
         const platform::Result<> written
             = writeFormFile(path, formXml({{{"Name", name}, {"Publisher", "Acme"}}, controls, {}, {}, {}}));
@@ -174,8 +176,8 @@ TEST_F(PageHostTest, TheSamplePageShowsTheWholeSampleInvoice)
     QFile pageFile(pagePath);
     if (!pageFile.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "the built examples are not at hand";
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey, u"Tessaly Samples_Sample Invoice"_s,
-                         u"Trusted"_s);
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::TrustKey,
+                                               u"Tessaly Samples_Sample Invoice"_s, u"Trusted"_s)));
     const QString started = QDir::currentPath();
     const auto back = qScopeGuard([&started] { QDir::setCurrent(started); });
     ASSERT_TRUE(QDir::setCurrent(QFileInfo(pagePath).absolutePath()));

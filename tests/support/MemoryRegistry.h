@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Registry.h"
+#include "Succeeded.h"
 
 #include <QHash>
 #include <QStringList>
@@ -63,10 +64,11 @@ public:
         return names;
     }
 
-    // Stores text the way the programs do: with its terminating NUL.
+    // Stores text the way the programs do: with its terminating NUL. A set-up that cannot store
+    // it (writes switched off) fails the test.
     void setText(platform::Hive hive, const QString &key, const QString &name, const QString &text)
     {
-        write(hive, key, name, text.toUtf8() + '\0');
+        EXPECT_TRUE(succeeded(write(hive, key, name, text.toUtf8() + '\0'))) << "setting up " << name.toStdString();
     }
 
 private:

@@ -38,10 +38,12 @@ void seedLibrary(const Settings &settings, QTextStream &err)
 
     QList<LibraryEntry> entries;
     for (const QString &name : QDir(forms).entryList({QStringLiteral("*.ktf")}, QDir::Files, QDir::Name)) {
-        LoadedForm form;
-        LoadFormFile(QDir(forms).filePath(name), forms, form, formFileKey(settings));
-        if (isBlank(form.Name))
+        const FormLoadResult loaded = LoadFormFile(QDir(forms).filePath(name), forms, formFileKey(settings));
+        if (!loaded) {
+            err << "seedprofile: " << name << ": " << loaded.message() << "\n";
             continue;
+        }
+        const LoadedForm &form = loaded.value();
         LibraryEntry entry;
         entry.name = form.Name;
         entry.location = LibraryFile::installedLocation(name);
@@ -104,8 +106,15 @@ int main(int argc, char **argv)
             err << "seedprofile: cannot create " << forms << "\n";
             return 1;
         }
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::FormsPath, forms);
-        settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::LocalLibrary, data);
+        // Without these the programs would not look where the samples go.
+        for (const auto &[name, folder] :
+             {std::pair{ReaderRegistry::FormsPath, forms}, std::pair{ReaderRegistry::LocalLibrary, data}}) {
+            if (const auto saved = settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, name, folder);
+                !saved) {
+                err << "seedprofile: " << saved.message() << "\n";
+                return 1;
+            }
+        }
 
         const QDir samples(QString::fromLocal8Bit(argv[1]));
         for (const QString &name : samples.entryList({QStringLiteral("*.ktf")}, QDir::Files)) {

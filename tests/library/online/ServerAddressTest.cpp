@@ -1,4 +1,5 @@
 #include "ServerAddress.h"
+#include "Succeeded.h"
 
 #include "FileRegistry.h"
 #include "ReaderSettings.h"
@@ -73,13 +74,13 @@ TEST(ServerAddressTest, ComesFromTheServerValueOfTheUserHive)
     Settings settings(registry);
     EXPECT_FALSE(formsServer(settings)) << "no value set: not configured";
 
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
-                         QStringLiteral("https://forms.example.com"));
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                                               QStringLiteral("https://forms.example.com"))));
     const std::optional<ServerAddress> address = formsServer(settings);
     ASSERT_TRUE(address);
     EXPECT_EQ(address->formUpdates(), QStringLiteral("https://forms.example.com/forms/FormUpdates.xml"));
 
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
-                         QStringLiteral("forms.example.com"));
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                                               QStringLiteral("forms.example.com"))));
     EXPECT_FALSE(formsServer(settings)) << "an address without its scheme";
 }

@@ -1,6 +1,7 @@
 // Sign-on against the real local forms server: its service description, its LibraryLogin
 // answers from a table of accounts, and the failures it is told to give.
 #include "SignOnToLibrary.h"
+#include "Succeeded.h"
 #include "TessalyProcessWS.h"
 
 #include "FileRegistry.h"
@@ -88,8 +89,8 @@ TEST_F(SignOnTest, TheServerAddressComesFromTheProfile)
     EXPECT_EQ(unset.message(), QString::fromLatin1(kNoServerText));
     EXPECT_TRUE(requests().isEmpty());
 
-    settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
-                         server->baseAddress());
+    ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, ReaderRegistry::Server,
+                                               server->baseAddress())));
     EXPECT_TRUE(SignOnToLibrary(formsServer(settings), kEmail, kPassword));
 }
 

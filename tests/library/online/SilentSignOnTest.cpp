@@ -5,6 +5,7 @@
 #include "LocalFormsServer.h"
 #include "ReaderSettings.h"
 #include "Settings.h"
+#include "Succeeded.h"
 #include "TempProfile.h"
 
 #include <QDirIterator>
@@ -53,7 +54,7 @@ TEST(SilentSignOnTest, ACollectionThatNeedsAnAccountInstallsAfterTheSilentSignOn
         for (const auto &[name, value] : {std::pair{ReaderRegistry::Server, server.baseAddress()},
                                           {ReaderRegistry::FormsPath, forms},
                                           {ReaderRegistry::LocalLibrary, libraryFolder}})
-            settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, name, value);
+            ASSERT_TRUE(succeeded(settings.SaveSetting(platform::Hive::CurrentUser, ReaderRegistry::Key, name, value)));
     }
 
     QTemporaryDir outside;

@@ -7,6 +7,7 @@
 #include "LateBinding.h"
 #include "LockHolder.h"
 #include "MemoryRegistry.h"
+#include "Succeeded.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -250,7 +251,7 @@ TEST_F(ControlLibrary, AFormsLibraryCannotTakeOverABundledControl)
     ASSERT_FALSE(pellucid.isEmpty() || glintel.isEmpty()) << "build the Glintel and Pellucid targets";
     const QString pellucidClass = QStringLiteral("{C5CF820F-E1FB-4601-BD8B-E2EA5D5D4473}");
     const QString glintelClass = QStringLiteral("{68F516F7-7D40-479C-B884-83FE507FCF6A}");
-    platform::registerBundledControlLibraries(registry);
+    ASSERT_TRUE(succeeded(platform::registerBundledControlLibraries(registry)));
 
     // A trusted form's library declares the tab strip's and the form buttons' ProgIDs and class
     // ids beside a control of its own.
