@@ -304,6 +304,8 @@ TEST_F(WebDownloadTest, TakesWhatRealServersSendAndRefusesTwoLengths)
         {"one length twice", ServerFault::lengths({5, 5}), ""},
         {"two lengths", ServerFault::lengths({5, 3}),
          "127.0.0.1:%1 sent a malformed answer: Content-Length given as 3 and 5 ("},
+        {"a negative length", ServerFault::lengths({-5}),
+         "127.0.0.1:%1 sent a malformed answer: Invalid Content-Length: value ("},
         {"a reason in UTF-8", ServerFault::status(404, QStringLiteral("Nicht gefunden \u2013 f\u00fcr immer")),
          "answered 404 Nicht gefunden \u2013 f\u00fcr immer for http://"},
         {"no reason", ServerFault::status(404, QString()), "answered 404 for http://"},
