@@ -686,3 +686,26 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
     }
     EXPECT_TRUE(other.requests().isEmpty());
 }
+
+// A handler of the progress may run an event loop of its own, as a dialog does: the request waits
+// for it without spinning, and goes on once it returns.
+TEST_F(WebDownloadTest, AnEventLoopRunFromTheProgressWaitsWithoutSpinning)
+{
+    const QByteArray body = randomBytes(64 * 1024);
+    const QString path = served("nested", body, ServerFault::slow(4096, 20));
+    const QString target = oldTarget();
+    ktWebDownload download;
+    double nestedCpu = -1;
+    QObject::connect(&download, &ktWebDownload::DownloadProgress, [&] {
+        if (nestedCpu >= 0)
+            return;
+        nestedCpu = 0;
+        const double cpu = cpuSeconds();
+        QTest::qWait(400);
+        nestedCpu = cpuSeconds() - cpu;
+    });
+    const WebReply reply = download.DownloadFile(server->url(path), target);
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(contents(target), body);
+    EXPECT_LT(nestedCpu, 0.1) << "the waiting request spins";
+}
