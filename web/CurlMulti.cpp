@@ -65,7 +65,9 @@ bool CurlMulti::hasConnectedSocket() const
     return std::any_of(m_watches.begin(), m_watches.end(), [](const auto &entry) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
-        return ::getpeername(entry.first, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+        // The name lookup's own socket pair is connected too, but to no server.
+        return ::getpeername(entry.first, reinterpret_cast<sockaddr *>(&peer), &length) == 0
+            && (peer.ss_family == AF_INET || peer.ss_family == AF_INET6);
     });
 }
 
