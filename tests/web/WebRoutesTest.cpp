@@ -239,6 +239,15 @@ TEST(WebRoutesTest, RequestsTakeTheProxyOfTheUsersSettings)
          false,
          QStringLiteral("GET %1 HTTP/1.1").arg(plain),
          {}},
+        // The server's credentials in its address go neither to the proxy nor on to the server.
+        {"credentials in the server's address",
+         "http_proxy",
+         QString(plain).replace(QStringLiteral("http://"), QStringLiteral("http://user:secret@")),
+         {},
+         {},
+         false,
+         QStringLiteral("GET %1 HTTP/1.1").arg(plain),
+         {}},
         {"https by CONNECT",
          "https_proxy",
          tls,
@@ -293,8 +302,10 @@ TEST(WebRoutesTest, RequestsTakeTheProxyOfTheUsersSettings)
             EXPECT_EQ(reply.message(), c.error);
         }
     }
-    // What the server gets names the program.
+    // What the server gets names the program, and never a password.
     ASSERT_FALSE(proxy.forwardedHeads().isEmpty());
+    for (const QByteArray &head : proxy.forwardedHeads())
+        EXPECT_FALSE(head.contains("Authorization") || head.contains("secret")) << head.toStdString();
     EXPECT_TRUE(proxy.forwardedHeads().first().contains(
         "\r\nUser-Agent: " + QCoreApplication::applicationName().toUtf8() + '/'))
         << proxy.forwardedHeads().first().toStdString();
