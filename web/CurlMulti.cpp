@@ -65,7 +65,9 @@ bool CurlMulti::hasConnectedSocket() const
     return std::any_of(m_watches.begin(), m_watches.end(), [](const auto &entry) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
-        return ::getpeername(entry.first, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+        // The name lookup's own socket pair is connected too, but to no server.
+        return ::getpeername(entry.first, reinterpret_cast<sockaddr *>(&peer), &length) == 0
+            && (peer.ss_family == AF_INET || peer.ss_family == AF_INET6);
     });
 }
 
@@ -121,11 +123,50 @@ void CurlMulti::unwatch(curl_socket_t socket)
 
 void CurlMulti::act(curl_socket_t socket, int events)
 {
+    // An event loop run from one of curl's callbacks (a dialog's, say) comes back here while curl
+    // still works: curl cannot be called again then, and a ready socket would wake that loop over
+    // and over. What comes meanwhile waits until curl has returned.
+    if (m_acting) {
+        if (socket == CURL_SOCKET_TIMEOUT)
+            m_timeoutMissed = true;
+        else
+            rest(socket);
+        return;
+    }
+    m_acting = true;
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
+    m_acting = false;
+    wake();
     if (m_worked)
         m_worked();
     takeMessages();
+}
+
+void CurlMulti::rest(curl_socket_t socket)
+{
+    const auto found = m_watches.find(socket);
+    if (found == m_watches.end())
+        return;
+    for (QSocketNotifier *notifier : {found->second.read.get(), found->second.write.get()}) {
+        if (notifier)
+            notifier->setEnabled(false);
+    }
+}
+
+// Every notifier that curl still wants listens again, and a timeout that came meanwhile is due.
+void CurlMulti::wake()
+{
+    for (auto &[socket, watch] : m_watches) {
+        for (QSocketNotifier *notifier : {watch.read.get(), watch.write.get()}) {
+            if (notifier)
+                notifier->setEnabled(true);
+        }
+    }
+    if (m_timeoutMissed) {
+        m_timeoutMissed = false;
+        m_timer.start(0);
+    }
 }
 
 void CurlMulti::takeMessages()

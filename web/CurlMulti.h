@@ -46,6 +46,8 @@ private:
     void watch(curl_socket_t socket, int what);
     void unwatch(curl_socket_t socket);
     void act(curl_socket_t socket, int events);
+    void rest(curl_socket_t socket);
+    void wake();
     void takeMessages();
 
     CURLM *m_multi;
@@ -53,4 +55,6 @@ private:
     Worked m_worked;
     QTimer m_timer;
     std::map<curl_socket_t, Watch> m_watches;
+    bool m_acting = false; // within curl_multi_socket_action
+    bool m_timeoutMissed = false; // the timer fired meanwhile
 };

@@ -509,9 +509,9 @@ QString WebTransfer::failureText(CURLcode result) const
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
         return brokenText(QStringLiteral("the secure connection could not be set up (%1)").arg(why));
-    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_WEIRD_SERVER_REPLY: // a bad length or header line; curl's text says which
     case CURLE_UNSUPPORTED_PROTOCOL: // an answer with no status line
-    case CURLE_BAD_CONTENT_ENCODING:
+        return malformed();
     case CURLE_OUT_OF_MEMORY: // the one buffer that grows with what a server sends is a head's line
         return QStringLiteral("The server %1 sent a malformed answer: a header line of more than %2 KiB (%3).")
             .arg(server())

@@ -304,6 +304,8 @@ TEST_F(WebDownloadTest, TakesWhatRealServersSendAndRefusesTwoLengths)
         {"one length twice", ServerFault::lengths({5, 5}), ""},
         {"two lengths", ServerFault::lengths({5, 3}),
          "127.0.0.1:%1 sent a malformed answer: Content-Length given as 3 and 5 ("},
+        {"a negative length", ServerFault::lengths({-5}),
+         "127.0.0.1:%1 sent a malformed answer: Invalid Content-Length: value ("},
         {"a reason in UTF-8", ServerFault::status(404, QStringLiteral("Nicht gefunden \u2013 f\u00fcr immer")),
          "answered 404 Nicht gefunden \u2013 f\u00fcr immer for http://"},
         {"no reason", ServerFault::status(404, QString()), "answered 404 for http://"},
@@ -683,4 +685,27 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
         EXPECT_LE(threadCount(), threads);
     }
     EXPECT_TRUE(other.requests().isEmpty());
+}
+
+// A handler of the progress may run an event loop of its own, as a dialog does: the request waits
+// for it without spinning, and goes on once it returns.
+TEST_F(WebDownloadTest, AnEventLoopRunFromTheProgressWaitsWithoutSpinning)
+{
+    const QByteArray body = randomBytes(64 * 1024);
+    const QString path = served("nested", body, ServerFault::slow(4096, 20));
+    const QString target = oldTarget();
+    ktWebDownload download;
+    double nestedCpu = -1;
+    QObject::connect(&download, &ktWebDownload::DownloadProgress, [&] {
+        if (nestedCpu >= 0)
+            return;
+        nestedCpu = 0;
+        const double cpu = cpuSeconds();
+        QTest::qWait(400);
+        nestedCpu = cpuSeconds() - cpu;
+    });
+    const WebReply reply = download.DownloadFile(server->url(path), target);
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(contents(target), body);
+    EXPECT_LT(nestedCpu, 0.1) << "the waiting request spins";
 }

@@ -3,8 +3,10 @@
 #include "ForwardProxy.h"
 #include "FullListener.h"
 #include "LocalFormsServer.h"
+#include "OtherUser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,9 +14,13 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -82,6 +88,78 @@ private:
     QTemporaryDir m_dir;
     QSslCertificate m_certificate;
     QSslKey m_key;
+};
+
+// Squid on 127.0.0.1 at a free port with the access rules Debian packages with it (plain requests
+// to the usual ports, tunnels to port 443 alone), no cache, and its access log in a folder of its
+// own. Its names are looked up on loopback alone.
+class LocalSquid {
+public:
+    ~LocalSquid()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool start()
+    {
+        const QString squid = QStandardPaths::findExecutable(QStringLiteral("squid"), {QStringLiteral("/usr/sbin")});
+        QFile packaged(QStringLiteral("/etc/squid/squid.conf"));
+        if (squid.isEmpty() || !m_dir.isValid() || !packaged.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray config;
+        for (const QByteArray &line : packaged.readAll().split('\n')) {
+            const QByteArray rule = line.trimmed();
+            if (rule.startsWith("acl ") || rule.startsWith("http_access "))
+                config += rule + '\n';
+        }
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            m_port = probe.serverPort();
+        }
+        const QString logs = m_dir.filePath(QStringLiteral("logs"));
+        if (!QDir().mkpath(logs))
+            return false;
+        // Squid will not serve as root: it serves as nobody, who writes its log.
+        if (const std::optional<OtherUser> nobody = OtherUser::nobody()) {
+            if (!QFile::setPermissions(m_dir.path(),
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ExeOther)
+                || ::chown(QFile::encodeName(logs).constData(), nobody->uid, nobody->gid) != 0)
+                return false;
+            config += "cache_effective_user nobody\n";
+        }
+        config += "http_port 127.0.0.1:" + QByteArray::number(m_port) + "\npid_filename none\ncache deny all\n"
+            + "cache_log stdio:/dev/null\naccess_log stdio:" + QFile::encodeName(logs) + "/access.log"
+            + " squid\ndns_nameservers 127.0.0.1\nshutdown_lifetime 0 seconds\n";
+        QFile file(m_dir.filePath(QStringLiteral("squid.conf")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
+            return false;
+        file.close();
+        m_process.start(squid, {QStringLiteral("-N"), QStringLiteral("-f"), file.fileName()});
+        const auto listens = [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            return probe.waitForConnected(200);
+        };
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || listens(); }, 10000)
+            && m_process.state() != QProcess::NotRunning;
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString shown() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // Squid's lines for the requests it took ("... GET http://127.0.0.1:80/x.xml ...").
+    QByteArray logged() const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("logs/access.log")));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    quint16 m_port = 0;
+    QProcess m_process;
 };
 
 // The proxy settings of the environment while it lives, and none of the machine's.
@@ -161,6 +239,15 @@ TEST(WebRoutesTest, RequestsTakeTheProxyOfTheUsersSettings)
          false,
          QStringLiteral("GET %1 HTTP/1.1").arg(plain),
          {}},
+        // The server's credentials in its address go neither to the proxy nor on to the server.
+        {"credentials in the server's address",
+         "http_proxy",
+         QString(plain).replace(QStringLiteral("http://"), QStringLiteral("http://user:secret@")),
+         {},
+         {},
+         false,
+         QStringLiteral("GET %1 HTTP/1.1").arg(plain),
+         {}},
         {"https by CONNECT",
          "https_proxy",
          tls,
@@ -215,8 +302,10 @@ TEST(WebRoutesTest, RequestsTakeTheProxyOfTheUsersSettings)
             EXPECT_EQ(reply.message(), c.error);
         }
     }
-    // What the server gets names the program.
+    // What the server gets names the program, and never a password.
     ASSERT_FALSE(proxy.forwardedHeads().isEmpty());
+    for (const QByteArray &head : proxy.forwardedHeads())
+        EXPECT_FALSE(head.contains("Authorization") || head.contains("secret")) << head.toStdString();
     EXPECT_TRUE(proxy.forwardedHeads().first().contains(
         "\r\nUser-Agent: " + QCoreApplication::applicationName().toUtf8() + '/'))
         << proxy.forwardedHeads().first().toStdString();
@@ -283,4 +372,85 @@ TEST(WebRoutesTest, ASecureConnectionWorksWithATrustedCertificateOnly)
     const WebReply trusted = ktWebDownload::fetch(url);
     ASSERT_TRUE(trusted) << trusted.message().toStdString();
     EXPECT_EQ(trusted->body, LocalTlsServer::Body);
+}
+
+// Squid with its packaged rules takes plain requests in absolute form to any usual port (the
+// catalogue, a form, the sign-on's post) and refuses a tunnel to a port other than 443, which the
+// message names with its answer.
+TEST(WebRoutesTest, SquidWithItsPackagedRulesPassesPlainRequests)
+{
+    LocalFormsServer server;
+    server.addFile(QStringLiteral("forms/OnlineLibrary.xml"), "<LocalLibrary><Forms/></LocalLibrary>");
+    server.addFile(QStringLiteral("forms/Form.ktf"), QByteArray(100 * 1024, 'f'));
+    server.addAccount(QStringLiteral("user@example.com"), QStringLiteral("secret"), 42);
+    ASSERT_TRUE(server.start());
+    LocalTlsServer secure;
+    if (!secure.start())
+        GTEST_SKIP() << "openssl cannot make a certificate here";
+    LocalSquid squid;
+    if (!squid.start())
+        GTEST_SKIP() << "squid is not installed or does not start here";
+    const ScopedProxyEnvironment settings({{"http_proxy", squid.address()}, {"https_proxy", squid.address()}});
+    const ScopedWebTestNetwork trust({.caFile = secure.caFile()});
+    QTemporaryDir folder;
+    const QByteArray signOn = R"(<?xml version="1.0" encoding="utf-8"?>
+<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>
+<LibraryLogin xmlns="https://127.0.0.1/TessalyProcess/"><str_Email>user@example.com</str_Email>
+<str_Password>secret</str_Password><int_UserID>0</int_UserID><str_Error></str_Error></LibraryLogin>
+</soap:Body></soap:Envelope>)";
+    struct Case {
+        const char *name;
+        QString url;
+        std::function<WebReply(const QString &)> request;
+        const char *method; // of squid's request, in its log, for the address or the tunnel's end
+        QString error; // the whole message; empty: no failure
+    };
+    const QString tls = secure.url(QStringLiteral("/forms/OnlineLibrary.xml"));
+    const Case cases[] = {
+        {"the catalogue",
+         server.url(QStringLiteral("/forms/OnlineLibrary.xml")),
+         [](const QString &url) { return ktWebDownload::fetch(url); },
+         "GET",
+         {}},
+        {"a form",
+         server.url(QStringLiteral("/forms/Form.ktf")),
+         [&](const QString &url) {
+             ktWebDownload download;
+             return download.DownloadFile(url, folder.filePath(QStringLiteral("Form.ktf")));
+         },
+         "GET",
+         {}},
+        {"the sign-on",
+         server.url(QStringLiteral("/TessalyProcess/Process.asmx")),
+         [&](const QString &url) {
+             return ktWebDownload::post(url, "text/xml; charset=utf-8",
+                                        {{"SOAPAction", "\"https://127.0.0.1/TessalyProcess/LibraryLogin\""}}, signOn);
+         },
+         "POST",
+         {}},
+        {"a tunnel to another port than 443", tls, [](const QString &url) { return ktWebDownload::fetch(url); },
+         "CONNECT",
+         QStringLiteral("The proxy %1 refused to open a connection to 127.0.0.1:%2: it answered 403 (%3 through the "
+                        "proxy %1).")
+             .arg(squid.shown())
+             .arg(secure.serverPort())
+             .arg(tls)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const WebReply reply = c.request(c.url);
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(reply) << reply.message().toStdString();
+        } else {
+            EXPECT_FALSE(reply);
+            EXPECT_EQ(reply.message(), c.error);
+        }
+        const QUrl url(c.url);
+        const QString target
+            = qstrcmp(c.method, "CONNECT") == 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : c.url;
+        const QByteArray request = ' ' + QByteArray(c.method) + ' ' + target.toUtf8() + ' ';
+        EXPECT_TRUE(QTest::qWaitFor([&] { return squid.logged().contains(request); }, 3000))
+            << squid.logged().toStdString();
+    }
+    EXPECT_EQ(server.requests().size(), 3) << server.requests().join(u'\n').toStdString();
 }
