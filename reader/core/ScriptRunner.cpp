@@ -20,7 +20,9 @@ const QString kFormPrefix = QStringLiteral("Form.");
 // script control; else, as the system writes such a character into a file of the code page,
 // one "?" each. It leaves no error behind for the script.
 const QString kCharsFunction = QStringLiteral("Tessaly_Chars");
+// After a blank line, which ends a last line of the script that ends in a line continuation.
 const QString kCharsDefinition = QStringLiteral(R"vbs(
+
 Function Tessaly_Chars(codes)
     Dim code, text, engine
     On Error Resume Next
