@@ -449,6 +449,12 @@ TEST_F(ScriptRunnerRealHost, AScriptThatStoppedOnAnErrorIsTold)
     const KTFields fields = makeFields({{"A", QStringLiteral("\u0141")}});
     EXPECT_TRUE(run(touch("chars.txt") + QStringLiteral("x = Form.A _"), &fields).isEmpty());
     EXPECT_NE(written(QStringLiteral("chars.txt")), QByteArray("(not written)"));
+    // A script that goes past its errors still finds its error after such a value.
+    EXPECT_TRUE(run(QStringLiteral("On Error Resume Next\nx = 1 / 0\ny = Form.A\nIf Err.Number <> 0 Then\n")
+                        + touch("kept.txt") + QStringLiteral("End If\n"),
+                    &fields)
+                    .isEmpty());
+    EXPECT_NE(written(QStringLiteral("kept.txt")), QByteArray("(not written)"));
 }
 
 } // namespace
