@@ -31,7 +31,7 @@ public:
 
 // What the report of a form that was not entered adds to why: its file was not placed either.
 inline constexpr char kFormFileNotPlacedText[]
-    = "Its file was not put in the forms folder; an earlier file of its name is kept.";
+    = "Its file was not put in the forms folder, where any earlier file of its name is kept.";
 
 // What a progress window says while the forms are entered: "Adding 3 forms to your local library...".
 QString enteringFormsText(qsizetype forms);

@@ -42,7 +42,9 @@ QByteArray addEndMark(const QString &scriptPath)
     if (mayEndItself(text))
         return {};
     const QByteArray mark = "tessaly-script-end-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    QByteArray line = "WScript.Echo \"" + mark + "\"\r\n";
+    // After a blank line: a script whose last line ends in a line continuation runs as it would
+    // alone, its statement ended by the blank line rather than joined to the mark's.
+    QByteArray line = "\r\nWScript.Echo \"" + mark + "\"\r\n";
     if (!text.isEmpty() && !text.endsWith('\n'))
         line.prepend("\r\n");
     if (file.write(line) != line.size() || !file.flush()) {

@@ -18,11 +18,17 @@ const QString kFormPrefix = QStringLiteral("Form.");
 // The function that makes the characters the script file's code page lacks, from their UTF-16
 // code units. Its own ChrW where the host has one (Wine's has not); else JScript's through the
 // script control; else, as the system writes such a character into a file of the code page,
-// one "?" each. It leaves no error behind for the script.
+// one "?" each. It leaves no error of its own behind for the script, and leaves the script's own
+// (one that a script going past its errors has yet to look at) as it found it.
 const QString kCharsFunction = QStringLiteral("Tessaly_Chars");
+// After a blank line, which ends a last line of the script that ends in a line continuation.
 const QString kCharsDefinition = QStringLiteral(R"vbs(
+
 Function Tessaly_Chars(codes)
-    Dim code, text, engine
+    Dim code, text, engine, number, source, description
+    number = Err.Number
+    source = Err.Source
+    description = Err.Description
     On Error Resume Next
     For Each code In Split(codes, ",")
         text = text & ChrW(CLng(code))
@@ -42,6 +48,7 @@ Function Tessaly_Chars(codes)
         Next
     End If
     Tessaly_Chars = text
+    If number <> 0 Then Err.Raise number, source, description
 End Function
 )vbs");
 

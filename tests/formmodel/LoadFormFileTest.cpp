@@ -1,4 +1,5 @@
 #include "LoadFormFile.h"
+#include "FileSizeLimit.h"
 #include "FormFileBuilder.h"
 #include "Text.h"
 
@@ -364,6 +365,19 @@ TEST_F(LoadFormFileTest, ADifferentKeyReadsNothing)
     const FormLoadResult loaded = LoadFormFile(path, QStringLiteral("/forms"), "Lunarbeck");
     ASSERT_TRUE(loaded) << loaded.message().toStdString();
     EXPECT_EQ(loaded->Name, QStringLiteral("K"));
+}
+
+// The form writer never leaves a form file cut short: a write past the file-size limit fails it.
+TEST_F(LoadFormFileTest, AFormFileThatCannotBeWrittenWholeIsNotMade)
+{
+    const QString path = m_dir.filePath(QStringLiteral("big.ktf"));
+    const QString xml = QStringLiteral("<KT><Form><Name>Big</Name><Description>%1</Description></Form></KT>")
+                            .arg(QString(8192, u'x'));
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_FALSE(writeFormFile(path, xml));
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ExampleForms, SampleInvoiceLoads)

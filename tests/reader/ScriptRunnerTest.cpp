@@ -62,9 +62,9 @@ TEST_P(PrepareScriptTest, SubstitutesOnceAndTakesOutDirectives)
     const KTFields fields = makeFields(c.fields);
     DirectiveFlags flags;
     const QString out = ScriptRunner::PrepareScript(c.script, c.withFields ? &fields : nullptr, flags);
-    // The function that makes the characters the code page lacks is defined at the end, where
-    // it is called.
-    const qsizetype defined = out.indexOf(QStringLiteral("\nFunction Tessaly_Chars(codes)\n"));
+    // The function that makes the characters the code page lacks is defined at the end, after a
+    // blank line, where it is called.
+    const qsizetype defined = out.indexOf(QStringLiteral("\n\nFunction Tessaly_Chars(codes)\n"));
     EXPECT_EQ(defined >= 0, c.expected.contains(QStringLiteral("Tessaly_Chars(")));
     EXPECT_EQ(out.left(defined >= 0 ? defined : out.size()).toStdString(), c.expected.toStdString());
     EXPECT_EQ(flags.EndForm, c.flags.EndForm);
@@ -431,6 +431,9 @@ TEST_F(ScriptRunnerRealHost, AScriptThatStoppedOnAnErrorIsTold)
         {"ends itself", touch("quit.txt") + QStringLiteral("WScript.Quit 2\nx = 1 / 0\n"), false, "quit.txt"},
         {"goes past its errors", QStringLiteral("On Error Resume Next\nx = 1 / 0\n") + touch("past.txt"), false,
          "past.txt"},
+        // The host runs a last line that ends in a continuation as a line of its own.
+        {"ends in a line continuation", touch("continued.txt").chopped(1) + QStringLiteral(" _"), false,
+         "continued.txt"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,6 +444,17 @@ TEST_F(ScriptRunnerRealHost, AScriptThatStoppedOnAnErrorIsTold)
         }
     }
     EXPECT_EQ(written(QStringLiteral("after.txt")), QByteArray("(not written)"));
+
+    // So does one whose value needs the function that makes the characters the code page lacks.
+    const KTFields fields = makeFields({{"A", QStringLiteral("\u0141")}});
+    EXPECT_TRUE(run(touch("chars.txt") + QStringLiteral("x = Form.A _"), &fields).isEmpty());
+    EXPECT_NE(written(QStringLiteral("chars.txt")), QByteArray("(not written)"));
+    // A script that goes past its errors still finds its error after such a value.
+    EXPECT_TRUE(run(QStringLiteral("On Error Resume Next\nx = 1 / 0\ny = Form.A\nIf Err.Number <> 0 Then\n")
+                        + touch("kept.txt") + QStringLiteral("End If\n"),
+                    &fields)
+                    .isEmpty());
+    EXPECT_NE(written(QStringLiteral("kept.txt")), QByteArray("(not written)"));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "FormFileBuilder.h"
 
+#include "AtomicFile.h"
 #include "Cipher.h"
 #include "Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 platform::Result<platform::Outcome, QByteArray> formFileBytes(const QString &xml, const QByteArray &key)
 {
@@ -17,15 +17,20 @@ platform::Result<platform::Outcome, QByteArray> formFileBytes(const QString &xml
     return Bytes::success(CipherString(*text, key, CipherDirection::Encipher));
 }
 
+platform::Result<> writeMadeFile(const QString &path, const QByteArray &bytes)
+{
+    // Whole or not at all: a write cut short (a full disk, the file-size limit) leaves no file.
+    return platform::writeFileAtomically(path, bytes,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                             | QFileDevice::ReadOther);
+}
+
 platform::Result<> writeFormFile(const QString &path, const QString &xml, const QByteArray &key)
 {
     const auto bytes = formFileBytes(xml, key);
     if (!bytes)
         return platform::Result<>::failure(bytes.message());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) < 0 || !file.commit())
-        return platform::Result<>::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return platform::Result<>::success();
+    return writeMadeFile(path, bytes.value());
 }
 
 QString xmlEscaped(const QString &text)

@@ -19,6 +19,9 @@
 // The bytes of a form file of `xml`; a failure when the text has a character the code page lacks.
 platform::Result<platform::Outcome, QByteArray> formFileBytes(const QString &xml, const QByteArray &key = kFormFileKey);
 
+// Writes a file the tools made, readable by all, whole or not at all; the message says why not.
+platform::Result<> writeMadeFile(const QString &path, const QByteArray &bytes);
+
 // Writes `xml` as a form file; a failure when the text has a character the code page lacks or
 // the file cannot be written.
 platform::Result<> writeFormFile(const QString &path, const QString &xml, const QByteArray &key = kFormFileKey);

@@ -8,12 +8,12 @@
 // beside the source, enciphered into a form file.
 #include "FormFileBuilder.h"
 #include "Windows1252.h"
+#include "WriteLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -33,14 +33,6 @@ Bytes readWhole(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Bytes::failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return Bytes::success(file.readAll());
-}
-
-platform::Result<> writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return platform::Result<>::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return platform::Result<>::success();
 }
 
 // The form file made of a readable form.
@@ -122,7 +114,7 @@ int writeCollection(const QString &in, const QString &out, const QHash<QString, 
                      static_cast<long long>(bad));
         return 1;
     }
-    if (const platform::Result<> written = writeWhole(out, *text); !written) {
+    if (const platform::Result<> written = writeMadeFile(out, *text); !written) {
         std::fprintf(stderr, "ktfwrite: %s\n", qPrintable(written.message()));
         return 1;
     }
@@ -133,6 +125,7 @@ int writeCollection(const QString &in, const QString &out, const QHash<QString, 
 
 int main(int argc, char **argv)
 {
+    platform::failWritesPastTheSizeLimit();
     if (argc >= 4 && QByteArray(argv[1]) == "--collection") {
         QHash<QString, QString> named;
         for (int i = 4; i < argc; ++i) {
