@@ -33,7 +33,7 @@ SoapResult SoapClient::call(const QString &operation, const QList<SoapArgument> 
         return SoapResult::failure(SoapStatus::NotSent, QStringLiteral("The port has no operation %1.").arg(operation));
     const std::optional<QByteArray> request = soapRequest(m_namespace, operation, arguments);
     if (!request)
-        return SoapResult::failure(SoapStatus::NotSent,
+        return SoapResult::failure(SoapStatus::Unsendable,
                                    QStringLiteral("The request to %1 was not sent: an argument holds a character XML "
                                                   "cannot carry.")
                                        .arg(m_endpoint.toDisplayString(QUrl::RemoveUserInfo)));

@@ -53,6 +53,7 @@ enum class SoapStatus {
     Transport, // the server answered, but not whole: an HTTP error, cut short, too large, too slow
     NotAnswered, // no answer came: no connection, a time-out before it, or the request refused before it went
     NotSent, // the request could not be made
+    Unsendable, // an argument holds what the request cannot carry: the caller's input, not the service
 };
 
 // What a response's wrapper holds.

@@ -54,6 +54,7 @@ LibraryLoginAnswer TessalyProcessWS::wsm_LibraryLogin(const QString &str_Email, 
     case SoapStatus::Transport:
     case SoapStatus::NotAnswered:
     case SoapStatus::NotSent:
+    case SoapStatus::Unsendable:
         return LibraryLoginAnswer::failure(result.status(), result.message());
     default:
         return readAnswer(result);

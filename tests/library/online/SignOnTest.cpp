@@ -128,27 +128,34 @@ TEST_F(SignOnTest, AFailedCallIsNotAConnectionFailure)
     }
 }
 
-TEST_F(SignOnTest, ACallThatGotNoAnswerIsNotTakenForTheServicesAnswer)
+TEST_F(SignOnTest, ACallNotSentOrNotAnsweredSaysWhyAndIsNotTakenForTheServicesAnswer)
 {
-    // A request refused before it went, or one the server never answered: the message says which
-    // server and why, and the window tells it as the connection failure it is.
+    // The message says which server and why. A password that cannot be sent is the user's to
+    // change, and the window tells it with the wrong-login text; a server that never answered is
+    // the connection failure it is.
     const ScopedWebTimeLimits limits({.silence = std::chrono::milliseconds(300)});
     const struct {
         const char *name;
         QJsonObject fault;
         QString password;
+        SignOnOutcome outcome;
         qsizetype posts;
         QString why;
     } cases[] = {
-        {"a password XML cannot carry", {}, QStringLiteral("pw") + QChar(1), 0, QStringLiteral("was not sent")},
-        {"a service that never answers", ServerFault::silent(), kPassword, 1, QString()},
+        {"a password XML cannot carry",
+         {},
+         QStringLiteral("pw") + QChar(1),
+         SignOnOutcome::CallFailed,
+         0,
+         QStringLiteral("was not sent")},
+        {"a service that never answers", ServerFault::silent(), kPassword, SignOnOutcome::NotAnswered, 1, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server->setFault(kServiceTarget, c.fault);
         const qsizetype posts = requests().count(kLoginPost);
         const SignOnResult result = SignOnToLibrary(address(), kEmail, c.password);
-        EXPECT_EQ(result.status(), SignOnOutcome::NotAnswered);
+        EXPECT_EQ(result.status(), c.outcome);
         EXPECT_TRUE(result.message().contains(QUrl(server->baseAddress()).authority()))
             << result.message().toStdString();
         EXPECT_TRUE(result.message().contains(c.why)) << result.message().toStdString();
