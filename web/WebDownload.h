@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 class QUrl;
 class WebRequests;
@@ -150,6 +151,9 @@ struct WebTestNetwork {
     QString caFile = {};
     // Answers for names, in curl's form "host:port:address[,address...]", asked of no resolver.
     QStringList resolve = {};
+    // Runs on the thread of each proxy lookup before it, to hold the lookup back as a slow
+    // automatic configuration does.
+    std::function<void()> proxyLookupWait = {};
 };
 
 // The test network in force while it lives.

@@ -1,7 +1,8 @@
 #include "WebProxy.h"
 
 #include <QNetworkProxyFactory>
-#include <QUrl>
+
+#include <mutex>
 
 WebProxy WebProxy::forAddress(const QUrl &url)
 {
@@ -49,4 +50,51 @@ void WebProxy::applyTo(CURL *easy) const
         curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, m_user.constData());
         curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, m_password.constData());
     }
+}
+
+struct WebProxyLookup::Shared {
+    std::mutex mutex;
+    QObject *receiver = nullptr; // null once the lookup is dropped
+    bool answered = false;
+};
+
+WebProxyLookup::WebProxyLookup(const QUrl &url, const std::function<void()> &wait, Answered answered)
+    : m_shared(std::make_shared<Shared>()), m_answered(std::move(answered))
+{
+    m_shared->receiver = &m_receiver;
+    m_thread = std::thread([this, shared = m_shared, url, wait] {
+        if (wait)
+            wait();
+        const WebProxy proxy = WebProxy::forAddress(url);
+        // Held while the answer is posted, so that the receiver, and this lookup, stay meanwhile.
+        const std::lock_guard lock(shared->mutex);
+        if (!shared->receiver)
+            return;
+        shared->answered = true;
+        // Run only while the receiver lives: a lookup dropped meanwhile takes the answer along.
+        QMetaObject::invokeMethod(
+            shared->receiver,
+            [this, proxy] {
+                m_thread.join();
+                m_answered(proxy);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+WebProxyLookup::~WebProxyLookup()
+{
+    bool answered = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->receiver = nullptr;
+        answered = m_shared->answered;
+    }
+    if (!m_thread.joinable())
+        return;
+    // An answered lookup's thread has only to return; one that has not answered may never do.
+    if (answered)
+        m_thread.join();
+    else
+        m_thread.detach();
 }

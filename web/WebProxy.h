@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
 
 class QUrl;
 
@@ -25,4 +30,28 @@ private:
     bool m_socks = false;
     QByteArray m_user;
     QByteArray m_password;
+};
+
+// The proxy lookup of one address on a thread of its own: the system's lookup may run an automatic
+// configuration script or search the network for one, and would freeze the window meanwhile. The
+// answer is handed to `answered` from the calling thread's event loop; `answered` must not drop
+// the lookup. Dropped before it has answered, the lookup is left to finish on its own: it cannot
+// be interrupted, and it waits without spinning, as a name lookup that curl leaves behind does.
+// Its answer then goes nowhere.
+class WebProxyLookup {
+public:
+    using Answered = std::function<void(const WebProxy &proxy)>;
+
+    // `wait` runs on the lookup's thread before the lookup, for tests that hold it back.
+    WebProxyLookup(const QUrl &url, const std::function<void()> &wait, Answered answered);
+    ~WebProxyLookup();
+    Q_DISABLE_COPY_MOVE(WebProxyLookup)
+
+private:
+    struct Shared;
+
+    std::shared_ptr<Shared> m_shared;
+    QObject m_receiver; // on the calling thread, where the answer is handed over
+    Answered m_answered;
+    std::thread m_thread;
 };

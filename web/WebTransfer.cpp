@@ -156,7 +156,7 @@ void WebTransfer::startHop(const QUrl &url)
 {
     dropHandle();
     m_hop = url;
-    m_proxy = WebProxy::forAddress(url);
+    m_proxy = WebProxy();
     m_status = 0;
     m_reason.clear();
     m_location.clear();
@@ -170,8 +170,18 @@ void WebTransfer::startHop(const QUrl &url)
     m_silenceTimer.stop();
     m_speedTimer.stop();
 
-    m_easy = newHandle(url);
+    // The lookup counts towards the connect limit.
     m_connectTimer.start();
+    m_lookup = std::make_unique<WebProxyLookup>(url, m_limits.network.proxyLookupWait,
+                                                [this](const WebProxy &proxy) { proxyFound(proxy); });
+}
+
+void WebTransfer::proxyFound(const WebProxy &proxy)
+{
+    if (m_ended)
+        return;
+    m_proxy = proxy;
+    m_easy = newHandle(m_hop);
     m_multi.add(m_easy);
 }
 
@@ -229,9 +239,11 @@ CURL *WebTransfer::newHandle(const QUrl &url)
     return easy;
 }
 
-// Removing a transfer that has not ended closes its connection.
+// Removing a transfer that has not ended closes its connection; a proxy lookup that has not
+// answered is left to finish on its own.
 void WebTransfer::dropHandle()
 {
+    m_lookup.reset();
     if (m_easy) {
         m_multi.remove(m_easy);
         curl_easy_cleanup(m_easy);
@@ -291,8 +303,11 @@ void WebTransfer::startTimers()
 void WebTransfer::connectTimedOut()
 {
     const QString connect = seconds(m_limits.time.connect);
-    if (m_multi.hasConnectedSocket() && m_hop.scheme() == QLatin1String("https")
-        && timeInfo(m_easy, CURLINFO_APPCONNECT_TIME_T) == 0)
+    if (!m_easy)
+        fail(QStringLiteral("Could not reach %1: the proxy settings gave no answer within %2 seconds.")
+                 .arg(address(), connect));
+    else if (m_multi.hasConnectedSocket() && m_hop.scheme() == QLatin1String("https")
+             && timeInfo(m_easy, CURLINFO_APPCONNECT_TIME_T) == 0)
         fail(QStringLiteral("The server %1 did not set up a secure connection within %2 seconds (%3).")
                  .arg(server(), connect, address()));
     else

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One request to a web server with the redirects it follows, from its start to its outcome: the
@@ -21,7 +22,7 @@
 // thread's event loop (CurlMulti); this class keeps the policy: the time limits, the caps, which
 // redirects are followed and what each failure says. Each address gets a connection of its own,
 // closed when its answer ends, so when a request ends, whatever the reason, nothing of it goes on
-// running. Run once.
+// running but a proxy lookup that has not answered, which waits without spinning. Run once.
 class WebTransfer : public QObject {
     Q_OBJECT
 
@@ -60,6 +61,7 @@ private:
     // Start: the checks before anything is sent, then a transfer for each address.
     std::optional<QString> refusal() const;
     void startHop(const QUrl &url);
+    void proxyFound(const WebProxy &proxy);
     CURL *newHandle(const QUrl &url);
     void dropHandle();
     void worked();
@@ -104,7 +106,8 @@ private:
     const QPointer<WebRequests> m_requests;
     const QUrl m_url; // the address asked for
     QUrl m_hop; // the address of the transfer now running
-    WebProxy m_proxy; // the proxy of that address
+    std::unique_ptr<WebProxyLookup> m_lookup; // of that address's proxy
+    WebProxy m_proxy; // the proxy of that address, once looked up
     int m_redirects = 0;
     CurlMulti m_multi;
     CURL *m_easy = nullptr;

@@ -16,12 +16,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -685,6 +687,48 @@ TEST_F(WebDownloadTest, EveryWayARequestEndsClosesItsConnectionAndLeavesNothingR
         EXPECT_LE(threadCount(), threads);
     }
     EXPECT_TRUE(other.requests().isEmpty());
+}
+
+// The system's proxy lookup may hang on a bad network: it runs beside the window's event loop, and
+// the connect limit or a cancel ends the request all the same.
+TEST_F(WebDownloadTest, AProxyLookupThatGivesNoAnswerEndsAtTheConnectLimitOrACancel)
+{
+    auto gate = std::make_shared<std::latch>(1);
+    const ScopedWebTestNetwork network({.proxyLookupWait = [gate] { gate->wait(); }});
+    const ScopedWebTimeLimits limits(shortLimits());
+    const QString url = server->url(QStringLiteral("/forms/lookup.xml"));
+    const qsizetype threads = threadCount();
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "connect limit");
+        WebRequests requests;
+        if (cancel)
+            QTimer::singleShot(100ms, &requests, &WebRequests::cancel);
+        int ticks = 0;
+        QTimer window;
+        QObject::connect(&window, &QTimer::timeout, [&] { ++ticks; });
+        window.start(20ms);
+        QElapsedTimer clock;
+        clock.start();
+        const WebReply reply = ktWebDownload::fetch(url, {.requests = &requests});
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_FALSE(reply);
+        EXPECT_EQ(reply->cancelled, cancel);
+        EXPECT_GE(ticks, 3) << "the window's event loop stood still";
+        if (cancel) {
+            EXPECT_LT(elapsed, 400);
+        } else {
+            EXPECT_GE(elapsed, 450);
+            EXPECT_LT(elapsed, 1500);
+            EXPECT_EQ(
+                reply.message(),
+                QStringLiteral("Could not reach %1: the proxy settings gave no answer within 0.5 seconds.").arg(url));
+        }
+    }
+    EXPECT_FALSE(server->requests().join(u'\n').contains(QLatin1String("/forms/lookup.xml")));
+
+    // Answered at last, the lookups find their requests gone and end.
+    gate->count_down();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= threads; }, 2000));
 }
 
 // A handler of the progress may run an event loop of its own, as a dialog does: the request waits
