@@ -50,7 +50,7 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
     const FilePlacement placement{forms,          formFileKey(m_settings), download.psLibPath, download.psDesc,
                                   download.psPub, download.psVersion,      download.lblForms,  m_registrar,
                                   m_unregistrar};
-    PlacedForms placed(entries.size());
+    PlacedForms placed(forms, entries.size());
     QList<CollectionEntryReport> reports;
 
     const double count = double(entries.size());
@@ -75,7 +75,7 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
         } else {
             // The file comes into a pending file beside its place and is looked at there; a form's
             // is renamed into place once the form is entered. A download that is killed leaves
-            // only that, which the next placement in the folder clears. A link at the name is
+            // only that, which the next run in the folder clears. A link at the name is
             // replaced, not written through.
             auto pending = std::make_unique<platform::PendingFile>(forms + entry.name, platform::AtLink::Replace);
             ktWebDownload web;
@@ -104,11 +104,11 @@ CollectionInstallResult FormDownloader::run(const UpdateDownload &download)
         }
         reports.append(report);
         if (placed.full())
-            placed.enter(m_settings, forms, reports, m_progress);
+            placed.enter(m_settings, reports, m_progress);
         progressed(double(i + 1));
     }
     // The forms that came go in together, after a cancel too.
-    placed.enter(m_settings, forms, reports, m_progress);
+    placed.enter(m_settings, reports, m_progress);
     return CollectionInstallResult::success(std::move(reports));
 }
 

@@ -85,7 +85,7 @@ struct Installation {
     void enterForms(const Settings &settings, QList<CollectionEntryReport> &reports)
     {
         const qsizetype forms = placed.size();
-        placed.enter(settings, formsFolder, reports, progress);
+        placed.enter(settings, reports, progress);
         steps.advance(forms);
     }
 };
@@ -161,7 +161,7 @@ CollectionInstallResult CollectionInstaller::InstallCollection(const QString &na
     const QString forms = folderWithSeparator(formsFolder(m_settings));
     QDir().mkpath(forms);
     ProgressSteps steps(m_progress, entries.size());
-    PlacedForms placed(entries.size());
+    PlacedForms placed(forms, entries.size());
     Installation installation{name,        publisher,  version, description, forms, formFileKey(m_settings),
                               m_registrar, m_progress, steps,   placed};
     QList<CollectionEntryReport> reports;

@@ -118,8 +118,6 @@ bool isForm(const QString &name)
 std::optional<StagedForm> placeFile(const FilePlacement &placement, const QString &name, QByteArray bytes,
                                     CollectionEntryReport &report)
 {
-    // What earlier write-outs into the folder left when they were killed.
-    platform::removeUnfinishedSavesIn(placement.formsFolder);
     // A link that stands at the name is replaced, never written through: it may lead out of the
     // forms folder.
     auto file = std::make_unique<platform::PendingFile>(placement.formsFolder + name, platform::AtLink::Replace);
@@ -141,7 +139,6 @@ std::optional<StagedForm> placePendingFile(const FilePlacement &placement, const
                                            std::unique_ptr<platform::PendingFile> file, qint64 maxBytes,
                                            CollectionEntryReport &report)
 {
-    platform::removeUnfinishedSavesIn(placement.formsFolder);
     if (!isForm(name)) {
         placeControlLibrary(placement, name, *file, report);
         return std::nullopt;
@@ -156,8 +153,11 @@ std::optional<StagedForm> placePendingFile(const FilePlacement &placement, const
         placement, name, read.value(), std::move(file), [](platform::PendingFile &) { return true; }, report);
 }
 
-PlacedForms::PlacedForms(qsizetype files)
+PlacedForms::PlacedForms(QString formsFolder, qsizetype files) : m_formsFolder(std::move(formsFolder))
 {
+    // What earlier runs into the folder left when they were killed; once for the run, as the files
+    // held pending meanwhile are looked at by every such clearing.
+    platform::removeUnfinishedSavesIn(m_formsFolder);
     // Room for all of them: the run makes one edit at its end, whatever the files held meanwhile.
     const qsizetype room = platform::allowOpenPendingFiles(files);
     m_room = room < files ? room : std::numeric_limits<qsizetype>::max();
@@ -168,15 +168,14 @@ void PlacedForms::add(StagedForm form, qsizetype report)
     m_forms.push_back({std::move(form), report});
 }
 
-void PlacedForms::enter(const Settings &settings, const QString &formsFolder, QList<CollectionEntryReport> &reports,
-                        CollectionProgress *progress)
+void PlacedForms::enter(const Settings &settings, QList<CollectionEntryReport> &reports, CollectionProgress *progress)
 {
     if (m_forms.empty())
         return;
     if (progress)
         progress->entering(size());
     LibraryFile library(LibraryFile::pathFor(settings));
-    library.setFormsFolder(formsFolder);
+    library.setFormsFolder(m_formsFolder);
     QList<LibraryForm> forms;
     forms.reserve(size());
     for (const Placed &placed : m_forms)

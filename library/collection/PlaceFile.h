@@ -61,11 +61,13 @@ std::optional<StagedForm> placePendingFile(const FilePlacement &placement, const
 // in place; the others are dropped, so that a form that is not entered leaves the forms folder as
 // it was (an earlier file of its name stays, and no new one is left), and its report says Failed,
 // why, and that. A run that is killed before its end leaves only pending files, which the next
-// placement in the folder clears.
+// run in the folder clears as it starts.
 class PlacedForms {
 public:
-    // Makes room for `files` files held pending at once: each keeps its descriptor open.
-    explicit PlacedForms(qsizetype files);
+    // Starts a run into `formsFolder` (with its separator at the end), clearing what earlier runs
+    // left there when they were killed, and makes room for `files` files held pending at once:
+    // each keeps its descriptor open.
+    PlacedForms(QString formsFolder, qsizetype files);
 
     // A form whose report is reports[report].
     void add(StagedForm form, qsizetype report);
@@ -78,14 +80,14 @@ public:
     // layout (LibraryFile::setFormsFolder), and puts their files in place. The progress hears
     // entering() first, then waiting() now and then until the edit ends, which runs beside the
     // calling thread so that a window keeps answering.
-    void enter(const Settings &settings, const QString &formsFolder, QList<CollectionEntryReport> &reports,
-               CollectionProgress *progress);
+    void enter(const Settings &settings, QList<CollectionEntryReport> &reports, CollectionProgress *progress);
 
 private:
     struct Placed {
         StagedForm staged;
         qsizetype report;
     };
+    QString m_formsFolder;
     std::vector<Placed> m_forms;
     qsizetype m_room;
 };

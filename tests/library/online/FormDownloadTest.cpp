@@ -221,7 +221,7 @@ TEST_F(FormDownloadTest, AFileLargerThanTheProgramsOwnFilesIsPlaced)
 }
 
 // A download killed mid-way leaves the older form whole and no more than its pending file beside
-// it, which the next placement in the forms folder clears.
+// it, which the next run in the forms folder clears.
 TEST_F(FormDownloadTest, AKilledDownloadLeavesOnlyItsPendingFileWhichTheNextPlacementClears)
 {
     const QByteArray olderForm = formBytes(QStringLiteral("Invoice"), QStringLiteral("Older"));
