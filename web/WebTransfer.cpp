@@ -398,12 +398,10 @@ bool WebTransfer::takeHeaderLine(QByteArray line)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     if (line.startsWith("HTTP/")) {
-        m_status = 0;
-        m_reason.clear();
+        // Each answer's head, an interim one's too, starts afresh.
         m_location.clear();
         m_lengths.clear();
-        const QList<QByteArray> parts = line.split(' ');
-        m_status = parts.value(1).toInt();
+        m_status = line.split(' ').value(1).toInt();
         const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
         m_reason = reasonAt < 0 ? QByteArray() : line.mid(reasonAt + 1).trimmed();
         return true;
