@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include "FinalPath.h"
+#include "HeldFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -342,13 +343,6 @@ bool takeLock(int fd, const LockFileIdentity &lock, std::chrono::milliseconds ti
     return false;
 }
 
-// Whether `path` still names the file whose status is `opened`, a link at it being no such name.
-bool namesFile(const QByteArray &path, const struct stat &opened)
-{
-    struct stat named { };
-    return ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-}
-
 // How often a lock file that is removed or replaced each time it is taken is taken again before
 // the lock is given up as unusable.
 constexpr int kLockAttempts = 100;
@@ -411,7 +405,7 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
             return notLocked(fd, errno);
         if (!takeLock(fd, LockFileIdentity(status), timeout))
             return notLocked(fd, errno);
-        if (namesFile(path, status)) {
+        if (stillNamed(AT_FDCWD, path.constData(), fd)) {
             m_fd = fd;
             return true;
         }
@@ -426,8 +420,7 @@ bool FileLock::tryLock(std::chrono::milliseconds timeout)
 
 bool FileLock::stillHeld() const
 {
-    struct stat status { };
-    return m_fd >= 0 && ::fstat(m_fd, &status) == 0 && namesFile(QFile::encodeName(m_path), status);
+    return m_fd >= 0 && stillNamed(AT_FDCWD, QFile::encodeName(m_path).constData(), m_fd);
 }
 
 void FileLock::unlock()

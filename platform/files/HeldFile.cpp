@@ -20,7 +20,8 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether `name` (in the folder dirFd) still names the file open as fd.
+} // namespace
+
 bool stillNamed(int dirFd, const char *name, int fd)
 {
     struct stat opened;
@@ -28,8 +29,6 @@ bool stillNamed(int dirFd, const char *name, int fd)
     return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0
         && sameFile(opened, named);
 }
-
-} // namespace
 
 HeldFile::~HeldFile()
 {

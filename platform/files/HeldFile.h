@@ -36,6 +36,10 @@ private:
     int m_fd = -1;
 };
 
+// Whether `name` (in the folder dirFd, or AT_FDCWD) still names the file open as fd: neither
+// removed nor replaced since, a link at the name being no such name.
+bool stillNamed(int dirFd, const char *name, int fd);
+
 // Removes the regular files in `folder` whose names `isOurs` accepts and that nobody holds, by
 // HeldFile or by a save in progress (PendingFile). Each is locked before it goes, and removed
 // only while its name still names the file that was locked.
